@@ -1,0 +1,146 @@
+#pragma once
+
+// The test window's core: every piece of state that the test reads or writes, and every
+// handler. The Qt view forwards clicks, keys and selections to the handlers below and
+// shows what this class holds; it is told of each change through onChange and the lists'
+// observers.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "content/content_set.h"
+#include "content/picture_set.h"
+#include "test_window/look.h"
+#include "test_window/string_list.h"
+#include "test_window/zor_graphika.h"
+
+namespace zor {
+
+// What changed in the window, for the view to show again.
+enum class ZorChange {
+    Caption,
+    Geometry,           // outer width, lists' left and width
+    Ndapis,             // the status label's caption
+    UprawlEnabled,      // index: the button
+    ProwerkaText,       // index: 0 explanation box, 1 indicator
+    IndicatorBack,      // background of the indicator
+    IndicatorVisible,
+    Preview,            // the picture in the preview box
+    PictureWindow,      // the picture window was created, changed, shown or hidden
+    PictureWindowUnloaded,
+    Looks,              // colours and fonts that the appearance window applies
+};
+
+struct Uprawl {
+    std::string caption;
+    bool enabled = true;
+    Colour back = system_colour::kButtonFace;
+};
+
+class ZOR {
+public:
+    ZOR(const ContentSet& content = shippedContent(),
+        const PictureSet& pictures = shippedPictures());
+    ZOR(const ZOR&) = delete;
+    ZOR& operator=(const ZOR&) = delete;
+
+    // --- Event handlers ---
+    void Form_Load();
+    void Uprawl_Click(std::int16_t index);
+    void Slowo_Click(std::int16_t index);
+    void dum_N_Click(std::int16_t index);
+    void Grafika_Click(std::int16_t index);
+    // A press of a button as a learner makes it: disabled buttons take no press.
+    void pressUprawl(std::int16_t index);
+    // The picture window's close box: the window is discarded until its next use.
+    void closePictureWindow();
+
+    // --- Lists (the view selects rows in the shown ones as the learner does) ---
+    StringList& Slowo(int index) { return Slowo_[static_cast<std::size_t>(index)]; }
+    const StringList& Slowo(int index) const { return Slowo_[static_cast<std::size_t>(index)]; }
+    const StringList& dum_N(int index) const { return dum_N_[static_cast<std::size_t>(index)]; }
+    const StringList& Nastroiki() const { return Nastroiki_; }
+    // The appearance record; only the appearance window reads and writes it.
+    StringList& Cweta(int index) { return Cweta_[static_cast<std::size_t>(index)]; }
+
+    // --- Window and control properties ---
+    const std::string& caption() const { return caption_; }
+    int outerWidth() const { return outerWidth_; }          // twips
+    int slowoLeft(int index) const { return slowoLeft_[static_cast<std::size_t>(index)]; }
+    int slowoWidth(int index) const { return slowoWidth_[static_cast<std::size_t>(index)]; }
+    const std::string& ndapis() const { return ndapis_; }
+    const Uprawl& uprawl(int index) const { return uprawl_[static_cast<std::size_t>(index)]; }
+    const std::string& prowerkaText(int index) const {
+        return prowerkaText_[static_cast<std::size_t>(index)];
+    }
+    Colour indicatorBack() const { return indicatorBack_; }
+    bool indicatorVisible() const { return indicatorVisible_; }
+    std::int16_t Tekusht_nomer() const { return Tekusht_nomer_; }
+    int previewPicture() const { return previewPicture_; }  // question number, 0 for none
+    // The picture window, or null while it is not created.
+    const ZOR_Graphika* graphika() const { return graphika_.get(); }
+
+    // --- Appearance (applied by the appearance window) ---
+    Colour formBack() const { return formBack_; }
+    const Look& slowoLook(int index) const { return slowoLook_[static_cast<std::size_t>(index)]; }
+    const Look& prowerkaLook() const { return prowerkaLook_; }
+    const Look& ndapisLook() const { return ndapisLook_; }
+    void setLooks(Colour formBack, const Look& textLook);
+
+    std::function<void(ZorChange, int index)> onChange;
+
+private:
+    // Start-up
+    void Popylni_nomera();
+    void Popylni_slowa();
+    void Nomerirai_slowa();
+    void Pokaji_ostawashti();
+    void Razreshi_Oceni();
+    // Pairs, evaluation, explanations
+    void Zapishi_izbora();
+    void Wyrni_izbora();
+    void Oceni_testa();
+    void reviewAnswer();
+    void Pokaji_obqsnenie(std::int16_t q);
+    void Obqsni_otgowor();
+    void Obqsni_dwojka();
+    // Pictures
+    void Pokaji_grafika(std::int16_t q);
+    ZOR_Graphika& graphikaForm();
+
+    void numberColumn(int word, int content, int pool);
+    void setProwerkaText(int index, std::string text);
+    void setEnabled(int button, bool enabled);
+    void changed(ZorChange what, int index = 0);
+
+    const ContentSet& content_;
+    const PictureSet& pictures_;
+
+    std::array<StringList, 3> Slowo_{StringList(true), StringList(true), StringList(false)};
+    std::array<StringList, 7> dum_N_;
+    StringList Nastroiki_;
+    std::array<StringList, 1> Cweta_;
+
+    std::string caption_;
+    int outerWidth_;
+    std::array<int, 2> slowoLeft_{240, 6360};
+    std::array<int, 2> slowoWidth_{6105, 3375};
+    std::string ndapis_ = "Оставащи:";
+    std::array<Uprawl, 4> uprawl_;
+    std::array<std::string, 2> prowerkaText_;
+    Colour indicatorBack_ = 65280;
+    bool indicatorVisible_ = false;
+    std::int16_t Tekusht_nomer_ = 0;
+    int previewPicture_ = 0;
+    std::unique_ptr<ZOR_Graphika> graphika_;
+
+    Colour formBack_ = 32768;
+    std::array<Look, 3> slowoLook_;
+    Look prowerkaLook_;
+    Look ndapisLook_;
+};
+
+}  // namespace zor
