@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QListView>
+
+#include "test_window/string_list.h"
+#include "ui/string_list_model.h"
+
+namespace zor::ui {
+
+// A list box over one of the core's lists. Whatever selects a row (a click, the keyboard,
+// an assistive technology) selects it in the core, which runs the list's handler; the
+// view then shows the core's selection. The learner cannot clear the selection.
+class ListBox : public QListView {
+    Q_OBJECT
+public:
+    ListBox(StringList& list, QWidget* parent = nullptr);
+
+    StringList& list() const { return model_.list(); }
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+
+private:
+    void learnerSelected();
+    void showCoreSelection();
+
+    StringListModel model_;
+    bool showing_ = false;  // true while the view follows the core: no echo to the core
+};
+
+}  // namespace zor::ui

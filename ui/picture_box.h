@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QFrame>
+#include <QPixmap>
+
+namespace zor::ui {
+
+// Shows a picture at its natural size from the top-left corner of its inside, clipped,
+// never scaled. A click, or Enter or Space while it has the focus, reports clicked().
+class PictureBox : public QFrame {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget* parent = nullptr);
+
+    void setPicture(const QPixmap& picture);
+    const QPixmap& picture() const { return picture_; }
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QPixmap picture_;
+};
+
+}  // namespace zor::ui

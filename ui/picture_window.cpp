@@ -1,0 +1,45 @@
+#include "ui/picture_window.h"
+
+#include <QCloseEvent>
+
+#include "ui/pictures.h"
+#include "ui/units.h"
+
+namespace zor::ui {
+namespace {
+
+// The outer size leaves this much room around the display box for the tool window's
+// border and title bar, which the window manager draws.
+constexpr int kFrameWidth = 100;
+constexpr int kFrameHeight = 250;
+
+}  // namespace
+
+PictureWindowView::PictureWindowView(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint),
+      display_(new PictureBox(this)) {
+    setObjectName(QStringLiteral("ZOR_Graphika"));
+    display_->setObjectName(QStringLiteral("Graphika_0"));
+    display_->setFrameStyle(QFrame::NoFrame);
+    display_->setFocusPolicy(Qt::NoFocus);
+    display_->setAccessibleName(QStringLiteral("Картина на растението"));
+}
+
+void PictureWindowView::showWindow(const ZOR_Graphika& window) {
+    setWindowTitle(qs(window.caption()));
+    display_->setGeometry(0, 0, px(window.displayWidth()), px(window.displayHeight()));
+    display_->setPicture(plantPicture(window.picture()));
+    if (window.outerWidth() > 0) {
+        setFixedSize(px(window.outerWidth() - kFrameWidth), px(window.outerHeight() - kFrameHeight));
+    }
+    setVisible(window.visible());
+    if (window.visible()) raise();
+}
+
+void PictureWindowView::closeEvent(QCloseEvent* event) {
+    event->accept();
+    Q_EMIT closedByUser();
+}
+
+}  // namespace zor::ui

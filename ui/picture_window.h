@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+#include "test_window/zor_graphika.h"
+#include "ui/picture_box.h"
+
+namespace zor::ui {
+
+// The picture window: a fixed-size tool window whose display box sits at its top-left
+// corner. Its close box discards it; the test window's core decides everything else.
+class PictureWindowView : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureWindowView(QWidget* owner);
+
+    // Shows the core's picture window: caption, sizes, picture and visibility.
+    void showWindow(const ZOR_Graphika& window);
+    PictureBox* displayBox() const { return display_; }
+
+Q_SIGNALS:
+    void closedByUser();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    PictureBox* display_;
+};
+
+}  // namespace zor::ui

@@ -1,0 +1,265 @@
+#include "ui/test_window_view.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSignalBlocker>
+
+#include "ui/colour_button.h"
+#include "ui/list_box.h"
+#include "ui/picture_box.h"
+#include "ui/picture_window.h"
+#include "ui/pictures.h"
+#include "ui/run_time_errors.h"
+#include "ui/units.h"
+
+namespace zor::ui {
+namespace {
+
+// The client area's design height; its width follows the outer width that start-up sets,
+// less a fixed single border of 4 pixels on each side.
+constexpr int kClientHeight = 7005;
+constexpr int kBorderAllowance = 120;
+constexpr int kListTop = 480;
+constexpr int kListHeight = 2055;
+
+struct ButtonPlace {
+    int left;
+    int top;
+    const char* tooltip;
+};
+constexpr std::array<ButtonPlace, 4> kButtons{{
+    {1200, 4200, "Натиснете бутон за избор"},
+    {4680, 4200, "Изтрива / възстановява направения избор"},
+    {8400, 4200, "Преустановява теста и формира оценка"},
+    {9720, 50, "Дава обяснения"},
+}};
+constexpr int kButtonWidth = 1215;
+constexpr int kButtonHeight = 375;
+
+QString name(const char* control, int index) {
+    return QStringLiteral("%1_%2").arg(QLatin1String(control)).arg(index);
+}
+
+QString displayed(const std::string& text) {
+    // The core keeps CR LF line ends; the text widget wants plain line feeds.
+    return qs(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+}  // namespace
+
+TestWindowView::TestWindowView(ZOR& zor, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      zor_(zor),
+      canvas_(new QWidget(this)) {
+    setObjectName(QStringLiteral("ZOR"));
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/test-window-32.png"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/icons/test-window-16.png"), QSize(16, 16));
+    setWindowIcon(icon);
+    setFont(programFont());
+    setCentralWidget(canvas_);
+    canvas_->setAutoFillBackground(true);
+    buildControls();
+    buildMenus();
+    setTabOrder();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    zor_.onChange = [this](ZorChange what, int index) { showChange(what, index); };
+    setWindowTitle(qs(zor_.caption()));
+    showGeometry();
+    showLooks();
+    slowo_[0]->setFocus();
+}
+
+TestWindowView::~TestWindowView() { zor_.onChange = nullptr; }
+
+void TestWindowView::buildControls() {
+    const char* listTips[] = {"Посочете елемента в релацията", "Посочете елемента в релацията",
+                              "Набор от вече въведени отговори"};
+    const char* listNames[] = {"Леви изрази", "Десни изрази", "Въведени отговори"};
+    for (int i = 0; i < 3; ++i) {
+        slowo_[i] = new ListBox(zor_.Slowo(i), canvas_);
+        slowo_[i]->setObjectName(name("Slowo", i));
+        slowo_[i]->setToolTip(QString::fromUtf8(listTips[i]));
+        slowo_[i]->setAccessibleName(QString::fromUtf8(listNames[i]));
+    }
+    slowo_[2]->setGeometry(twipRect(840, 2640, 9375, 1485));
+
+    auto* label = new QLabel(canvas_);
+    ndapis_[0] = label;
+    label->setObjectName(QStringLiteral("Ndapis"));
+    label->setGeometry(twipRect(4440, 0, 1455, 375));
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setAutoFillBackground(true);
+    label->setToolTip(QStringLiteral("Извежда резултатите в края на теста"));
+    label->setText(qs(zor_.ndapis()));
+
+    for (int i = 0; i < 4; ++i) {
+        const Uprawl& button = zor_.uprawl(i);
+        uprawl_[i] = new ColourButton(qs(button.caption), toQColor(button.back), canvas_);
+        uprawl_[i]->setObjectName(name("Uprawl", i));
+        uprawl_[i]->setGeometry(
+            twipRect(kButtons[i].left, kButtons[i].top, kButtonWidth, kButtonHeight));
+        uprawl_[i]->setToolTip(QString::fromUtf8(kButtons[i].tooltip));
+        uprawl_[i]->setEnabled(button.enabled);
+        connect(uprawl_[i], &QPushButton::clicked, this, [this, i] {
+            callCore([&] { zor_.pressUprawl(static_cast<std::int16_t>(i)); });
+        });
+    }
+
+    prowerka0_ = new QPlainTextEdit(canvas_);
+    prowerka0_->setObjectName(QStringLiteral("Prowerka_0"));
+    prowerka0_->setGeometry(twipRect(1800, 4680, 9135, 2055));
+    prowerka0_->setReadOnly(true);
+    prowerka0_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    prowerka0_->setTabChangesFocus(true);
+    prowerka0_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    prowerka0_->setAccessibleName(QStringLiteral("Обяснение"));
+
+    prowerka1_ = new QLineEdit(canvas_);
+    prowerka1_->setObjectName(QStringLiteral("Prowerka_1"));
+    prowerka1_->setGeometry(twipRect(10440, 3120, 495, 495));
+    prowerka1_->setReadOnly(true);
+    prowerka1_->setToolTip(QStringLiteral("зелено - Вярно; червено - Грешно"));
+    prowerka1_->setAccessibleName(QStringLiteral("Проверка на отговора"));
+    prowerka1_->setVisible(false);
+
+    grafika_ = new PictureBox(canvas_);
+    grafika_->setObjectName(QStringLiteral("Grafika_0"));
+    grafika_->setGeometry(twipRect(120, 4680, 1575, 1335));
+    grafika_->setAccessibleName(QStringLiteral("Картина на растението"));
+    connect(grafika_, &PictureBox::clicked, this, [this] { callCore([&] { zor_.Grafika_Click(0); }); });
+}
+
+void TestWindowView::buildMenus() {
+    // Two commands straight on the menu bar, without submenus.
+    QAction* exit = menuBar()->addAction(QStringLiteral("Exit"));
+    exit->setObjectName(QStringLiteral("Izhod"));
+    connect(exit, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
+    QAction* color = menuBar()->addAction(QStringLiteral("Color"));
+    color->setObjectName(QStringLiteral("Cwqt"));
+    connect(color, &QAction::triggered, this, [this] {
+        if (colorHandler_) colorHandler_();
+    });
+}
+
+void TestWindowView::setTabOrder() {
+    const QList<QWidget*> order{slowo_[0],  slowo_[1],  slowo_[2],  uprawl_[0], uprawl_[1],
+                                uprawl_[2], prowerka1_, prowerka0_, uprawl_[3], grafika_};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
+}
+
+bool TestWindowView::load() {
+    const bool loaded = callCore([&] { zor_.Form_Load(); });
+    adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    return loaded;
+}
+
+void TestWindowView::closeEvent(QCloseEvent* event) {
+    // The close box ends the program, as "Exit" does.
+    event->accept();
+    QCoreApplication::exit(0);
+}
+
+void TestWindowView::showChange(ZorChange what, int index) {
+    switch (what) {
+        case ZorChange::Caption:
+            setWindowTitle(qs(zor_.caption()));
+            break;
+        case ZorChange::Geometry:
+            showGeometry();
+            break;
+        case ZorChange::Ndapis:
+            ndapis_[0]->setText(qs(zor_.ndapis()));
+            break;
+        case ZorChange::UprawlEnabled:
+            uprawl_[static_cast<std::size_t>(index)]->setEnabled(zor_.uprawl(index).enabled);
+            break;
+        case ZorChange::ProwerkaText:
+            if (index == 0) {
+                prowerka0_->setPlainText(displayed(zor_.prowerkaText(0)));
+            } else {
+                prowerka1_->setText(qs(zor_.prowerkaText(1)));
+            }
+            break;
+        case ZorChange::IndicatorBack: {
+            QPalette palette = prowerka1_->palette();
+            palette.setColor(QPalette::Base, toQColor(zor_.indicatorBack()));
+            prowerka1_->setPalette(palette);
+            break;
+        }
+        case ZorChange::IndicatorVisible:
+            prowerka1_->setVisible(zor_.indicatorVisible());
+            break;
+        case ZorChange::Preview:
+            grafika_->setPicture(plantPicture(zor_.previewPicture()));
+            break;
+        case ZorChange::PictureWindow:
+            showPictureWindow();
+            break;
+        case ZorChange::PictureWindowUnloaded:
+            unloadPictureWindow();
+            break;
+        case ZorChange::Looks:
+            showLooks();
+            break;
+    }
+}
+
+void TestWindowView::showGeometry() {
+    for (int i = 0; i < 2; ++i) {
+        slowo_[i]->setGeometry(twipRect(zor_.slowoLeft(i), kListTop, zor_.slowoWidth(i), kListHeight));
+    }
+    const int clientWidth = std::max(0, zor_.outerWidth() - kBorderAllowance);
+    canvas_->setFixedSize(px(clientWidth), px(kClientHeight));
+}
+
+void TestWindowView::showLooks() {
+    QPalette form = canvas_->palette();
+    form.setColor(QPalette::Window, toQColor(zor_.formBack()));
+    canvas_->setPalette(form);
+
+    const auto restyle = [](QWidget* widget, const Look& look) {
+        QPalette palette = widget->palette();
+        setColours(palette, look.back, look.fore);
+        widget->setPalette(palette);
+        widget->setFont(toQFont(look.font));
+    };
+    for (int i = 0; i < 3; ++i) restyle(slowo_[i], zor_.slowoLook(i));
+    restyle(prowerka0_, zor_.prowerkaLook());
+    QPalette label = ndapis_[0]->palette();
+    setColours(label, zor_.ndapisLook().back, zor_.ndapisLook().fore);
+    ndapis_[0]->setPalette(label);
+}
+
+void TestWindowView::showPictureWindow() {
+    const ZOR_Graphika* window = zor_.graphika();
+    if (!window) return;
+    if (!pictureWindow_) {
+        pictureWindow_ = new PictureWindowView(this);
+        connect(pictureWindow_, &PictureWindowView::closedByUser, this,
+                [this] { callCore([&] { zor_.closePictureWindow(); }); });
+    }
+    pictureWindow_->showWindow(*window);
+}
+
+void TestWindowView::unloadPictureWindow() {
+    if (pictureWindow_) pictureWindow_->deleteLater();
+    pictureWindow_ = nullptr;
+}
+
+}  // namespace zor::ui

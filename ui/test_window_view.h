@@ -1,0 +1,68 @@
+#pragma once
+
+// The test window as the learner sees it. It holds no state of the test: every click, key
+// and selection goes to a handler of the core (ZOR), and every change the core reports is
+// shown here, with the widgets' own signals blocked so that nothing reaches the core twice.
+//
+//   Qt signal -> ZOR handler -> ZOR state changes -> onChange / list observers -> widgets
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <functional>
+
+#include "test_window/zor.h"
+#include "ui/picture_window.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace zor::ui {
+
+class ColourButton;
+class ListBox;
+class PictureBox;
+
+
+class TestWindowView : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TestWindowView(ZOR& zor, QWidget* parent = nullptr);
+    ~TestWindowView() override;
+
+    // Runs the window's start-up, then sizes and centres the window. False when the
+    // start-up failed with a run-time error.
+    bool load();
+
+    ZOR& core() const { return zor_; }
+    PictureWindowView* pictureWindow() const { return pictureWindow_; }
+    // What "Color" does; set by whoever provides the appearance window.
+    void setColorHandler(std::function<void()> handler) { colorHandler_ = std::move(handler); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void setTabOrder();
+    void showChange(ZorChange what, int index);
+    void showGeometry();
+    void showLooks();
+    void showPictureWindow();
+    void unloadPictureWindow();
+
+    ZOR& zor_;
+    QWidget* canvas_;
+    std::array<ListBox*, 3> slowo_{};
+    std::array<ColourButton*, 4> uprawl_{};
+    std::array<QLabel*, 1> ndapis_{};
+    QPlainTextEdit* prowerka0_ = nullptr;
+    QLineEdit* prowerka1_ = nullptr;
+    PictureBox* grafika_ = nullptr;
+    QPointer<PictureWindowView> pictureWindow_;
+    std::function<void()> colorHandler_;
+};
+
+}  // namespace zor::ui
