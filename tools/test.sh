@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every test with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs them all. Widget tests run on Qt's offscreen
+# platform, so no display is needed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tools/setup-packages.sh test
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZOR_SANITIZE=ON >/dev/null
+cmake --build build/test
+cd build/test
+# Leaks inside the desktop's font and display libraries are not ours to fix.
+export ASAN_OPTIONS=detect_leaks=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --output-on-failure -j2
