@@ -10,7 +10,9 @@ const std::string& ContentList::item(int index) const {
     return items_[static_cast<std::size_t>(index)];
 }
 
-double ContentList::value(int index) const { return numericValue(item(index)); }
+double ContentList::value(int index) const {
+    return numericValue(item(index));
+}
 
 const ContentList& ContentSet::explanationLines(int k) const {
     static const ContentList none;
@@ -28,20 +30,43 @@ constexpr int kFlags = 41;
 ContentSet makeShippedContent() {
     ContentSet set;
     set.Danni[0] = ContentList({
-        "Анасон", "Джоджен, юзум", "Еделвайс", "Жасмин", "Ким", "Кимион", "Къпина",
-        "Лайка", "Маточина", "Мащерка", "Мента", "Обикновен повет", "Орехче", "Очанка",
-        "Розмарин", "Салвия", "Слез", "Смрадлика", "Чер оман", "Червен кантарион", "Шипка",
+        "Анасон",   "Джоджен, юзум", "Еделвайс", "Жасмин",
+        "Ким",      "Кимион",        "Къпина",   "Лайка",
+        "Маточина", "Мащерка",       "Мента",    "Обикновен повет",
+        "Орехче",   "Очанка",        "Розмарин", "Салвия",
+        "Слез",     "Смрадлика",     "Чер оман", "Червен кантарион",
+        "Шипка",
     });
     set.Danni[1] = ContentList({
-        "Pimpinella anisum", "Mentha spicata", "Leontopodium", "Jasm?num", "Carum carvi",
-        "Cuminum cyminum", "Rubus", "Chamomilla recutita", "Melissa officinalis", "Thymus",
-        "Mentha", "Clematis vitalba", "Filipendula vulgaris", "Euphrasia",
-        "Rosmarinus officinalis", "Salvia", "Malva sylvestris", "Cotinus coggygria",
-        "Symphytum officinale", "Centaurium erythraea", "Rosa canina",
+        "Pimpinella anisum",
+        "Mentha spicata",
+        "Leontopodium",
+        "Jasm?num",
+        "Carum carvi",
+        "Cuminum cyminum",
+        "Rubus",
+        "Chamomilla recutita",
+        "Melissa officinalis",
+        "Thymus",
+        "Mentha",
+        "Clematis vitalba",
+        "Filipendula vulgaris",
+        "Euphrasia",
+        "Rosmarinus officinalis",
+        "Salvia",
+        "Malva sylvestris",
+        "Cotinus coggygria",
+        "Symphytum officinale",
+        "Centaurium erythraea",
+        "Rosa canina",
     });
     set.Danni[3] = ContentList({
         std::string(kSiteAddress) + " ZOR по Биология - билки в България",
-        "11250", "120", "3135", "3360", "5575",
+        "11250",
+        "120",
+        "3135",
+        "3360",
+        "5575",
     });
 
     std::vector<std::string> flags{"Ima li obqsneniq"};

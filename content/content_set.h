@@ -10,7 +10,7 @@ namespace zor {
 // A read-only list of texts. Reading at or beyond the end (or before the start) gives the
 // empty text, which is no error.
 class ContentList {
-public:
+  public:
     ContentList() = default;
     ContentList(std::vector<std::string> items) : items_(std::move(items)) {}
 
@@ -19,7 +19,7 @@ public:
     double value(int index) const;  // numeric value of the item, 0 for non-numbers
     const std::vector<std::string>& items() const { return items_; }
 
-private:
+  private:
     std::vector<std::string> items_;
 };
 

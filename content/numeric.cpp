@@ -8,8 +8,12 @@
 namespace zor {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Reads an optional sign, digits and an optional fraction from position pos. Returns the
 // number of characters read (0 when no digit was found) and the value.
@@ -45,7 +49,8 @@ std::size_t readDecimal(std::string_view text, std::size_t pos, double& value) {
 
 double numericValue(std::string_view text) {
     std::size_t pos = 0;
-    while (pos < text.size() && isBlank(text[pos])) ++pos;
+    while (pos < text.size() && isBlank(text[pos]))
+        ++pos;
     double value = 0;
     return readDecimal(text, pos, value) > 0 ? value : 0;
 }
@@ -53,8 +58,10 @@ double numericValue(std::string_view text) {
 double strictNumber(std::string_view text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
-    while (begin < end && isBlank(text[begin])) ++begin;
-    while (end > begin && isBlank(text[end - 1])) --end;
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
     double value = 0;
     const std::size_t read = readDecimal(text.substr(0, end), begin, value);
     if (read == 0 || begin + read != end) {
@@ -80,9 +87,15 @@ Int roundHalfEven(double value) {
 
 }  // namespace
 
-std::int16_t roundToInt16(double value) { return roundHalfEven<std::int16_t>(value); }
-std::int32_t roundToInt32(double value) { return roundHalfEven<std::int32_t>(value); }
+std::int16_t roundToInt16(double value) {
+    return roundHalfEven<std::int16_t>(value);
+}
+std::int32_t roundToInt32(double value) {
+    return roundHalfEven<std::int32_t>(value);
+}
 
-std::string decimalText(long long value) { return std::to_string(value); }
+std::string decimalText(long long value) {
+    return std::to_string(value);
+}
 
 }  // namespace zor

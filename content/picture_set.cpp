@@ -5,8 +5,12 @@
 namespace zor {
 
 // Every entry, with or without a picture, gives its display box the same size.
-int PictureSet::displayWidth(int) const { return 1695; }
-int PictureSet::displayHeight(int) const { return 1815; }
+int PictureSet::displayWidth(int) const {
+    return 1695;
+}
+int PictureSet::displayHeight(int) const {
+    return 1815;
+}
 
 const PictureSet& shippedPictures() {
     static const PictureSet set = [] {

@@ -9,15 +9,14 @@ namespace zor {
 // text that had to be a number. Nothing handles it inside the program; the event loop's
 // top shows it and ends the run.
 class RunTimeError : public std::runtime_error {
-public:
+  public:
     enum class Kind { Overflow, InvalidIndex, TypeMismatch };
 
-    RunTimeError(Kind kind, const std::string& detail)
-        : std::runtime_error(detail), kind_(kind) {}
+    RunTimeError(Kind kind, const std::string& detail) : std::runtime_error(detail), kind_(kind) {}
 
     Kind kind() const { return kind_; }
 
-private:
+  private:
     Kind kind_;
 };
 

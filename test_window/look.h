@@ -17,7 +17,9 @@ constexpr Colour kButtonFace = 0x8000000F;
 constexpr Colour kButtonText = 0x80000012;
 }  // namespace system_colour
 
-constexpr bool isSystemColour(Colour c) { return (c & 0x80000000u) != 0; }
+constexpr bool isSystemColour(Colour c) {
+    return (c & 0x80000000u) != 0;
+}
 
 struct Font {
     std::string name = "Times New Roman";

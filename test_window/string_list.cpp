@@ -13,11 +13,15 @@ namespace {
 char32_t nextCodePoint(std::string_view s, std::size_t& pos) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
     const unsigned char lead = byte(pos);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                : (lead >> 3) == 0x1E ? 4 : 1;
+    int length = lead < 0x80           ? 1
+                 : (lead >> 5) == 0x6  ? 2
+                 : (lead >> 4) == 0xE  ? 3
+                 : (lead >> 3) == 0x1E ? 4
+                                       : 1;
     if (pos + static_cast<std::size_t>(length) > s.size()) length = 1;
     char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-    for (int i = 1; i < length; ++i) cp = (cp << 6) | (byte(pos + i) & 0x3F);
+    for (int i = 1; i < length; ++i)
+        cp = (cp << 6) | (byte(pos + i) & 0x3F);
     pos += static_cast<std::size_t>(length);
     return cp;
 }
@@ -107,9 +111,9 @@ void StringList::setListIndex(int row) {
 
 void StringList::checkRow(int row) const {
     if (row < 0 || row >= listCount()) {
-        throw RunTimeError(RunTimeError::Kind::InvalidIndex,
-                           "row " + decimalText(row) + " of a list of " +
-                               decimalText(listCount()) + " rows");
+        throw RunTimeError(
+            RunTimeError::Kind::InvalidIndex,
+            "row " + decimalText(row) + " of a list of " + decimalText(listCount()) + " rows");
     }
 }
 

@@ -11,7 +11,7 @@ namespace zor {
 // Told of every change to a list, before and after, so that a view can follow it row by
 // row. Selections made from code are reported here too; the list's own handler is separate.
 class StringListObserver {
-public:
+  public:
     virtual ~StringListObserver() = default;
     virtual void beforeInsert(int row) = 0;
     virtual void afterInsert(int row) = 0;
@@ -32,7 +32,7 @@ int compareCaseInsensitive(std::string_view a, std::string_view b);
 // Selecting a row from code runs the list's click handler at once, nested, unless that row
 // is already selected; adding, removing and clearing rows run no handler.
 class StringList {
-public:
+  public:
     static constexpr int kMaxRows = 32767;
 
     explicit StringList(bool sorted = false) : sorted_(sorted) {}
@@ -57,7 +57,7 @@ public:
     void setClickHandler(std::function<void()> handler) { onClick_ = std::move(handler); }
     void setObserver(StringListObserver* observer) { observer_ = observer; }
 
-private:
+  private:
     void checkRow(int row) const;
 
     bool sorted_;

@@ -14,11 +14,24 @@ constexpr char kCrLf[] = "\r\n";
 // blocks (value, red, green, blue) for form, text background, text and buttons.
 constexpr const char* kInitialLooks[] = {
     "всичко това е за управление на цветове",
-    "Times New Roman", "12",
-    "128", "128", "0", "0",
-    "16777215", "0", "128", "0",
-    "8", "8", "0", "0",
-    "192", "192", "0", "0",
+    "Times New Roman",
+    "12",
+    "128",
+    "128",
+    "0",
+    "0",
+    "16777215",
+    "0",
+    "128",
+    "0",
+    "8",
+    "8",
+    "0",
+    "0",
+    "192",
+    "192",
+    "0",
+    "0",
 };
 
 }  // namespace
@@ -35,15 +48,19 @@ ZOR::ZOR(const ContentSet& content, const PictureSet& pictures)
         dum_N_[5].addItem(decimalText(i));
     }
     dum_N_[6].addItem("Списък за ???");
-    for (int i = 0; i < 49; ++i) dum_N_[6].addItem("0");
+    for (int i = 0; i < 49; ++i)
+        dum_N_[6].addItem("0");
     Nastroiki_.addItem("Zapiswam po-malkiq broj");
-    for (const char* entry : kInitialLooks) Cweta_[0].addItem(entry);
+    for (const char* entry : kInitialLooks)
+        Cweta_[0].addItem(entry);
 
     prowerkaLook_.back = 14737632;
     ndapisLook_ = {8438015, system_colour::kButtonText, Font{}};
 
-    for (std::int16_t i = 0; i < 3; ++i) Slowo_[i].setClickHandler([this, i] { Slowo_Click(i); });
-    for (std::int16_t i = 0; i < 7; ++i) dum_N_[i].setClickHandler([this, i] { dum_N_Click(i); });
+    for (std::int16_t i = 0; i < 3; ++i)
+        Slowo_[i].setClickHandler([this, i] { Slowo_Click(i); });
+    for (std::int16_t i = 0; i < 7; ++i)
+        dum_N_[i].setClickHandler([this, i] { dum_N_Click(i); });
 }
 
 void ZOR::changed(ZorChange what, int index) {
@@ -96,7 +113,8 @@ void ZOR::Popylni_nomera() {
         pool.clear();
         // Two runs: taking a pair back finds every number twice (see Wyrni_izbora).
         for (int run = 0; run < 2; ++run) {
-            for (int i = 1; i <= count; ++i) pool.addItem(decimalText(i));
+            for (int i = 1; i <= count; ++i)
+                pool.addItem(decimalText(i));
         }
     }
 }
@@ -239,7 +257,8 @@ void ZOR::Wyrni_izbora() {
         const std::string& number = dum_N_[static_cast<std::size_t>(2 + side)].item(a);
         const ContentList& items = content_.Danni[static_cast<std::size_t>(side)];
         for (int p = 0; p < pool.listCount(); ++p) {
-            if (pool.item(p) == number) Slowo_[static_cast<std::size_t>(side)].addItem(items.item(p));
+            if (pool.item(p) == number)
+                Slowo_[static_cast<std::size_t>(side)].addItem(items.item(p));
         }
     }
     dum_N_[2].removeItem(a);
@@ -326,7 +345,8 @@ void ZOR::Obqsni_dwojka() {
     setProwerkaText(0, "");
     const ContentList& left = content_.Danni[0];
     int position = 0;
-    while (position < left.count() && left.item(position) != Slowo_[0].item(v)) ++position;
+    while (position < left.count() && left.item(position) != Slowo_[0].item(v))
+        ++position;
     const auto q = static_cast<std::int16_t>(position + 1);
     Zapishi_izbora();
     Pokaji_obqsnenie(q);
@@ -370,7 +390,8 @@ void ZOR::closePictureWindow() {
 
 void ZOR::setLooks(Colour formBack, const Look& textLook) {
     formBack_ = formBack;
-    for (Look& look : slowoLook_) look = textLook;
+    for (Look& look : slowoLook_)
+        look = textLook;
     prowerkaLook_ = textLook;
     ndapisLook_.back = textLook.back;
     ndapisLook_.fore = textLook.fore;

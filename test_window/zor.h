@@ -22,16 +22,16 @@ namespace zor {
 // What changed in the window, for the view to show again.
 enum class ZorChange {
     Caption,
-    Geometry,           // outer width, lists' left and width
-    Ndapis,             // the status label's caption
-    UprawlEnabled,      // index: the button
-    ProwerkaText,       // index: 0 explanation box, 1 indicator
-    IndicatorBack,      // background of the indicator
+    Geometry,       // outer width, lists' left and width
+    Ndapis,         // the status label's caption
+    UprawlEnabled,  // index: the button
+    ProwerkaText,   // index: 0 explanation box, 1 indicator
+    IndicatorBack,  // background of the indicator
     IndicatorVisible,
-    Preview,            // the picture in the preview box
-    PictureWindow,      // the picture window was created, changed, shown or hidden
+    Preview,        // the picture in the preview box
+    PictureWindow,  // the picture window was created, changed, shown or hidden
     PictureWindowUnloaded,
-    Looks,              // colours and fonts that the appearance window applies
+    Looks,  // colours and fonts that the appearance window applies
 };
 
 struct Uprawl {
@@ -41,7 +41,7 @@ struct Uprawl {
 };
 
 class ZOR {
-public:
+  public:
     ZOR(const ContentSet& content = shippedContent(),
         const PictureSet& pictures = shippedPictures());
     ZOR(const ZOR&) = delete;
@@ -68,7 +68,7 @@ public:
 
     // --- Window and control properties ---
     const std::string& caption() const { return caption_; }
-    int outerWidth() const { return outerWidth_; }          // twips
+    int outerWidth() const { return outerWidth_; }  // twips
     int slowoLeft(int index) const { return slowoLeft_[static_cast<std::size_t>(index)]; }
     int slowoWidth(int index) const { return slowoWidth_[static_cast<std::size_t>(index)]; }
     const std::string& ndapis() const { return ndapis_; }
@@ -92,7 +92,7 @@ public:
 
     std::function<void(ZorChange, int index)> onChange;
 
-private:
+  private:
     // Start-up
     void Popylni_nomera();
     void Popylni_slowa();

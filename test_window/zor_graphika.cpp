@@ -3,12 +3,15 @@
 namespace zor {
 
 ZOR_Graphika::ZOR_Graphika(const PictureSet& pictures) : pictures_(pictures) {
-    for (const std::string& flag : pictures.flags.items()) Spis_graf_.addItem(flag);
+    for (const std::string& flag : pictures.flags.items())
+        Spis_graf_.addItem(flag);
     displayWidth_ = pictures.displayWidth(0);
     displayHeight_ = pictures.displayHeight(0);
 }
 
-std::string ZOR_Graphika::caption() const { return std::string(kSiteAddress) + " - ZOR picture"; }
+std::string ZOR_Graphika::caption() const {
+    return std::string(kSiteAddress) + " - ZOR picture";
+}
 
 void ZOR_Graphika::showPicture(int q) {
     displayWidth_ = pictures_.displayWidth(q);

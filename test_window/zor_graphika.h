@@ -11,7 +11,7 @@ namespace zor {
 // unscaled from its top-left corner. It is created hidden on first use and lives on while
 // hidden; its close box discards it, and the next use creates it again.
 class ZOR_Graphika {
-public:
+  public:
     explicit ZOR_Graphika(const PictureSet& pictures);
 
     // Flag list: item q tells whether question q has a picture.
@@ -19,8 +19,8 @@ public:
 
     std::string caption() const;
     bool visible() const { return visible_; }
-    int picture() const { return picture_; }  // question shown in the display box, 0 none
-    int displayWidth() const { return displayWidth_; }    // twips
+    int picture() const { return picture_; }            // question shown in the display box, 0 none
+    int displayWidth() const { return displayWidth_; }  // twips
     int displayHeight() const { return displayHeight_; }  // twips
     int outerWidth() const { return outerWidth_; }        // twips
     int outerHeight() const { return outerHeight_; }      // twips
@@ -29,7 +29,7 @@ public:
     void showPicture(int q);
     void setVisible(bool visible) { visible_ = visible; }
 
-private:
+  private:
     const PictureSet& pictures_;
     StringList Spis_graf_;
     bool visible_ = false;

@@ -17,10 +17,10 @@ TEST(NumericValue, ReadsTheNumberAtTheStart) {
         const char* text;
         double value;
     } cases[] = {
-        {"21", 21},          {"  7", 7},        {"12abc", 12},     {"3.5 cm", 3.5},
-        {"-4", -4},          {"", 0},           {"abc", 0},        {"Ima li obqsneniq", 0},
-        {"Otgowor 7", 0},    {"1 2", 1},        {".5", 0.5},       {"11250", 11250},
-        {"\t 0", 0},         {"-", 0},          {"+8", 8},         {"5.", 5},
+        {"21", 21},       {"  7", 7}, {"12abc", 12}, {"3.5 cm", 3.5},
+        {"-4", -4},       {"", 0},    {"abc", 0},    {"Ima li obqsneniq", 0},
+        {"Otgowor 7", 0}, {"1 2", 1}, {".5", 0.5},   {"11250", 11250},
+        {"\t 0", 0},      {"-", 0},   {"+8", 8},     {"5.", 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -33,7 +33,8 @@ TEST(StrictNumber, AcceptsOnlyAWholeNumber) {
     EXPECT_DOUBLE_EQ(strictNumber("0"), 0);
     EXPECT_DOUBLE_EQ(strictNumber(" 12 "), 12);
     EXPECT_DOUBLE_EQ(strictNumber("9.75"), 9.75);
-    for (const char* bad : {"", " ", "1a", "a1", "Utochnenie dali ima grafika - 30 br", "1 2", "-"}) {
+    for (const char* bad :
+         {"", " ", "1a", "a1", "Utochnenie dali ima grafika - 30 br", "1 2", "-"}) {
         SCOPED_TRACE(bad);
         try {
             strictNumber(bad);
@@ -49,15 +50,15 @@ TEST(RoundToInt16, RoundsHalvesToEvenAndRejectsOverflow) {
         double value;
         int expected;
     } cases[] = {
-        {12.5, 12}, {37.5, 38}, {47.619, 48}, {0.5, 0}, {1.5, 2}, {2.5, 2}, {-2.5, -2},
-        {-0.4, 0},  {100, 100}, {32767.4, 32767}, {-32768, -32768}, {32766.5, 32766},
+        {12.5, 12}, {37.5, 38}, {47.619, 48}, {0.5, 0},         {1.5, 2},         {2.5, 2},
+        {-2.5, -2}, {-0.4, 0},  {100, 100},   {32767.4, 32767}, {-32768, -32768}, {32766.5, 32766},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(roundToInt16(c.value), c.expected);
     }
-    for (double bad : {32767.5, 32768.0, -32768.6, 1e9, std::nan(""),
-                       std::numeric_limits<double>::infinity()}) {
+    for (double bad :
+         {32767.5, 32768.0, -32768.6, 1e9, std::nan(""), std::numeric_limits<double>::infinity()}) {
         SCOPED_TRACE(bad);
         try {
             roundToInt16(bad);
@@ -92,7 +93,8 @@ TEST(ShippedContent, KeepsTheRulesEveryReaderReliesOn) {
     for (int side : {0, 1}) {
         const auto& items = c.Danni[side].items();
         EXPECT_EQ(std::set<std::string>(items.begin(), items.end()).size(), items.size());
-        for (const auto& text : items) EXPECT_FALSE(text.empty());
+        for (const auto& text : items)
+            EXPECT_FALSE(text.empty());
     }
     // Flags above 0 only where an explanation list exists.
     for (int k = 1; k < c.Otgowor[0].count(); ++k) {
@@ -134,7 +136,8 @@ TEST(ShippedContent, HoldsTheTextsExactly) {
     EXPECT_EQ(start, text.size());
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], "Това е релационен тест.");
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(lines[i].back() == ' ', i % 2 == 1) << "line " << i + 1;
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(lines[i].back() == ' ', i % 2 == 1) << "line " << i + 1;
     EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1);
 }
 

@@ -10,7 +10,8 @@ namespace {
 
 std::vector<std::string> rowsAfterAdding(bool sorted, std::vector<std::string> texts) {
     StringList list(sorted);
-    for (auto& t : texts) list.addItem(t);
+    for (auto& t : texts)
+        list.addItem(t);
     return list.rows();
 }
 
@@ -23,7 +24,8 @@ TEST(StringList, SortsCaseInsensitivelyWithTheEmptyTextFirst) {
         {"latin case folded", {"b", "C", "a", "B"}, {"a", "b", "B", "C"}},
         {"cyrillic case folded", {"я", "Б", "а", "В"}, {"а", "Б", "В", "я"}},
         {"empty first", {"Ким", "", "Carum"}, {"", "Carum", "Ким"}},
-        {"blank before letters", {"Червен кантарион", "Чер оман"},
+        {"blank before letters",
+         {"Червен кантарион", "Чер оман"},
          {"Чер оман", "Червен кантарион"}},
         {"prefix first", {"Кимион", "Ким"}, {"Ким", "Кимион"}},
         {"latin before cyrillic", {"Анасон", "Thymus"}, {"Thymus", "Анасон"}},
@@ -46,7 +48,8 @@ TEST(StringList, ReadsPastTheEndAsEmpty) {
 
 TEST(StringList, KeepsTheSelectedEntryWhenRowsMoveBeforeIt) {
     StringList list(true);
-    for (const char* t : {"b", "d", "f"}) list.addItem(t);
+    for (const char* t : {"b", "d", "f"})
+        list.addItem(t);
     list.setListIndex(1);  // "d"
     list.addItem("a");
     EXPECT_EQ(list.item(list.listIndex()), "d");
@@ -66,7 +69,8 @@ TEST(StringList, KeepsTheSelectedEntryWhenRowsMoveBeforeIt) {
 
 TEST(StringList, RaisesItsHandlerOnlyForANewSelection) {
     StringList list;
-    for (const char* t : {"a", "b"}) list.addItem(t);
+    for (const char* t : {"a", "b"})
+        list.addItem(t);
     std::vector<int> raised;
     list.setClickHandler([&] { raised.push_back(list.listIndex()); });
     list.setListIndex(1);
@@ -84,7 +88,8 @@ TEST(StringList, RunsNestedHandlersAtOnce) {
     // inside the first call, and the chain stops at a row that is already selected.
     StringList words;
     StringList numbers;
-    for (const char* t : {"a", "b"}) words.addItem(t), numbers.addItem(t);
+    for (const char* t : {"a", "b"})
+        words.addItem(t), numbers.addItem(t);
     std::vector<std::string> trace;
     words.setClickHandler([&] {
         trace.push_back("words " + std::to_string(words.listIndex()));
@@ -108,14 +113,16 @@ TEST(StringList, RejectsInvalidRowsAndTooManyRows) {
         EXPECT_THROW(list.removeItem(bad), RunTimeError);
     }
     StringList full;
-    for (int i = 0; i < StringList::kMaxRows; ++i) full.addItem("");
+    for (int i = 0; i < StringList::kMaxRows; ++i)
+        full.addItem("");
     EXPECT_THROW(full.addItem("one more"), RunTimeError);
     EXPECT_EQ(full.listCount(), StringList::kMaxRows);
 }
 
 TEST(StringList, ReplacesTextInPlace) {
     StringList list(true);
-    for (const char* t : {"a", "b"}) list.addItem(t);
+    for (const char* t : {"a", "b"})
+        list.addItem(t);
     list.setItem(0, "z");
     EXPECT_EQ(list.rows(), (std::vector<std::string>{"z", "b"}));
     EXPECT_THROW(list.setItem(2, "x"), RunTimeError);

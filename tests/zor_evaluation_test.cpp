@@ -13,7 +13,8 @@ using support::selectPair;
 // are recorded first and the rule is re-applied by a press with nothing selected.
 void enterAndEvaluate(ZOR& zor, const ContentSet& content,
                       const std::vector<std::pair<int, int>>& pairs) {
-    for (auto [a, b] : pairs) recordPair(zor, content, a, b);
+    for (auto [a, b] : pairs)
+        recordPair(zor, content, a, b);
     // Fill up with wrong pairs where too few were given, so that grading is allowed.
     zor.pressUprawl(0);
     ASSERT_TRUE(zor.uprawl(2).enabled);
@@ -23,8 +24,10 @@ void enterAndEvaluate(ZOR& zor, const ContentSet& content,
 std::vector<std::pair<int, int>> pairsFor(int n, int right) {
     // `right` correct pairs, then wrong ones (k with k+1, rotated) until all n are used.
     std::vector<std::pair<int, int>> pairs;
-    for (int k = 1; k <= right; ++k) pairs.emplace_back(k, k);
-    for (int k = right + 1; k <= n; ++k) pairs.emplace_back(k, k == n ? right + 1 : k + 1);
+    for (int k = 1; k <= right; ++k)
+        pairs.emplace_back(k, k);
+    for (int k = right + 1; k <= n; ++k)
+        pairs.emplace_back(k, k == n ? right + 1 : k + 1);
     return pairs;
 }
 
@@ -57,7 +60,8 @@ TEST(Evaluation, CountsOnlyPairsOfTheShorterList) {
     ZOR zor(content);
     zor.Form_Load();
     recordPair(zor, content, 1, 1);
-    for (int k = 2; k <= 21; ++k) recordPair(zor, content, k, k + 4);
+    for (int k = 2; k <= 21; ++k)
+        recordPair(zor, content, k, k + 4);
     zor.pressUprawl(0);
     zor.pressUprawl(2);
     EXPECT_EQ(zor.ndapis(), "Верни: 5%");  // 1 of 21 = 4.76
@@ -67,8 +71,8 @@ TEST(Evaluation, SelectsAndReviewsTheFirstEntry) {
     const ContentSet& content = shippedContent();
     ZOR zor;
     zor.Form_Load();
-    recordPair(zor, content, 7, 3);   // wrong: "Къпина" with "Leontopodium"
-    recordPair(zor, content, 2, 2);   // right
+    recordPair(zor, content, 7, 3);  // wrong: "Къпина" with "Leontopodium"
+    recordPair(zor, content, 2, 2);  // right
     EXPECT_FALSE(zor.indicatorVisible());
     // Before grading a review empties the explanation box and shows the picture.
     zor.Slowo(2).setListIndex(1);
@@ -76,7 +80,8 @@ TEST(Evaluation, SelectsAndReviewsTheFirstEntry) {
     EXPECT_EQ(zor.Tekusht_nomer(), 2);
     EXPECT_FALSE(zor.indicatorVisible());
 
-    for (int k : {1, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}) recordPair(zor, content, k, k);
+    for (int k : {1, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17})
+        recordPair(zor, content, k, k);
     zor.pressUprawl(0);
     zor.pressUprawl(2);
     EXPECT_EQ(zor.Slowo(2).listIndex(), 0);
@@ -92,7 +97,8 @@ TEST(Evaluation, SelectsAndReviewsTheFirstEntry) {
 
     // The evaluated phase: pairs can no longer change.
     const auto answers = zor.Slowo(2).rows();
-    for (int button : {0, 1, 2}) zor.pressUprawl(static_cast<std::int16_t>(button));
+    for (int button : {0, 1, 2})
+        zor.pressUprawl(static_cast<std::int16_t>(button));
     EXPECT_EQ(zor.Slowo(2).rows(), answers);
     EXPECT_FALSE(zor.uprawl(0).enabled);
     EXPECT_FALSE(zor.uprawl(1).enabled);
@@ -140,7 +146,8 @@ TEST(Explanations, AfterGradingExplainTheSelectedEntryAgainAndAgain) {
     ZOR zor;
     zor.Form_Load();
     recordPair(zor, content, 5, 7);  // "Ким" with "Rubus"
-    for (int k : {1, 2, 3, 4, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}) recordPair(zor, content, k, k);
+    for (int k : {1, 2, 3, 4, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17})
+        recordPair(zor, content, k, k);
     zor.pressUprawl(0);
     zor.pressUprawl(2);
     for (int time = 0; time < 2; ++time) {
@@ -173,7 +180,8 @@ TEST(Explanations, AddTheLinesOfAFlaggedPair) {
     selectPair(zor, "Къпина", "Rubus");
     zor.pressUprawl(3);
     std::string expected = "\r\n\"Къпина\" е във връзка с \"Rubus\"\r\nOtgowor 7";
-    for (int i = 0; i < 19; ++i) expected += "\r\n7";
+    for (int i = 0; i < 19; ++i)
+        expected += "\r\n7";
     EXPECT_EQ(zor.prowerkaText(0), expected);
 }
 

@@ -217,7 +217,8 @@ TEST(RandomLearner, KeepsEveryRuleOverLongRuns) {
             if (auto fault = run(c.content, actions)) {
                 const auto shortest = shrink(c.content, actions);
                 std::ostringstream steps;
-                for (const Action& a : shortest) steps << "\n  " << describe(a);
+                for (const Action& a : shortest)
+                    steps << "\n  " << describe(a);
                 FAIL() << c.name << ", seed " << seed << ": " << *run(c.content, shortest)
                        << "\nshortest actions:" << steps.str();
             }

@@ -10,7 +10,7 @@ using support::rowOf;
 using support::selectPair;
 
 class Pairs : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { zor.Form_Load(); }
     const ContentSet& content = shippedContent();
     ZOR zor;
@@ -54,7 +54,8 @@ TEST_F(Pairs, LeftSelectionSetsTheQuestionAndPicture) {
 }
 
 TEST_F(Pairs, RecordingAllPairsEmptiesBothLists) {
-    for (int k = 1; k <= 21; ++k) recordPair(zor, content, k, k);
+    for (int k = 1; k <= 21; ++k)
+        recordPair(zor, content, k, k);
     EXPECT_EQ(zor.Slowo(0).listCount(), 0);
     EXPECT_EQ(zor.Slowo(1).listCount(), 0);
     EXPECT_EQ(zor.Slowo(2).listCount(), 21);
@@ -77,7 +78,8 @@ TEST_F(Pairs, TakingBackMovesTheSelectionAsAListBoxWould) {
         SCOPED_TRACE(c.name);
         ZOR z;
         z.Form_Load();
-        for (int k = 1; k <= c.entries; ++k) recordPair(z, content, k, k + 1);
+        for (int k = 1; k <= c.entries; ++k)
+            recordPair(z, content, k, k + 1);
         const std::string next = z.Slowo(2).item(c.takeBack + 1);
         z.Slowo(2).setListIndex(c.takeBack);
         z.pressUprawl(1);
@@ -129,7 +131,8 @@ TEST_F(Pairs, TakingBackWithoutASelectedEntryDoesNothing) {
 }
 
 TEST_F(Pairs, EvaluationIsEnabledByThePressAfterTheSixteenthPair) {
-    for (int k = 1; k <= 16; ++k) recordPair(zor, content, k, k);
+    for (int k = 1; k <= 16; ++k)
+        recordPair(zor, content, k, k);
     EXPECT_FALSE(zor.uprawl(2).enabled);  // 16 >= 3 x 5 is only checked by the next press
     zor.pressUprawl(0);                   // nothing selected: only the rule runs
     EXPECT_TRUE(zor.uprawl(2).enabled);
@@ -148,7 +151,8 @@ TEST_F(Pairs, EvaluationIsEnabledByThePressAfterTheSixteenthPair) {
 }
 
 TEST_F(Pairs, EvaluationWaitsForFifteenAgainstSixLeft) {
-    for (int k = 1; k <= 15; ++k) recordPair(zor, content, k, k);
+    for (int k = 1; k <= 15; ++k)
+        recordPair(zor, content, k, k);
     zor.pressUprawl(0);
     EXPECT_FALSE(zor.uprawl(2).enabled);  // 15 < 18
 }

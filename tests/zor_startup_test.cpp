@@ -8,7 +8,8 @@ namespace {
 
 std::vector<std::string> numbers(int from, int to) {
     std::vector<std::string> v;
-    for (int i = from; i <= to; ++i) v.push_back(decimalText(i));
+    for (int i = from; i <= to; ++i)
+        v.push_back(decimalText(i));
     return v;
 }
 

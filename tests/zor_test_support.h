@@ -17,8 +17,10 @@ inline ContentSet contentOf(int n, int m) {
     ContentSet set = shippedContent();
     std::vector<std::string> left;
     std::vector<std::string> right;
-    for (int i = 1; i <= n; ++i) left.push_back("L" + decimalText(100 + i));
-    for (int i = 1; i <= m; ++i) right.push_back("R" + decimalText(100 + i));
+    for (int i = 1; i <= n; ++i)
+        left.push_back("L" + decimalText(100 + i));
+    for (int i = 1; i <= m; ++i)
+        right.push_back("R" + decimalText(100 + i));
     set.Danni[0] = ContentList(left);
     set.Danni[1] = ContentList(right);
     return set;

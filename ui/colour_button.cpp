@@ -1,9 +1,9 @@
 #include "ui/colour_button.h"
 
+#include <qdrawutil.h>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
-#include <qdrawutil.h>
 
 namespace zor::ui {
 

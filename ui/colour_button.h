@@ -10,16 +10,16 @@ namespace zor::ui {
 // disabled. Enter and Space press it when it has the focus.
 class ColourButton : public QPushButton {
     Q_OBJECT
-public:
+  public:
     ColourButton(const QString& caption, const QColor& face, QWidget* parent = nullptr);
 
     QColor face() const { return face_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     QColor face_;
 };
 

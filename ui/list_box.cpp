@@ -45,8 +45,8 @@ void ListBox::showCoreSelection() {
     showing_ = true;
     const int row = list().listIndex();
     const QModelIndexList selected = selectionModel()->selectedRows();
-    const bool same = row < 0 ? selected.isEmpty()
-                              : selected.size() == 1 && selected.first().row() == row;
+    const bool same =
+        row < 0 ? selected.isEmpty() : selected.size() == 1 && selected.first().row() == row;
     if (!same) {
         if (row < 0) {
             selectionModel()->clearSelection();

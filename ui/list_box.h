@@ -12,16 +12,16 @@ namespace zor::ui {
 // view then shows the core's selection. The learner cannot clear the selection.
 class ListBox : public QListView {
     Q_OBJECT
-public:
+  public:
     ListBox(StringList& list, QWidget* parent = nullptr);
 
     StringList& list() const { return model_.list(); }
 
-protected:
+  protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
 
-private:
+  private:
     void learnerSelected();
     void showCoreSelection();
 

@@ -9,21 +9,21 @@ namespace zor::ui {
 // never scaled. A click, or Enter or Space while it has the focus, reports clicked().
 class PictureBox : public QFrame {
     Q_OBJECT
-public:
+  public:
     explicit PictureBox(QWidget* parent = nullptr);
 
     void setPicture(const QPixmap& picture);
     const QPixmap& picture() const { return picture_; }
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void clicked();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     QPixmap picture_;
 };
 

@@ -16,8 +16,8 @@ constexpr int kFrameHeight = 250;
 }  // namespace
 
 PictureWindowView::PictureWindowView(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint),
+    : QWidget(owner,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       display_(new PictureBox(this)) {
     setObjectName(QStringLiteral("ZOR_Graphika"));
     display_->setObjectName(QStringLiteral("Graphika_0"));
@@ -31,7 +31,8 @@ void PictureWindowView::showWindow(const ZOR_Graphika& window) {
     display_->setGeometry(0, 0, px(window.displayWidth()), px(window.displayHeight()));
     display_->setPicture(plantPicture(window.picture()));
     if (window.outerWidth() > 0) {
-        setFixedSize(px(window.outerWidth() - kFrameWidth), px(window.outerHeight() - kFrameHeight));
+        setFixedSize(px(window.outerWidth() - kFrameWidth),
+                     px(window.outerHeight() - kFrameHeight));
     }
     setVisible(window.visible());
     if (window.visible()) raise();

@@ -11,20 +11,20 @@ namespace zor::ui {
 // corner. Its close box discards it; the test window's core decides everything else.
 class PictureWindowView : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit PictureWindowView(QWidget* owner);
 
     // Shows the core's picture window: caption, sizes, picture and visibility.
     void showWindow(const ZOR_Graphika& window);
     PictureBox* displayBox() const { return display_; }
 
-Q_SIGNALS:
+  Q_SIGNALS:
     void closedByUser();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     PictureBox* display_;
 };
 

@@ -33,7 +33,8 @@ QString runTimeErrorMessage(const RunTimeError& error) {
             what = QStringLiteral("Несъответствие на типа: текстът не е число.");
             break;
     }
-    return QStringLiteral("Грешка по време на изпълнение.\n%1\n(%2)\n\nПрограмата ще бъде затворена.")
+    return QStringLiteral(
+               "Грешка по време на изпълнение.\n%1\n(%2)\n\nПрограмата ще бъде затворена.")
         .arg(what, QString::fromStdString(error.what()));
 }
 

@@ -9,7 +9,9 @@ StringListModel::StringListModel(StringList& list, QObject* parent)
     list_.setObserver(this);
 }
 
-StringListModel::~StringListModel() { list_.setObserver(nullptr); }
+StringListModel::~StringListModel() {
+    list_.setObserver(nullptr);
+}
 
 int StringListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : list_.listCount();
@@ -17,7 +19,8 @@ int StringListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant StringListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return qs(list_.item(index.row()));
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return qs(list_.item(index.row()));
     return {};
 }
 
@@ -48,7 +51,11 @@ void StringListModel::afterReset() {
     changing_ = false;
     Q_EMIT coreSelectionChanged();
 }
-void StringListModel::rowChanged(int row) { Q_EMIT dataChanged(index(row), index(row)); }
-void StringListModel::selectionChanged(int) { Q_EMIT coreSelectionChanged(); }
+void StringListModel::rowChanged(int row) {
+    Q_EMIT dataChanged(index(row), index(row));
+}
+void StringListModel::selectionChanged(int) {
+    Q_EMIT coreSelectionChanged();
+}
 
 }  // namespace zor::ui

@@ -9,7 +9,7 @@ namespace zor::ui {
 // Shows one of the core's lists to a Qt view, row for row, in the core's own order.
 class StringListModel : public QAbstractListModel, private StringListObserver {
     Q_OBJECT
-public:
+  public:
     StringListModel(StringList& list, QObject* parent = nullptr);
     ~StringListModel() override;
 
@@ -19,11 +19,11 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-Q_SIGNALS:
+  Q_SIGNALS:
     // The core selected a row (or -1), or rows moved under the selection.
     void coreSelectionChanged();
 
-private:
+  private:
     void beforeInsert(int row) override;
     void afterInsert(int row) override;
     void beforeRemove(int row) override;

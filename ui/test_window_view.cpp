@@ -80,7 +80,9 @@ TestWindowView::TestWindowView(ZOR& zor, QWidget* parent)
     slowo_[0]->setFocus();
 }
 
-TestWindowView::~TestWindowView() { zor_.onChange = nullptr; }
+TestWindowView::~TestWindowView() {
+    zor_.onChange = nullptr;
+}
 
 void TestWindowView::buildControls() {
     const char* listTips[] = {"Посочете елемента в релацията", "Посочете елемента в релацията",
@@ -111,9 +113,8 @@ void TestWindowView::buildControls() {
             twipRect(kButtons[i].left, kButtons[i].top, kButtonWidth, kButtonHeight));
         uprawl_[i]->setToolTip(QString::fromUtf8(kButtons[i].tooltip));
         uprawl_[i]->setEnabled(button.enabled);
-        connect(uprawl_[i], &QPushButton::clicked, this, [this, i] {
-            callCore([&] { zor_.pressUprawl(static_cast<std::int16_t>(i)); });
-        });
+        connect(uprawl_[i], &QPushButton::clicked, this,
+                [this, i] { callCore([&] { zor_.pressUprawl(static_cast<std::int16_t>(i)); }); });
     }
 
     prowerka0_ = new QPlainTextEdit(canvas_);
@@ -137,7 +138,8 @@ void TestWindowView::buildControls() {
     grafika_->setObjectName(QStringLiteral("Grafika_0"));
     grafika_->setGeometry(twipRect(120, 4680, 1575, 1335));
     grafika_->setAccessibleName(QStringLiteral("Картина на растението"));
-    connect(grafika_, &PictureBox::clicked, this, [this] { callCore([&] { zor_.Grafika_Click(0); }); });
+    connect(grafika_, &PictureBox::clicked, this,
+            [this] { callCore([&] { zor_.Grafika_Click(0); }); });
 }
 
 void TestWindowView::buildMenus() {
@@ -155,7 +157,8 @@ void TestWindowView::buildMenus() {
 void TestWindowView::setTabOrder() {
     const QList<QWidget*> order{slowo_[0],  slowo_[1],  slowo_[2],  uprawl_[0], uprawl_[1],
                                 uprawl_[2], prowerka1_, prowerka0_, uprawl_[3], grafika_};
-    for (qsizetype i = 0; i + 1 < order.size(); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
 }
 
 bool TestWindowView::load() {
@@ -222,7 +225,8 @@ void TestWindowView::showChange(ZorChange what, int index) {
 
 void TestWindowView::showGeometry() {
     for (int i = 0; i < 2; ++i) {
-        slowo_[i]->setGeometry(twipRect(zor_.slowoLeft(i), kListTop, zor_.slowoWidth(i), kListHeight));
+        slowo_[i]->setGeometry(
+            twipRect(zor_.slowoLeft(i), kListTop, zor_.slowoWidth(i), kListHeight));
     }
     const int clientWidth = std::max(0, zor_.outerWidth() - kBorderAllowance);
     canvas_->setFixedSize(px(clientWidth), px(kClientHeight));
@@ -239,7 +243,8 @@ void TestWindowView::showLooks() {
         widget->setPalette(palette);
         widget->setFont(toQFont(look.font));
     };
-    for (int i = 0; i < 3; ++i) restyle(slowo_[i], zor_.slowoLook(i));
+    for (int i = 0; i < 3; ++i)
+        restyle(slowo_[i], zor_.slowoLook(i));
     restyle(prowerka0_, zor_.prowerkaLook());
     QPalette label = ndapis_[0]->palette();
     setColours(label, zor_.ndapisLook().back, zor_.ndapisLook().fore);

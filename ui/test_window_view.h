@@ -24,10 +24,9 @@ class ColourButton;
 class ListBox;
 class PictureBox;
 
-
 class TestWindowView : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit TestWindowView(ZOR& zor, QWidget* parent = nullptr);
     ~TestWindowView() override;
 
@@ -40,10 +39,10 @@ public:
     // What "Color" does; set by whoever provides the appearance window.
     void setColorHandler(std::function<void()> handler) { colorHandler_ = std::move(handler); }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void buildControls();
     void buildMenus();
     void setTabOrder();

@@ -41,7 +41,8 @@ QFont toQFont(const Font& font) {
 void setColours(QPalette& palette, Colour back, Colour fore) {
     const QColor b = toQColor(back);
     const QColor f = toQColor(fore);
-    for (auto role : {QPalette::Base, QPalette::Window, QPalette::Button}) palette.setColor(role, b);
+    for (auto role : {QPalette::Base, QPalette::Window, QPalette::Button})
+        palette.setColor(role, b);
     for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText}) {
         palette.setColor(role, f);
     }

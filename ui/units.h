@@ -14,7 +14,9 @@ namespace zor::ui {
 
 // Layouts are written in twips; 15 twips make one logical pixel (96 dots per inch), and Qt
 // scales logical pixels on high-DPI screens.
-constexpr int px(int twips) { return (twips + 7) / 15; }
+constexpr int px(int twips) {
+    return (twips + 7) / 15;
+}
 inline QRect twipRect(int left, int top, int width, int height) {
     return QRect(px(left), px(top), px(width), px(height));
 }
@@ -22,7 +24,9 @@ inline QRect twipRect(int left, int top, int width, int height) {
 // 0x00BBGGRR (red is the low byte), or one of the desktop scheme's colours.
 QColor toQColor(Colour colour);
 
-inline QString qs(const std::string& text) { return QString::fromStdString(text); }
+inline QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 // The font every control of the program's windows uses unless told otherwise.
 QFont programFont(double pointSize = 12);
