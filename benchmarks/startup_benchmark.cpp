@@ -1,0 +1,58 @@
+// How long the test window takes to start, and what it costs in memory.
+//   build/.../benchmarks/startup_benchmark   (runs on the offscreen platform by default)
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QPixmapCache>
+
+#include "test_window/zor.h"
+#include "ui/test_window_view.h"
+
+namespace {
+
+long peakResidentKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The core alone: content, lists, number columns and the first selections.
+void CoreStartUp(benchmark::State& state) {
+    for (auto _ : state) {
+        zor::ZOR core;
+        core.Form_Load();
+        benchmark::DoNotOptimize(core.Slowo(1).item(0));
+    }
+}
+BENCHMARK(CoreStartUp);
+
+// The whole window, from nothing to shown and painted, with the first picture decoded.
+void WindowStartUp(benchmark::State& state) {
+    for (auto _ : state) {
+        QPixmapCache::clear();
+        zor::ZOR core;
+        zor::ui::TestWindowView window(core);
+        window.load();
+        window.show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(window.winId());
+    }
+    state.counters["peak_RSS_KiB"] = static_cast<double>(peakResidentKiB());
+}
+BENCHMARK(WindowStartUp)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const long before = peakResidentKiB();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    std::printf(
+        "peak RSS with the toolkit loaded, before any window: %ld KiB (process start: %ld KiB)\n",
+        peakResidentKiB(), before);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
