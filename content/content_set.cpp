@@ -14,6 +14,10 @@ double ContentList::value(int index) const {
     return numericValue(item(index));
 }
 
+double ContentSet::explanationFlag(int k) const {
+    return Otgowor.empty() ? 0 : Otgowor.front().value(k);
+}
+
 const ContentList& ContentSet::explanationLines(int k) const {
     static const ContentList none;
     if (k < 1 || k >= static_cast<int>(Otgowor.size())) return none;

@@ -33,6 +33,8 @@ struct ContentSet {
     // The instruction text, CR LF after every line.
     std::string Ukazanie;
 
+    // The numeric value of pair k's flag; the lines are shown when it is above 0.
+    double explanationFlag(int k) const;
     // The lines of pair k, or an empty list where the pair has none.
     const ContentList& explanationLines(int k) const;
 };

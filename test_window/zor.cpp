@@ -324,7 +324,7 @@ void ZOR::Pokaji_obqsnenie(std::int16_t q) {
     const int pair = static_cast<std::int16_t>(q - 1);
     std::string text = prowerkaText_[0] + kCrLf + "\"" + content_.Danni[0].item(pair) +
                        "\" е във връзка с \"" + content_.Danni[1].item(pair) + "\"";
-    if (content_.Otgowor[0].value(q) > 0) {
+    if (content_.explanationFlag(q) > 0) {
         for (const std::string& line : content_.explanationLines(q).items()) {
             text += kCrLf + line;
         }
