@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTest>
 
@@ -87,6 +88,9 @@ TEST_F(AppearanceWindowTest, ColorOpensOneModelessWindowOfFixedSize) {
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_EQ(first.minimumSize(), first.maximumSize());
+    const QPoint offCentre =
+        first.frameGeometry().center() - first.screen()->availableGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2);
     EXPECT_EQ(child<QWidget>("client").size(), QSize(px(5535), px(4710)));
     EXPECT_EQ(first.font().family(), QStringLiteral("Times New Roman"));
     EXPECT_EQ(first.font().pointSizeF(), 12.0);
@@ -110,6 +114,13 @@ TEST_F(AppearanceWindowTest, RightAfterOpeningTheComposedColourIsNotShownYet) {
     EXPECT_EQ(client.pixelColor(3, 3), QColor(128, 128, 128));
     const QImage swatch = child<QWidget>("picColor").grab().toImage();
     EXPECT_EQ(swatch.pixelColor(swatch.width() / 2, swatch.height() / 2), QColor(128, 0, 0));
+    // Each option button wears its target's colour.
+    const QColor optionColours[] = {QColor(128, 0, 0), QColor(255, 255, 255), QColor(8, 0, 0)};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        QWidget& option = child<QWidget>(("Option1_" + std::to_string(i)).c_str());
+        EXPECT_EQ(option.grab().toImage().pixelColor(option.width() - 2, 1), optionColours[i]);
+    }
 
     EXPECT_TRUE(child<QRadioButton>("Option1_0").isChecked());
     EXPECT_EQ(child<QSlider>("Slider1_0").value(), 128);

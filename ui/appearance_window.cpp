@@ -108,6 +108,8 @@ QString name(const char* control, int index) {
 void setBackground(QWidget* widget, Colour colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, toQColor(colour));
+    // Buttons and sliders fill with their own background role (Button), not Window.
+    palette.setColor(widget->backgroundRole(), toQColor(colour));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
