@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "appearance/font_system.h"
+#include "content/run_time_error.h"
 #include "test_window/zor.h"
 #include "ui/appearance_window.h"
 #include "ui/units.h"
@@ -319,6 +320,13 @@ TEST_F(AppearanceWindowTest, CancelAndTheCloseBoxKeepTheEditsForTheNextOpening) 
     flushDeletes();
     EXPECT_EQ(openWindows(), 0);
     EXPECT_EQ(zor.formBack(), 32768u);
+}
+
+TEST_F(AppearanceWindowTest, ARecordThatCannotBeReadStopsTheOpeningCleanly) {
+    zor.Cweta(0).setItem(3, "dark red");
+    EXPECT_THROW(opener->open(), RunTimeError);
+    EXPECT_EQ(opener->window(), nullptr);
+    EXPECT_EQ(openWindows(), 0);
 }
 
 TEST(QtFontSystemTest, OpeningListsTheDisplaysFonts) {

@@ -133,7 +133,15 @@ AppearanceWindowView::AppearanceWindowView(ZOR& zor, std::unique_ptr<FontSystem>
     buildControls();
     bindControls();
     core_->onChange = [this](CwiatChange what, int index) { showChange(what, index); };
-    core_->Form_Load();
+    try {
+        core_->Form_Load();
+    } catch (...) {
+        // The destructor does not run for a half-built window: let go of the core's lists
+        // here, before the core goes and the models with it.
+        for (StringListModel* model : listModel_)
+            model->detach();
+        throw;
+    }
     showAll();
 }
 
