@@ -59,7 +59,8 @@ TestWindowView::TestWindowView(ZOR& zor, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       zor_(zor),
-      canvas_(new QWidget(this)) {
+      canvas_(new QWidget(this)),
+      appearance_(zor) {
     setObjectName(QStringLiteral("ZOR"));
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/test-window-32.png"), QSize(32, 32));
@@ -149,9 +150,9 @@ void TestWindowView::buildMenus() {
     connect(exit, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
     QAction* color = menuBar()->addAction(QStringLiteral("Color"));
     color->setObjectName(QStringLiteral("Cwqt"));
-    connect(color, &QAction::triggered, this, [this] {
-        if (colorHandler_) colorHandler_();
-    });
+    // Modeless and without an owner: both windows stay usable, and a second "Color"
+    // only brings the open one to the front.
+    connect(color, &QAction::triggered, this, [this] { callCore([&] { appearance_.open(); }); });
 }
 
 void TestWindowView::setTabOrder() {

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "test_window/zor.h"
+#include "ui/appearance_window.h"
 #include "ui/picture_window.h"
 
 class QLabel;
@@ -36,8 +37,8 @@ class TestWindowView : public QMainWindow {
 
     ZOR& core() const { return zor_; }
     PictureWindowView* pictureWindow() const { return pictureWindow_; }
-    // What "Color" does; set by whoever provides the appearance window.
-    void setColorHandler(std::function<void()> handler) { colorHandler_ = std::move(handler); }
+    // The open appearance window, or null.
+    AppearanceWindowView* appearanceWindow() const { return appearance_.window(); }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -61,7 +62,7 @@ class TestWindowView : public QMainWindow {
     QLineEdit* prowerka1_ = nullptr;
     PictureBox* grafika_ = nullptr;
     QPointer<PictureWindowView> pictureWindow_;
-    std::function<void()> colorHandler_;
+    AppearanceWindowOpener appearance_;
 };
 
 }  // namespace zor::ui
