@@ -279,6 +279,51 @@ TEST_F(TestWindow, OpensThePictureWindowFromThePreview) {
     EXPECT_TRUE(view.pictureWindow()->isVisible());
 }
 
+TEST_F(TestWindow, ColorOpensOneAppearanceWindowWhoseSaveRestylesTheTestWindow) {
+    QAction* color = view.findChild<QAction*>(QStringLiteral("Cwqt"));
+    ASSERT_NE(color, nullptr);
+    color->trigger();
+    AppearanceWindowView* appearance = view.appearanceWindow();
+    ASSERT_NE(appearance, nullptr);
+    color->trigger();
+    EXPECT_EQ(view.appearanceWindow(), appearance);
+
+    // The test window stays usable while the appearance window is open.
+    QTest::mouseClick(control("Uprawl_0"), Qt::LeftButton);
+    EXPECT_EQ(rows("Slowo_2").size(), 1);
+
+    // Blue of the form colour up by one with the keyboard, then size 9.
+    auto* blue = appearance->findChild<QWidget*>(QStringLiteral("Slider1_2"));
+    ASSERT_NE(blue, nullptr);
+    blue->setFocus();
+    QTest::keyClick(blue, Qt::Key_Right);
+    EXPECT_EQ(zor.Cweta(0).item(3), "65664");  // 128 + 65536
+    auto* sizes = appearance->findChild<QListView*>(QStringLiteral("List_font_1"));
+    ASSERT_NE(sizes, nullptr);
+    const QModelIndex nine = sizes->model()->index(1, 0);
+    QTest::mouseClick(sizes->viewport(), Qt::LeftButton, {}, sizes->visualRect(nine).center());
+    EXPECT_EQ(zor.Cweta(0).item(2), "9");
+
+    appearance->findChild<QAction*>(QStringLiteral("mnu_zapis"))->trigger();
+    EXPECT_EQ(view.appearanceWindow(), nullptr);
+    EXPECT_EQ(view.centralWidget()->palette().color(QPalette::Window), QColor(128, 0, 1));
+    for (const char* name : {"Slowo_0", "Slowo_1", "Slowo_2", "Prowerka_0"}) {
+        SCOPED_TRACE(name);
+        QWidget* widget = control(name);
+        EXPECT_EQ(widget->palette().color(QPalette::Base), QColor(255, 255, 255));
+        EXPECT_EQ(widget->palette().color(QPalette::Text), QColor(8, 0, 0));
+        EXPECT_EQ(widget->font().pointSizeF(), 9.0);
+        EXPECT_EQ(widget->font().family(), QStringLiteral("Times New Roman"));
+    }
+    EXPECT_EQ(control("Ndapis")->palette().color(QPalette::Window), QColor(255, 255, 255));
+    EXPECT_EQ(control("Ndapis")->palette().color(QPalette::WindowText), QColor(8, 0, 0));
+    EXPECT_EQ(control("Ndapis")->font().pointSizeF(), 12.0);
+    // Buttons and the indicator keep their own look.
+    EXPECT_EQ(control<ColourButton>("Uprawl_0")->face(), QColor(255, 128, 0));
+    EXPECT_EQ(control("Uprawl_0")->font().pointSizeF(), 12.0);
+    EXPECT_EQ(rows("Slowo_2").size(), 1);
+}
+
 TEST(RunTimeErrors, EndTheHandlerAndAreReportedInBulgarian) {
     // A content set without right expressions cannot start: selecting its first row fails.
     ContentSet content = shippedContent();
