@@ -48,6 +48,19 @@ QString name(const char* control, int index) {
     return QStringLiteral("%1_%2").arg(QLatin1String(control)).arg(index);
 }
 
+// The correctness indicator: when the focus reaches it, its colour stays visible instead
+// of disappearing under a selection of its text.
+class IndicatorBox : public QLineEdit {
+  public:
+    using QLineEdit::QLineEdit;
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        deselect();
+    }
+};
+
 QString displayed(const std::string& text) {
     // The core keeps CR LF line ends; the text widget wants plain line feeds.
     return qs(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -127,7 +140,7 @@ void TestWindowView::buildControls() {
     prowerka0_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     prowerka0_->setAccessibleName(QStringLiteral("Обяснение"));
 
-    prowerka1_ = new QLineEdit(canvas_);
+    prowerka1_ = new IndicatorBox(canvas_);
     prowerka1_->setObjectName(QStringLiteral("Prowerka_1"));
     prowerka1_->setGeometry(twipRect(10440, 3120, 495, 495));
     prowerka1_->setReadOnly(true);
