@@ -10,7 +10,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QSignalBlocker>
 
 #include "ui/colour_button.h"
 #include "ui/list_box.h"
@@ -111,7 +110,7 @@ void TestWindowView::buildControls() {
     slowo_[2]->setGeometry(twipRect(840, 2640, 9375, 1485));
 
     auto* label = new QLabel(canvas_);
-    ndapis_[0] = label;
+    ndapis_ = label;
     label->setObjectName(QStringLiteral("Ndapis"));
     label->setGeometry(twipRect(4440, 0, 1455, 375));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -201,7 +200,7 @@ void TestWindowView::showChange(ZorChange what, int index) {
             showGeometry();
             break;
         case ZorChange::Ndapis:
-            ndapis_[0]->setText(qs(zor_.ndapis()));
+            ndapis_->setText(qs(zor_.ndapis()));
             break;
         case ZorChange::UprawlEnabled:
             uprawl_[static_cast<std::size_t>(index)]->setEnabled(zor_.uprawl(index).enabled);
@@ -260,9 +259,9 @@ void TestWindowView::showLooks() {
     for (int i = 0; i < 3; ++i)
         restyle(slowo_[i], zor_.slowoLook(i));
     restyle(prowerka0_, zor_.prowerkaLook());
-    QPalette label = ndapis_[0]->palette();
+    QPalette label = ndapis_->palette();
     setColours(label, zor_.ndapisLook().back, zor_.ndapisLook().fore);
-    ndapis_[0]->setPalette(label);
+    ndapis_->setPalette(label);
 }
 
 void TestWindowView::showPictureWindow() {

@@ -9,7 +9,6 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
-#include <functional>
 
 #include "test_window/zor.h"
 #include "ui/appearance_window.h"
@@ -57,7 +56,7 @@ class TestWindowView : public QMainWindow {
     QWidget* canvas_;
     std::array<ListBox*, 3> slowo_{};
     std::array<ColourButton*, 4> uprawl_{};
-    std::array<QLabel*, 1> ndapis_{};
+    QLabel* ndapis_ = nullptr;
     QPlainTextEdit* prowerka0_ = nullptr;
     QLineEdit* prowerka1_ = nullptr;
     PictureBox* grafika_ = nullptr;
