@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for the given purpose: "run" (build and
-# start the program), "test" (build and run every test), "package" or "check-package"
-# (below). Uses sudo when not root.
+# start the program), "test" (build and run every test), "package", "check-package"
+# or "try-package" (below). Uses sudo when not root.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation)
 if [ "${1:-run}" = test ]; then
     packages+=(libgtest-dev googletest xvfb xauth)
 fi
-# "package": build the Debian package; "check-package": also check it as Debian's tools do.
+# "package": build the Debian package; "check-package": also check it as Debian's tools do;
+# "try-package": also try it on a fresh Debian root (tools/try-package.sh).
 case "${1:-run}" in
     package) packages+=(dpkg-dev file) ;;
     check-package) packages+=(dpkg-dev file lintian desktop-file-utils appstream) ;;
+    try-package) packages+=(dpkg-dev file mmdebstrap xvfb x11-utils imagemagick) ;;
 esac
 
 missing=()
