@@ -361,8 +361,7 @@ void ZOR::Obqsni_dwojka() {
     setProwerkaText(0, "");
     // An expression the content does not hold would be found just past its end.
     const int found = firstPosition(0, Slowo_[0].item(v));
-    const int position =
-        found >= 0 && found < content_.Danni[0].count() ? found : content_.Danni[0].count();
+    const int position = found < 0 ? content_.Danni[0].count() : found;
     const auto q = static_cast<std::int16_t>(position + 1);
     Zapishi_izbora();
     Pokaji_obqsnenie(q);
