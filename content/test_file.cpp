@@ -244,6 +244,7 @@ class Reader {
     bool addExpression(int side, int line, std::string_view text);
     Pair* ownerFor(int line, const KeyName& key);
     void readLayout(int line, const KeyName& key, std::string_view value);
+    void checkGradeable();
     void checkLayout();
 
     std::vector<TestFileProblem>& problems_;
@@ -467,6 +468,19 @@ void Reader::readLayout(int line, const KeyName& key, std::string_view value) {
     }
 }
 
+// "Оцени" is enabled once the answers number three times the right rows left, so right
+// expressions without a partner can be at most a third of the pairs: with more, the
+// test could never be graded.
+void Reader::checkGradeable() {
+    const std::size_t allowed = paired_[1].size() / 3;
+    const std::vector<Expression>& extra = unpaired_[1];
+    if (extra.size() <= allowed || !unpaired_[0].empty()) return;
+    problem(extra[allowed].line, "Твърде много изрази без двойка вдясно: при " +
+                                     decimalText(paired_[1].size()) +
+                                     " двойки може да има най-много " + decimalText(allowed) +
+                                     ", иначе бутонът „Оцени“ никога няма да се включи.");
+}
+
 // Each list must fit inside the window.
 void Reader::checkLayout() {
     const auto value = [&](std::size_t i) {
@@ -506,6 +520,7 @@ TestFileReading Reader::finish(std::string_view defaultTitle) {
                         decimalText(unpaired_[0].front().line) + "), и в десния (ред " +
                         decimalText(unpaired_[1].front().line) + ").");
         }
+        checkGradeable();
         checkLayout();
     }
     reading.pictures = std::move(pictures_);

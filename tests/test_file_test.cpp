@@ -174,6 +174,10 @@ TEST(TestFileReader, ReportsEveryBrokenRuleWithItsLine) {
         {"unpaired on both sides", ok + "c =\n= d\n",
          "3: Изрази без двойка може да има само в единия списък; тук има и в левия (ред 2), и "
          "в десния (ред 3).\n"},
+        {"more unpaired right expressions than a third of the pairs",
+         "a = 1\nb = 2\nc = 3\n= 4\nd = 5\ne = 6\n= 7\n= 8\n",
+         "7: Твърде много изрази без двойка вдясно: при 5 двойки може да има най-много 1, "
+         "иначе бутонът „Оцени“ никога няма да се включи.\n"},
         {"title twice", "Заглавие: a\nTitle: b\n" + ok,
          "2: Редът „Заглавие:“ се повтаря (първо на ред 1).\n"},
         {"empty title", "Заглавие:  \n" + ok, "1: Заглавието е празно.\n"},
