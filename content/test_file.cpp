@@ -113,8 +113,8 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// The first control character of a UTF-8 text (C0, DEL or C1), or 0.
-char32_t firstControl(std::string_view s) {
+// The first control character of a UTF-8 text (C0, NUL included, DEL or C1), if any.
+std::optional<char32_t> firstControl(std::string_view s) {
     for (std::size_t i = 0; i < s.size(); ++i) {
         const auto c = static_cast<unsigned char>(s[i]);
         if (c < 0x20 || c == 0x7F) return c;
@@ -123,7 +123,7 @@ char32_t firstControl(std::string_view s) {
             if (next >= 0x80 && next <= 0x9F) return next;
         }
     }
-    return 0;
+    return std::nullopt;
 }
 
 std::string hex4(char32_t c) {
@@ -279,14 +279,14 @@ void Reader::repeated(int line, const KeyName& key, int first) {
 }
 
 bool Reader::textIsClean(int line, std::string_view text) {
-    const char32_t c = firstControl(text);
-    if (c == 0) return true;
-    if (c == '\t') {
+    const std::optional<char32_t> c = firstControl(text);
+    if (!c) return true;
+    if (*c == '\t') {
         problem(line,
                 "Табулация вътре в текст: табулация може да стои само между левия и "
                 "десния израз.");
     } else {
-        problem(line, "Управляващ знак " + hex4(c) + " в текста.");
+        problem(line, "Управляващ знак " + hex4(*c) + " в текста.");
     }
     return false;
 }

@@ -155,6 +155,7 @@ TEST(TestFileReader, ReportsEveryBrokenRuleWithItsLine) {
          "2: Табулация вътре в текст: табулация може да стои само между левия и десния "
          "израз.\n"},
         {"a control character", ok + "c\x07 = d\n", "2: Управляващ знак U+0007 в текста.\n"},
+        {"a NUL byte", ok + std::string("c = d\0e\n", 8), "2: Управляващ знак U+0000 в текста.\n"},
         {"a C1 control character", ok + "Заглавие: x\xC2\x85y\n",
          "2: Управляващ знак U+0085 в текста.\n"},
         {"neither pair nor keyword", ok + "Картинка: x.png\n",

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for the given purpose: "run" (build and
-# start the program) or "test" (build and run every test). Uses sudo when not root.
+# start the program), "test" (build and run every test) or "fuzz". Uses sudo when not root.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation)
-if [ "${1:-run}" = test ]; then
-    packages+=(libgtest-dev googletest xvfb xauth)
-fi
+# "fuzz" (the reader's fuzz target) needs clang and its libFuzzer runtime, not Qt.
+case "${1:-run}" in
+    fuzz) packages=(cmake ninja-build clang libclang-rt-14-dev) ;;
+    test) packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation
+                    libgtest-dev googletest xvfb xauth) ;;
+    *) packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
