@@ -1,5 +1,6 @@
 #include "content/picture_set.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace zor {
@@ -34,10 +35,11 @@ const PictureSet& shippedPictures() {
 }
 
 PictureSet picturesFor(int questions, const std::vector<int>& withPicture) {
-    std::vector<std::string> flags{"Utochnenie dali ima grafika"};
-    flags.resize(static_cast<std::size_t>(questions) + 1, "0");
+    const auto count = static_cast<std::size_t>(std::max(questions, 0)) + 1;
+    std::vector<std::string> flags(count, std::string(1, '0'));
+    flags.front() = "Utochnenie dali ima grafika";
     for (int q : withPicture) {
-        if (q >= 1 && q <= questions) flags[static_cast<std::size_t>(q)] = "1";
+        if (q >= 1 && q <= questions) flags[static_cast<std::size_t>(q)].front() = '1';
     }
     return PictureSet{ContentList(std::move(flags)), {}};
 }
