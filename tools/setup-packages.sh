@@ -4,6 +4,7 @@
 #   test             build and run every test
 #   virtual-display  start the program on a machine without a desktop, under Xvfb
 #   fuzz             the test-file reader's fuzz target: clang and its libFuzzer runtime, no Qt
+#   windows          cross-build the core for Windows and run its tests under Wine
 # Uses sudo when not root.
 set -euo pipefail
 
@@ -16,6 +17,7 @@ for purpose in "${@:-run}"; do
         test) packages+=("${program[@]}" libgtest-dev googletest xvfb xauth) ;;
         virtual-display) packages+=(xvfb xauth) ;;
         fuzz) packages+=("${build[@]}" clang libclang-rt-14-dev) ;;
+        windows) packages+=("${build[@]}" g++-mingw-w64-x86-64-posix wine wine64 googletest) ;;
         *)
             echo "setup-packages.sh: unknown purpose '$purpose'" >&2
             exit 2
