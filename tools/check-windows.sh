@@ -15,9 +15,9 @@ say() { echo "check-windows.sh: $*" >&2; }
 build_googletest() {
     cmake -S /usr/src/googletest -B "$out/googletest" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$out/googletest/install" >/dev/null
-    cmake --build "$out/googletest" -j2
-    cmake --install "$out/googletest" >/dev/null
+        -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$out/googletest/install" >/dev/null &&
+        cmake --build "$out/googletest" -j2 &&
+        cmake --install "$out/googletest" >/dev/null
 }
 
 # Without Qt; the tests are run below with gtest's own runner, not discovered at build time
@@ -26,8 +26,8 @@ build_core() {
     cmake -S "$root" -B "$out/core" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Debug -DZOR_CORE_ONLY=ON \
         -DGTest_DIR="$out/googletest/install/lib/cmake/GTest" \
-        -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
-    cmake --build "$out/core" -j2 --target "${suites[@]}"
+        -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null &&
+        cmake --build "$out/core" -j2 --target "${suites[@]}"
 }
 
 # A private Wine prefix; no Mono or Gecko (console programs need neither), no debug chatter.
@@ -54,9 +54,9 @@ suite_result() {
 
 "$root/tools/setup-packages.sh" windows
 say "building GoogleTest for Windows"
-build_googletest
+build_googletest || { say "FAILED: building GoogleTest for Windows"; exit 1; }
 say "cross-building the core and its tests with $(x86_64-w64-mingw32-g++-posix --version | head -1)"
-build_core
+build_core || { say "FAILED: cross-building the core and its tests"; exit 1; }
 prepare_wine
 
 failures=0
