@@ -175,7 +175,7 @@ void ZOR::Pokaji_ostawashti() {
 
 void ZOR::Razreshi_Oceni() {
     // 3 x rows in 32 bits: 16-bit arithmetic would overflow above 10922 rows.
-    const long rightRows = Slowo_[1].listCount();
+    const std::int32_t rightRows = Slowo_[1].listCount();
     setEnabled(2, Slowo_[2].listCount() >= 3 * rightRows);
 }
 

@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing for the given purpose: "run" (build and
-# start the program), "test" (build and run every test) or "fuzz". Uses sudo when not root.
+# Installs the Debian packages that are missing for the given purposes (default "run"):
+#   run              build and start the program
+#   test             build and run every test
+#   virtual-display  start the program on a machine without a desktop, under Xvfb
+#   fuzz             the test-file reader's fuzz target: clang and its libFuzzer runtime, no Qt
+#   windows          cross-build the core for Windows and run its tests under Wine
+# Uses sudo when not root.
 set -euo pipefail
 
-# "fuzz" (the reader's fuzz target) needs clang and its libFuzzer runtime, not Qt.
-case "${1:-run}" in
-    fuzz) packages=(cmake ninja-build clang libclang-rt-14-dev) ;;
-    test) packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation
-                    libgtest-dev googletest xvfb xauth) ;;
-    *) packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation) ;;
-esac
+build=(cmake ninja-build)
+program=("${build[@]}" g++ qt6-base-dev libgl-dev fonts-liberation)
+packages=()
+for purpose in "${@:-run}"; do
+    case "$purpose" in
+        run) packages+=("${program[@]}") ;;
+        test) packages+=("${program[@]}" libgtest-dev googletest xvfb xauth) ;;
+        virtual-display) packages+=(xvfb xauth) ;;
+        fuzz) packages+=("${build[@]}" clang libclang-rt-14-dev) ;;
+        windows) packages+=("${build[@]}" g++-mingw-w64-x86-64-posix wine wine64 googletest) ;;
+        *)
+            echo "setup-packages.sh: unknown purpose '$purpose'" >&2
+            exit 2
+            ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
