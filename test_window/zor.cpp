@@ -1,6 +1,8 @@
 #include "test_window/zor.h"
 
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "content/numeric.h"
 #include "content/run_time_error.h"
@@ -57,6 +59,11 @@ ZOR::ZOR(const ContentSet& content, const PictureSet& pictures)
     prowerkaLook_.back = 14737632;
     ndapisLook_ = {8438015, system_colour::kButtonText, Font{}};
 
+    for (std::size_t side = 0; side < 2; ++side) {
+        const std::vector<std::string>& items = content_.Danni[side].items();
+        for (std::size_t i = 0; i < items.size(); ++i)
+            firstPositions_[side].try_emplace(items[i], static_cast<int>(i));
+    }
     for (std::int16_t i = 0; i < 3; ++i)
         Slowo_[i].setClickHandler([this, i] { Slowo_Click(i); });
     for (std::int16_t i = 0; i < 7; ++i)
@@ -132,22 +139,28 @@ void ZOR::Nomerirai_slowa() {
     numberColumn(1, 1, 5);
 }
 
+// The position of the first content item of a side equal to the text. Reads past the
+// content's end give the empty text, so the empty text is found there; -1 for any other
+// text that the content does not hold.
+int ZOR::firstPosition(int side, const std::string& text) const {
+    const auto& positions = firstPositions_[static_cast<std::size_t>(side)];
+    if (const auto found = positions.find(text); found != positions.end()) return found->second;
+    return text.empty() ? content_.Danni[static_cast<std::size_t>(side)].count() : -1;
+}
+
 // Rebuilds a number column: each row gets the pool row at the position of the first
-// content item equal to the word. The empty text is found just past the content's end.
+// content item equal to the word.
 void ZOR::numberColumn(int word, int contentIndex, int pool) {
     const StringList& words = Slowo_[static_cast<std::size_t>(word)];
-    const ContentList& items = content_.Danni[static_cast<std::size_t>(contentIndex)];
     StringList& column = dum_N_[static_cast<std::size_t>(word)];
     column.clear();
     for (int i = 0; i < words.listCount(); ++i) {
-        int j = 0;
-        while (items.item(j) != words.item(i)) {
-            // The position is a 16-bit integer: a word that no content item matches
-            // overflows it, as a run-time error.
-            if (++j > StringList::kMaxRows) {
-                throw RunTimeError(RunTimeError::Kind::Overflow,
-                                   "\"" + words.item(i) + "\" is not in the content");
-            }
+        const int j = firstPosition(contentIndex, words.item(i));
+        // The position is a 16-bit integer: the search for a word that no content item
+        // matches overflows it, as a run-time error.
+        if (j < 0) {
+            throw RunTimeError(RunTimeError::Kind::Overflow,
+                               "\"" + words.item(i) + "\" is not in the content");
         }
         column.addItem(dum_N_[static_cast<std::size_t>(pool)].item(j));
     }
@@ -162,7 +175,7 @@ void ZOR::Pokaji_ostawashti() {
 
 void ZOR::Razreshi_Oceni() {
     // 3 x rows in 32 bits: 16-bit arithmetic would overflow above 10922 rows.
-    const long rightRows = Slowo_[1].listCount();
+    const std::int32_t rightRows = Slowo_[1].listCount();
     setEnabled(2, Slowo_[2].listCount() >= 3 * rightRows);
 }
 
@@ -282,14 +295,17 @@ void ZOR::Wyrni_izbora() {
 // Evaluation and review
 
 void ZOR::Oceni_testa() {
-    int count = 0;
-    const int last = Slowo_[2].listCount() - 1;
+    // An answer counts once for every row j of the first `pairs` pool rows whose two
+    // numbers are the answer's numbers; the rows are looked up by the left number.
     const double pairs = numericValue(Nastroiki_.item(0));
-    for (int i = 0; i <= last; ++i) {
-        for (int j = 0; j <= pairs - 1; ++j) {
-            if (dum_N_[2].item(i) == dum_N_[4].item(j) && dum_N_[3].item(i) == dum_N_[5].item(j)) {
-                ++count;
-            }
+    std::unordered_multimap<std::string_view, int> poolRows;
+    for (int j = 0; j <= pairs - 1; ++j)
+        poolRows.emplace(dum_N_[4].item(j), j);
+    int count = 0;
+    for (int i = 0; i < Slowo_[2].listCount(); ++i) {
+        const auto [first, last] = poolRows.equal_range(dum_N_[2].item(i));
+        for (auto row = first; row != last; ++row) {
+            if (dum_N_[3].item(i) == dum_N_[5].item(row->second)) ++count;
         }
     }
     const std::int16_t grade = roundToInt16(count * 100 / pairs);
@@ -343,10 +359,9 @@ void ZOR::Obqsni_dwojka() {
     const int v = Slowo_[0].listIndex();
     if (v < 0) return;
     setProwerkaText(0, "");
-    const ContentList& left = content_.Danni[0];
-    int position = 0;
-    while (position < left.count() && left.item(position) != Slowo_[0].item(v))
-        ++position;
+    // An expression the content does not hold would be found just past its end.
+    const int found = firstPosition(0, Slowo_[0].item(v));
+    const int position = found < 0 ? content_.Danni[0].count() : found;
     const auto q = static_cast<std::int16_t>(position + 1);
     Zapishi_izbora();
     Pokaji_obqsnenie(q);

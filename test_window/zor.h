@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "content/content_set.h"
 #include "content/picture_set.h"
@@ -112,12 +114,16 @@ class ZOR {
     ZOR_Graphika& graphikaForm();
 
     void numberColumn(int word, int content, int pool);
+    int firstPosition(int side, const std::string& text) const;
     void setProwerkaText(int index, std::string text);
     void setEnabled(int button, bool enabled);
     void changed(ZorChange what, int index = 0);
 
     const ContentSet& content_;
     const PictureSet& pictures_;
+    // Where each text first stands in the content's left and right lists, so that a
+    // displayed expression finds its question number without a search of the list.
+    std::array<std::unordered_map<std::string_view, int>, 2> firstPositions_;
 
     std::array<StringList, 3> Slowo_{StringList(true), StringList(true), StringList(false)};
     std::array<StringList, 7> dum_N_;

@@ -1,20 +1,37 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing for the given purpose: "run" (build and
-# start the program), "test" (build and run every test), "package", "check-package"
-# or "try-package" (below). Uses sudo when not root.
+# Installs the Debian packages that are missing for the given purposes (default "run"):
+#   run              build and start the program
+#   test             build and run every test
+#   virtual-display  start the program on a machine without a desktop, under Xvfb
+#   fuzz             the test-file reader's fuzz target: clang and its libFuzzer runtime, no Qt
+#   windows          cross-build the core for Windows and run its tests under Wine
+#   package          build the Debian package (tools/package.sh)
+#   check-package    build it and check it as Debian's tools do (tools/check-package.sh)
+#   try-package      build it and try it on a fresh Debian root (tools/try-package.sh)
+# Uses sudo when not root.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation)
-if [ "${1:-run}" = test ]; then
-    packages+=(libgtest-dev googletest xvfb xauth)
-fi
-# "package": build the Debian package; "check-package": also check it as Debian's tools do;
-# "try-package": also try it on a fresh Debian root (tools/try-package.sh).
-case "${1:-run}" in
-    package) packages+=(dpkg-dev file) ;;
-    check-package) packages+=(dpkg-dev file lintian desktop-file-utils appstream) ;;
-    try-package) packages+=(dpkg-dev file mmdebstrap xvfb x11-utils imagemagick) ;;
-esac
+build=(cmake ninja-build)
+program=("${build[@]}" g++ qt6-base-dev libgl-dev fonts-liberation)
+packages=()
+for purpose in "${@:-run}"; do
+    case "$purpose" in
+        run) packages+=("${program[@]}") ;;
+        test) packages+=("${program[@]}" libgtest-dev googletest xvfb xauth) ;;
+        virtual-display) packages+=(xvfb xauth) ;;
+        fuzz) packages+=("${build[@]}" clang libclang-rt-14-dev) ;;
+        windows) packages+=("${build[@]}" g++-mingw-w64-x86-64-posix wine wine64 googletest) ;;
+        package) packages+=("${program[@]}" dpkg-dev file) ;;
+        check-package)
+            packages+=("${program[@]}" dpkg-dev file lintian desktop-file-utils appstream) ;;
+        try-package)
+            packages+=("${program[@]}" dpkg-dev file mmdebstrap xvfb x11-utils imagemagick) ;;
+        *)
+            echo "setup-packages.sh: unknown purpose '$purpose'" >&2
+            exit 2
+            ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -17,12 +17,33 @@ void PictureBox::setPicture(const QPixmap& picture) {
     update();
 }
 
+void PictureBox::setShowsWhole(bool whole) {
+    showsWhole_ = whole;
+    update();
+}
+
+QRect PictureBox::pictureRect() const {
+    const QRect inside = contentsRect();
+    const QSize natural = picture_.deviceIndependentSize().toSize();
+    if (!showsWhole_) return QRect(inside.topLeft(), natural);
+    QSize size = natural;
+    if (size.width() > inside.width() || size.height() > inside.height()) {
+        size.scale(inside.size(), Qt::KeepAspectRatio);
+    }
+    QRect place(QPoint(), size);
+    place.moveCenter(inside.center());
+    return place;
+}
+
 void PictureBox::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QPainter painter(this);
     const QRect inside = contentsRect();
     painter.setClipRect(inside);
-    if (!picture_.isNull()) painter.drawPixmap(inside.topLeft(), picture_);
+    if (!picture_.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, showsWhole_);
+        painter.drawPixmap(pictureRect(), picture_);
+    }
     if (hasFocus()) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
         painter.drawRect(inside.adjusted(0, 0, -1, -1));

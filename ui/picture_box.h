@@ -6,7 +6,8 @@
 namespace zor::ui {
 
 // Shows a picture at its natural size from the top-left corner of its inside, clipped,
-// never scaled. A click, or Enter or Space while it has the focus, reports clicked().
+// never scaled; or, for a teacher's photos, whole: scaled down to fit and centred, never
+// scaled up. A click, or Enter or Space while it has the focus, reports clicked().
 class PictureBox : public QFrame {
     Q_OBJECT
   public:
@@ -14,6 +15,9 @@ class PictureBox : public QFrame {
 
     void setPicture(const QPixmap& picture);
     const QPixmap& picture() const { return picture_; }
+    void setShowsWhole(bool whole);
+    // Where the picture is drawn, in the box's coordinates.
+    QRect pictureRect() const;
 
   Q_SIGNALS:
     void clicked();
@@ -25,6 +29,7 @@ class PictureBox : public QFrame {
 
   private:
     QPixmap picture_;
+    bool showsWhole_ = false;
 };
 
 }  // namespace zor::ui

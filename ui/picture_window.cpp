@@ -15,21 +15,23 @@ constexpr int kFrameHeight = 250;
 
 }  // namespace
 
-PictureWindowView::PictureWindowView(QWidget* owner)
+PictureWindowView::PictureWindowView(QWidget* owner, const PictureSource& pictures)
     : QWidget(owner,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      pictures_(pictures),
       display_(new PictureBox(this)) {
     setObjectName(QStringLiteral("ZOR_Graphika"));
     display_->setObjectName(QStringLiteral("Graphika_0"));
     display_->setFrameStyle(QFrame::NoFrame);
     display_->setFocusPolicy(Qt::NoFocus);
     display_->setAccessibleName(QStringLiteral("Картина на растението"));
+    display_->setShowsWhole(pictures.showsWhole());
 }
 
 void PictureWindowView::showWindow(const ZOR_Graphika& window) {
     setWindowTitle(qs(window.caption()));
     display_->setGeometry(0, 0, px(window.displayWidth()), px(window.displayHeight()));
-    display_->setPicture(plantPicture(window.picture()));
+    display_->setPicture(pictures_.picture(window.picture()));
     if (window.outerWidth() > 0) {
         setFixedSize(px(window.outerWidth() - kFrameWidth),
                      px(window.outerHeight() - kFrameHeight));

@@ -4,6 +4,7 @@
 
 #include "test_window/zor_graphika.h"
 #include "ui/picture_box.h"
+#include "ui/pictures.h"
 
 namespace zor::ui {
 
@@ -12,7 +13,7 @@ namespace zor::ui {
 class PictureWindowView : public QWidget {
     Q_OBJECT
   public:
-    explicit PictureWindowView(QWidget* owner);
+    explicit PictureWindowView(QWidget* owner, const PictureSource& pictures = builtInPictures());
 
     // Shows the core's picture window: caption, sizes, picture and visibility.
     void showWindow(const ZOR_Graphika& window);
@@ -25,6 +26,7 @@ class PictureWindowView : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    const PictureSource& pictures_;
     PictureBox* display_;
 };
 

@@ -1,7 +1,8 @@
 #include "ui/pictures.h"
 
+#include <QImage>
+#include <QImageReader>
 #include <QPixmapCache>
-#include <QString>
 
 namespace zor::ui {
 
@@ -12,6 +13,47 @@ QPixmap plantPicture(int q) {
     if (!QPixmapCache::find(path, &picture) && picture.load(path)) {
         QPixmapCache::insert(path, picture);
     }
+    return picture;
+}
+
+namespace {
+
+class BuiltInPictures : public PictureSource {
+  public:
+    QPixmap picture(int q) const override { return plantPicture(q); }
+    bool showsWhole() const override { return false; }
+};
+
+}  // namespace
+
+const PictureSource& builtInPictures() {
+    static const BuiltInPictures pictures;
+    return pictures;
+}
+
+void PictureFiles::add(int q, const QString& path, QSize shownSize) {
+    entries_.insert(q, Entry{path, shownSize});
+}
+
+QPixmap PictureFiles::picture(int q) const {
+    const auto entry = entries_.constFind(q);
+    if (entry == entries_.constEnd()) return {};
+    const QString key = QStringLiteral("file:%1").arg(entry->path);
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture)) return picture;
+
+    QImageReader reader(entry->path);
+    reader.setAutoTransform(true);  // photos turned by the camera stand upright
+    QImage image = reader.read();
+    if (image.isNull()) return {};
+    // Only the shown size is kept, so a large photo does not stay large in memory.
+    const QSize devicePixels = entry->shownSize * pixelRatio_;
+    if (image.size() != devicePixels) {
+        image = image.scaled(devicePixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    picture = QPixmap::fromImage(std::move(image));
+    picture.setDevicePixelRatio(pixelRatio_);
+    QPixmapCache::insert(key, picture);
     return picture;
 }
 

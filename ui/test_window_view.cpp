@@ -68,9 +68,13 @@ QString displayed(const std::string& text) {
 }  // namespace
 
 TestWindowView::TestWindowView(ZOR& zor, QWidget* parent)
+    : TestWindowView(zor, builtInPictures(), parent) {}
+
+TestWindowView::TestWindowView(ZOR& zor, const PictureSource& pictures, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       zor_(zor),
+      pictures_(pictures),
       canvas_(new QWidget(this)),
       appearance_(zor) {
     setObjectName(QStringLiteral("ZOR"));
@@ -151,6 +155,7 @@ void TestWindowView::buildControls() {
     grafika_->setObjectName(QStringLiteral("Grafika_0"));
     grafika_->setGeometry(twipRect(120, 4680, 1575, 1335));
     grafika_->setAccessibleName(QStringLiteral("Картина на растението"));
+    grafika_->setShowsWhole(pictures_.showsWhole());
     connect(grafika_, &PictureBox::clicked, this,
             [this] { callCore([&] { zor_.Grafika_Click(0); }); });
 }
@@ -222,7 +227,7 @@ void TestWindowView::showChange(ZorChange what, int index) {
             prowerka1_->setVisible(zor_.indicatorVisible());
             break;
         case ZorChange::Preview:
-            grafika_->setPicture(plantPicture(zor_.previewPicture()));
+            grafika_->setPicture(pictures_.picture(zor_.previewPicture()));
             break;
         case ZorChange::PictureWindow:
             showPictureWindow();
@@ -268,7 +273,7 @@ void TestWindowView::showPictureWindow() {
     const ZOR_Graphika* window = zor_.graphika();
     if (!window) return;
     if (!pictureWindow_) {
-        pictureWindow_ = new PictureWindowView(this);
+        pictureWindow_ = new PictureWindowView(this, pictures_);
         connect(pictureWindow_, &PictureWindowView::closedByUser, this,
                 [this] { callCore([&] { zor_.closePictureWindow(); }); });
     }

@@ -13,6 +13,7 @@
 #include "test_window/zor.h"
 #include "ui/appearance_window.h"
 #include "ui/picture_window.h"
+#include "ui/pictures.h"
 
 class QLabel;
 class QLineEdit;
@@ -28,6 +29,8 @@ class TestWindowView : public QMainWindow {
     Q_OBJECT
   public:
     explicit TestWindowView(ZOR& zor, QWidget* parent = nullptr);
+    // A test with pictures of its own (a teacher's test file).
+    TestWindowView(ZOR& zor, const PictureSource& pictures, QWidget* parent = nullptr);
     ~TestWindowView() override;
 
     // Runs the window's start-up, then sizes and centres the window. False when the
@@ -53,6 +56,7 @@ class TestWindowView : public QMainWindow {
     void unloadPictureWindow();
 
     ZOR& zor_;
+    const PictureSource& pictures_;
     QWidget* canvas_;
     std::array<ListBox*, 3> slowo_{};
     std::array<ColourButton*, 4> uprawl_{};

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Proves that the core (content/, test_window/, appearance/) is portable to Windows: installs
+# what is missing, cross-builds the core and its GoogleTest suites with MinGW-w64 and runs
+# the suites under Wine. Prints a summary; exits non-zero when a build or a test fails.
+# Everything it makes stays in build/windows/.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="$root/build/windows"
+toolchain="$root/tools/mingw-w64.cmake"
+suites=(content_tests test_window_tests appearance_tests)
+
+say() { echo "check-windows.sh: $*" >&2; }
+
+# GoogleTest comes as sources from Debian (/usr/src/googletest); built once for Windows.
+build_googletest() {
+    cmake -S /usr/src/googletest -B "$out/googletest" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$out/googletest/install" >/dev/null &&
+        cmake --build "$out/googletest" -j2 &&
+        cmake --install "$out/googletest" >/dev/null
+}
+
+# Without Qt; the tests are run below with gtest's own runner, not discovered at build time
+# (that would need Wine in the middle of the build).
+build_core() {
+    cmake -S "$root" -B "$out/core" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Debug -DZOR_CORE_ONLY=ON \
+        -DGTest_DIR="$out/googletest/install/lib/cmake/GTest" \
+        -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null &&
+        cmake --build "$out/core" -j2 --target "${suites[@]}"
+}
+
+# A private Wine prefix; no Mono or Gecko (console programs need neither), no debug chatter.
+prepare_wine() {
+    export WINEPREFIX="$out/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        say "creating the Wine prefix $WINEPREFIX"
+        wine wineboot --init >/dev/null 2>&1
+    fi
+}
+
+# Runs one suite; its log keeps gtest's output with Windows line ends taken off.
+run_suite() {
+    wine "$out/core/tests/$1.exe" 2>&1 | tr -d '\r' >"$out/$1.log"
+}
+
+# "passed 40 of 40" from gtest's closing lines, or the failed count and the log to read.
+suite_result() {
+    local log="$out/$1.log" ran passed
+    ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$log")
+    passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log")
+    echo "passed ${passed:-0} of ${ran:-?}"
+}
+
+"$root/tools/setup-packages.sh" windows
+say "building GoogleTest for Windows"
+build_googletest || { say "FAILED: building GoogleTest for Windows"; exit 1; }
+say "cross-building the core and its tests with $(x86_64-w64-mingw32-g++-posix --version | head -1)"
+build_core || { say "FAILED: cross-building the core and its tests"; exit 1; }
+prepare_wine
+
+failures=0
+summary=()
+for suite in "${suites[@]}"; do
+    say "running $suite.exe under $(wine --version)"
+    if run_suite "$suite"; then
+        summary+=("  ok      $suite: $(suite_result "$suite")")
+    else
+        failures=$((failures + 1))
+        summary+=("  FAILED  $suite: $(suite_result "$suite"); see $out/$suite.log")
+    fi
+done
+
+echo
+echo "Core on Windows (MinGW-w64, run under Wine):"
+printf '%s\n' "${summary[@]}"
+if [ "$failures" -ne 0 ]; then
+    echo "$failures of ${#suites[@]} suites failed."
+    exit 1
+fi
+echo "All ${#suites[@]} suites passed."

@@ -1,0 +1,31 @@
+#pragma once
+
+// Opening a teacher's test file: the reader in content/ checks the text, this checks and
+// measures the pictures it names (only the toolkit decodes images).
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "content/content_set.h"
+#include "content/picture_set.h"
+#include "ui/pictures.h"
+
+namespace zor::ui {
+
+struct LoadedTest {
+    ContentSet content;
+    PictureSet pictures;
+    PictureFiles pictureFiles;
+    QStringList problems;  // "FILE:LINE: message", in line order
+
+    bool sound() const { return problems.isEmpty(); }
+};
+
+// Reads the test in `path` (named as the user gave it, for the messages). `screenArea` is
+// the room a picture window may take, in logical pixels: a larger picture is shown scaled
+// down to it. The file and its pictures are only read.
+std::unique_ptr<LoadedTest> loadTestFile(const QString& path, QSize screenArea);
+
+}  // namespace zor::ui
