@@ -51,12 +51,21 @@ for file in usr/bin/zor-test \
     usr/share/man/man1/zor-test.1.gz \
     usr/share/man/bg/man1/zor-test.1.gz \
     usr/share/doc/zor-test/copyright \
-    usr/share/doc/zor-test/changelog.gz; do
+    usr/share/doc/zor-test/changelog.gz \
+    usr/share/doc/zor-test/test-file.md \
+    usr/share/zor-test/examples/bilki.zor \
+    usr/share/zor-test/examples/figuri.zor; do
     [ -f "$root/$file" ] || fail "the package lacks /$file"
 done
 for page in usr/share/man/man1/zor-test.1.gz usr/share/man/bg/man1/zor-test.1.gz; do
     warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/$page" 2>&1 >/dev/null)"
     [ -z "$warnings" ] || fail "/$page: $warnings"
+done
+
+# The installed examples are whole: every picture they name is there and decodes.
+for example in "$root"/usr/share/zor-test/examples/*.zor; do
+    "$root/usr/bin/zor-test" --check "$example" ||
+        fail "the installed example ${example#"$root"} does not check"
 done
 
 echo "== version $version everywhere"
@@ -65,6 +74,8 @@ newest_release="$(grep -o '<release version="[^"]*"' "${metainfo[@]}" | head -n 
 changelog_version="$(zcat "$root/usr/share/doc/zor-test/changelog.gz" | head -n 1 |
     sed -n 's/^zor-test (\([^)]*\)).*/\1/p')"
 [ "$changelog_version" = "$version" ] || fail "newest changelog entry is $changelog_version"
+program_version="$("$root/usr/bin/zor-test" --version)"
+[ "$program_version" = "zor-test $version" ] || fail "zor-test --version says $program_version"
 for page in usr/share/man/man1/zor-test.1.gz usr/share/man/bg/man1/zor-test.1.gz; do
     zgrep -q "^\.TH .* \"zor-test $version\"" "$root/$page" ||
         fail "/$page is not for version $version"

@@ -4,8 +4,10 @@
 #   1. makes a fresh, minimal Debian 12 root with mmdebstrap (essential packages and apt);
 #   2. installs the package there with `apt install ./zor-test_<version>_<arch>.deb`,
 #      which fetches its dependencies from Debian;
-#   3. starts zor-test there on a virtual display (Xvfb on this machine, its socket shared
-#      with the root), checks that the test window shows, and takes a screenshot;
+#   3. runs zor-test --version and --check on the installed examples there; starts zor-test
+#      on a virtual display (Xvfb on this machine, its socket shared with the root), with
+#      the built-in test and with an installed example, checks that the test window shows,
+#      and takes a screenshot of each;
 #   4. purges the package, and the packages it pulled in, and checks that no file of ours
 #      is left: the root's files are compared with those it had before the install.
 #
@@ -14,7 +16,7 @@
 #
 #     tools/try-package.sh [PACKAGE.deb]      (without an argument: tools/package.sh)
 #
-# The screenshot and the file lists are left in build/try-package/.
+# The screenshots, logs and file lists are left in build/try-package/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -80,28 +82,42 @@ in_root dpkg -L zor-test >"$out/package-files.txt"
 [ -e "$root/usr/share/mime/application/x-zor-test.xml" ] &&
     echo "   the MIME database knows application/x-zor-test"
 
+step "the installed program without a display"
+echo "   $(in_root zor-test --version)"
+in_root sh -c 'for f in /usr/share/zor-test/examples/*.zor; do zor-test --check "$f"; done' ||
+    fail "the installed examples do not check"
+echo "   zor-test --check passes both installed examples"
+
+# Starts zor-test in the root with the given arguments, waits for its test window, takes
+# a screenshot of the display into $out/NAME.png and ends the program.
+show_window() {
+    local name=$1 window=""
+    shift
+    (exec unshare --mount --fork --kill-child -- sh -euc "$mount_and_chroot" in_root "$root" \
+        env DISPLAY="$display" LANG=C.UTF-8 zor-test "$@") >"$out/$name.log" 2>&1 &
+    program_pid=$!
+    for _ in $(seq 60); do
+        window="$(xwininfo -display "$display" -root -children |
+            grep '("zor-test" "zor-test")' | grep -E ' [0-9]{3,}x[0-9]{3,}\+' || true)"
+        [ -n "$window" ] && break
+        kill -0 "$program_pid" 2>/dev/null || { cat "$out/$name.log"; fail "zor-test ended early"; }
+        sleep 0.5
+    done
+    [ -n "$window" ] || { cat "$out/$name.log"; fail "no test window appeared in 30 s"; }
+    sleep 1  # let it paint
+    echo "   window:$window"
+    import -display "$display" -window root "$out/$name.png"
+    echo "   screenshot: $out/$name.png"
+    stop_program
+}
+
 step "starting zor-test on a virtual display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" 2>"$out/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$out/display" ] && break; sleep 0.1; done
 display=":$(cat "$out/display")"
-(exec unshare --mount --fork --kill-child -- sh -euc "$mount_and_chroot" in_root "$root" \
-    env DISPLAY="$display" LANG=C.UTF-8 zor-test) >"$out/program.log" 2>&1 &
-program_pid=$!
-window=""
-for _ in $(seq 60); do
-    window="$(xwininfo -display "$display" -root -children |
-        grep '("zor-test" "zor-test")' | grep -E ' [0-9]{3,}x[0-9]{3,}\+' || true)"
-    [ -n "$window" ] && break
-    kill -0 "$program_pid" 2>/dev/null || { cat "$out/program.log"; fail "zor-test ended early"; }
-    sleep 0.5
-done
-[ -n "$window" ] || { cat "$out/program.log"; fail "no test window appeared in 30 s"; }
-sleep 1  # let it paint
-echo "   window:$window"
-import -display "$display" -window root "$out/screenshot.png"
-echo "   screenshot: $out/screenshot.png"
-stop_program
+show_window built-in-test
+show_window example-test /usr/share/zor-test/examples/figuri.zor
 kill "$xvfb_pid"
 wait "$xvfb_pid" 2>/dev/null || true
 xvfb_pid=""
