@@ -89,7 +89,8 @@ in_root sh -c 'for f in /usr/share/zor-test/examples/*.zor; do zor-test --check 
 echo "   zor-test --check passes both installed examples"
 
 # Starts zor-test in the root with the given arguments, waits for its test window, takes
-# a screenshot of the display into $out/NAME.png and ends the program.
+# screenshots of the display and of the window into $out/NAME.png and NAME-window.png, and
+# ends the program.
 show_window() {
     local name=$1 window=""
     shift
@@ -107,7 +108,8 @@ show_window() {
     sleep 1  # let it paint
     echo "   window:$window"
     import -display "$display" -window root "$out/$name.png"
-    echo "   screenshot: $out/$name.png"
+    import -display "$display" -window "$(echo "$window" | awk '{print $1}')" "$out/$name-window.png"
+    echo "   screenshots: $out/$name.png, $name-window.png"
     stop_program
 }
 
