@@ -1,6 +1,7 @@
 #include "ui/picture_window.h"
 
 #include <QCloseEvent>
+#include <QShortcut>
 
 #include "ui/pictures.h"
 #include "ui/units.h"
@@ -24,6 +25,8 @@ PictureWindowView::PictureWindowView(QWidget* owner)
     display_->setFrameStyle(QFrame::NoFrame);
     display_->setFocusPolicy(Qt::NoFocus);
     display_->setAccessibleName(QStringLiteral("Картина на растението"));
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            &QWidget::close);
 }
 
 void PictureWindowView::showWindow(const ZOR_Graphika& window) {
@@ -35,11 +38,15 @@ void PictureWindowView::showWindow(const ZOR_Graphika& window) {
                      px(window.outerHeight() - kFrameHeight));
     }
     setVisible(window.visible());
-    if (window.visible()) raise();
+    if (window.visible()) {
+        raise();
+        activateWindow();  // for Esc, and for a screen reader to read the picture
+    }
 }
 
 void PictureWindowView::closeEvent(QCloseEvent* event) {
     event->accept();
+    if (QWidget* owner = parentWidget()) owner->activateWindow();
     Q_EMIT closedByUser();
 }
 

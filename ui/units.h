@@ -21,6 +21,10 @@ inline QRect twipRect(int left, int top, int width, int height) {
     return QRect(px(left), px(top), px(width), px(height));
 }
 
+// Where a window's frame goes to be centred on a screen's available area; along a side where
+// the frame is larger than the area, it starts at the area's edge instead of off the screen.
+QPoint centredTopLeft(const QSize& frame, const QRect& available);
+
 // 0x00BBGGRR (red is the low byte), or one of the desktop scheme's colours.
 QColor toQColor(Colour colour);
 
