@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation)
 if [ "${1:-run}" = test ]; then
-    packages+=(libgtest-dev googletest xvfb xauth)
+    packages+=(libgtest-dev googletest xvfb xauth dbus at-spi2-core)
 fi
 
 missing=()

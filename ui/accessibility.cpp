@@ -104,20 +104,29 @@ void Announcer::tell() {
     setAccessibleName(message);
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+    Q_EMIT told(message);
+}
+
+void describeByToolTips(QWidget* root) {
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (!widget->toolTip().isEmpty() && widget->accessibleDescription().isEmpty())
+            widget->setAccessibleDescription(widget->toolTip());
+    }
 }
 
 void openMenuBarOnF10(QMenuBar* menuBar) {
     auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), menuBar->window());
     QObject::connect(f10, &QShortcut::activated, menuBar, [menuBar] {
-        // The menu bar enters its keyboard mode on a lone Alt, which it recognises by the
-        // shortcut override of the press, then the release; F10 plays the same two events.
-        QWidget* target = QApplication::focusWidget();
-        if (!target || target->window() != menuBar->window()) target = menuBar->window();
-        QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+        // The menu bar enters its keyboard mode on a lone Alt, which it recognises in its
+        // window by the shortcut override of the press, then the release: F10 plays both.
+        // (A key event of Alt itself reports the Alt modifier flipped: NoModifier reads
+        // as Alt held, as on a real press.)
+        QWidget* window = menuBar->window();
+        QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
         press.ignore();
-        QCoreApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &release);
+        QCoreApplication::sendEvent(window, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+        QCoreApplication::sendEvent(window, &release);
     });
 }
 

@@ -37,8 +37,9 @@ class Announcer : public QWidget {
     void say(const QString& message);
     // Puts a message before the others of the same action.
     void sayFirst(const QString& message);
-    // The last message told, for tests.
-    QString lastMessage() const { return accessibleName(); }
+
+  Q_SIGNALS:
+    void told(const QString& message);
 
   private:
     void schedule();
@@ -47,6 +48,10 @@ class Announcer : public QWidget {
     QStringList pending_;
     bool scheduled_ = false;
 };
+
+// Gives every widget under root that has a tooltip that tooltip as its accessible
+// description: Qt does so for most widgets, but not for lists.
+void describeByToolTips(QWidget* root);
 
 // F10 opens the window's menu bar for the keyboard, as a lone Alt does.
 void openMenuBarOnF10(QMenuBar* menuBar);

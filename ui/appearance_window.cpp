@@ -164,6 +164,7 @@ AppearanceWindowView::AppearanceWindowView(ZOR& zor, std::unique_ptr<FontSystem>
     }
 
     buildControls();
+    describeByToolTips(this);
     bindControls();
     core_->onChange = [this](CwiatChange what, int index) { showChange(what, index); };
     try {
@@ -192,7 +193,7 @@ void AppearanceWindowView::releaseLists() {
 
 void AppearanceWindowView::buildControls() {
     menuBar_ = new QMenuBar(this);
-    menuBar_->setFont(QApplication::font("QMenuBar"));  // the menu keeps the desktop's menu font
+    menuBar_->setFont(desktopMenuFont());  // the menu keeps the desktop's menu font
     openMenuBarOnF10(menuBar_);
     mnuZapis_ = menuBar_->addAction(QStringLiteral("Запис"));
     mnuZapis_->setObjectName(QStringLiteral("mnu_zapis"));

@@ -1,7 +1,7 @@
 #include "ui/picture_window.h"
 
 #include <QCloseEvent>
-#include <QShortcut>
+#include <QKeyEvent>
 
 #include "ui/pictures.h"
 #include "ui/units.h"
@@ -25,8 +25,6 @@ PictureWindowView::PictureWindowView(QWidget* owner)
     display_->setFrameStyle(QFrame::NoFrame);
     display_->setFocusPolicy(Qt::NoFocus);
     display_->setAccessibleName(QStringLiteral("Картина на растението"));
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
-            &QWidget::close);
 }
 
 void PictureWindowView::showWindow(const ZOR_Graphika& window) {
@@ -42,6 +40,16 @@ void PictureWindowView::showWindow(const ZOR_Graphika& window) {
         raise();
         activateWindow();  // for Esc, and for a screen reader to read the picture
     }
+}
+
+void PictureWindowView::keyPressEvent(QKeyEvent* event) {
+    // A tool window is never the application's active window, so no window shortcut
+    // reaches it: its keys arrive here.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PictureWindowView::closeEvent(QCloseEvent* event) {

@@ -95,6 +95,7 @@ TestWindowView::TestWindowView(ZOR& zor, QWidget* parent)
     buildControls();
     buildMenus();
     setTabOrder();
+    describeByToolTips(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     zor_.onChange = [this](ZorChange what, int index) { showChange(what, index); };
@@ -169,7 +170,7 @@ void TestWindowView::buildControls() {
 }
 
 void TestWindowView::buildMenus() {
-    menuBar()->setFont(QApplication::font("QMenuBar"));
+    menuBar()->setFont(desktopMenuFont());
     openMenuBarOnF10(menuBar());
     // Two commands straight on the menu bar, without submenus.
     QAction* exit = menuBar()->addAction(QStringLiteral("Exit"));
@@ -200,8 +201,13 @@ bool TestWindowView::load() {
 
 void TestWindowView::pressUprawl(int index) {
     const std::vector<std::string> answers = zor_.Slowo(2).rows();
+    const bool couldGrade = zor_.uprawl(2).enabled;
     callCore([&] { zor_.pressUprawl(static_cast<std::int16_t>(index)); });
     announceAnswerChange(answers);
+    // A disabled button is out of the Tab order: say when grading becomes possible.
+    if (!couldGrade && zor_.uprawl(2).enabled) {
+        announcer_->say(QStringLiteral("„Оцени“ вече е достъпен."));
+    }
     if (index == 3 && !zor_.prowerkaText(0).empty()) {
         announcer_->say(QStringLiteral("Обяснение: ") + prowerka0_->toPlainText().simplified());
     }
@@ -252,15 +258,9 @@ void TestWindowView::showChange(ZorChange what, int index) {
             ndapis_->setText(qs(zor_.ndapis()));
             announcer_->say(ndapis_->text() + u'.');
             break;
-        case ZorChange::UprawlEnabled: {
-            ColourButton* button = uprawl_[static_cast<std::size_t>(index)];
-            const bool nowEnabled = zor_.uprawl(index).enabled && !button->isEnabled();
-            button->setEnabled(zor_.uprawl(index).enabled);
-            // A disabled button is out of the Tab order: say when grading becomes possible.
-            if (index == 2 && nowEnabled)
-                announcer_->say(QStringLiteral("„Оцени“ вече е достъпен."));
+        case ZorChange::UprawlEnabled:
+            uprawl_[static_cast<std::size_t>(index)]->setEnabled(zor_.uprawl(index).enabled);
             break;
-        }
         case ZorChange::ProwerkaText:
             if (index == 0) {
                 prowerka0_->setPlainText(displayed(zor_.prowerkaText(0)));

@@ -46,6 +46,12 @@ QFont toQFont(const Font& font) {
     return result;
 }
 
+QFont desktopMenuFont() {
+    QFont font = QApplication::font("QMenuBar");
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    return font;
+}
+
 void setColours(QPalette& palette, Colour back, Colour fore) {
     const QColor b = toQColor(back);
     const QColor f = toQColor(fore);

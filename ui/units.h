@@ -35,6 +35,8 @@ inline QString qs(const std::string& text) {
 // The font every control of the program's windows uses unless told otherwise.
 QFont programFont(double pointSize = 12);
 QFont toQFont(const Font& font);
+// The desktop's menu font, set so that it does not give way to the window's own font.
+QFont desktopMenuFont();
 
 // Sets a widget palette's background and text roles from two colour values.
 void setColours(QPalette& palette, Colour back, Colour fore);
