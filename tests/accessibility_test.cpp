@@ -270,7 +270,8 @@ TEST_F(Accessibility, ThePictureWindowNamesThePlantItShows) {
     EXPECT_EQ(display->role(), QAccessible::Graphic);
     EXPECT_EQ(display->text(QAccessible::Name),
               QStringLiteral("Картина: Анасон, Pimpinella anisum"));
-    EXPECT_TRUE(display->actionInterface()->actionNames().isEmpty());  // nothing to press
+    EXPECT_FALSE(display->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));  // nothing to press
     EXPECT_EQ(access(window)->text(QAccessible::Name), window->windowTitle());
     EXPECT_EQ(access(window)->text(QAccessible::Description),
               QStringLiteral("Картина: Анасон, Pimpinella anisum"));
@@ -370,6 +371,7 @@ TEST_F(AccessibilityEvents, TellTheTestsChangesAsTheyHappen) {
     selectRow("Slowo_1", 2);
     events.clear();
     control("Slowo_1")->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(heardName(QAccessible::Focus, control("Slowo_1"), qs(zor.Slowo(1).item(2))));
 
     // The preview follows the selection.

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "ui/picture_box.h"
+#include "ui/picture_window.h"
 #include "ui/units.h"
 
 namespace zor::ui {
@@ -15,8 +16,9 @@ namespace {
 
 const char kRoleProperty[] = "zorAccessibleRole";
 
-// A picture is an image to a screen reader, not Qt's generic frame. The preview, which
-// takes the focus, can also be pressed, as a click or Space opens the picture window.
+// A picture is an image to a screen reader, not Qt's generic frame. The preview can also be
+// pressed, as a click or Space opens the picture window; the picture window's own picture
+// does nothing when pressed.
 class PictureAccessible : public QAccessibleWidget {
   public:
     explicit PictureAccessible(PictureBox* box) : QAccessibleWidget(box, QAccessible::Graphic) {}
@@ -36,7 +38,7 @@ class PictureAccessible : public QAccessibleWidget {
 
   private:
     bool pressable() const {
-        return widget()->isEnabled() && widget()->focusPolicy() != Qt::NoFocus;
+        return widget()->isEnabled() && !qobject_cast<PictureWindowView*>(widget()->window());
     }
 };
 

@@ -35,13 +35,18 @@ QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex&
 void ListBox::focusInEvent(QFocusEvent* event) {
     QListView::focusInEvent(event);
     // A screen reader reads the focused row after the list: tell it the selected one, as
-    // the view does when the current row moves.
+    // the view does when the current row moves. Queued, because the list's own focus is
+    // told after this handler and would cover the row.
+    QMetaObject::invokeMethod(
+        this, [this] { tellFocusedRow(); }, Qt::QueuedConnection);
+}
+
+void ListBox::tellFocusedRow() {
     const QModelIndex current = currentIndex();
-    if (QAccessible::isActive() && isSelectedRow(current)) {
-        QAccessibleEvent focus(this, QAccessible::Focus);
-        focus.setChild(current.row());  // one column, no hidden rows
-        QAccessible::updateAccessibility(&focus);
-    }
+    if (!hasFocus() || !QAccessible::isActive() || !isSelectedRow(current)) return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(current.row());  // one column, no hidden rows
+    QAccessible::updateAccessibility(&focus);
 }
 
 void ListBox::mousePressEvent(QMouseEvent* event) {

@@ -32,6 +32,7 @@ class ListBox : public QListView {
   private:
     void learnerSelected(const QItemSelection& selected);
     bool isSelectedRow(const QModelIndex& index) const;
+    void tellFocusedRow();
     void showCoreSelection();
 
     StringListModel model_;

@@ -23,7 +23,8 @@ PictureWindowView::PictureWindowView(QWidget* owner)
     setObjectName(QStringLiteral("ZOR_Graphika"));
     display_->setObjectName(QStringLiteral("Graphika_0"));
     display_->setFrameStyle(QFrame::NoFrame);
-    display_->setFocusPolicy(Qt::NoFocus);
+    // Focused when the window opens, so that a screen reader reads the picture's name.
+    display_->setFocusPolicy(Qt::StrongFocus);
     display_->setAccessibleName(QStringLiteral("Картина на растението"));
 }
 
