@@ -63,11 +63,16 @@ std::unique_ptr<zor::ZOR> loadedCore() {
     return core;
 }
 
-// Every pair recorded, one in three wrongly, and the test graded.
-std::unique_ptr<zor::ZOR> gradedCore() {
+// Every pair recorded, one in three wrongly.
+std::unique_ptr<zor::ZOR> answeredCore() {
     auto core = loadedCore();
     for (int k = 0; core->Slowo(0).listCount() > 0; ++k)
         recordOne(*core, 0, k % 3 != 0);
+    return core;
+}
+
+std::unique_ptr<zor::ZOR> gradedCore() {
+    auto core = answeredCore();
     core->pressUprawl(2);
     return core;
 }
@@ -96,20 +101,25 @@ void SelectLeftExpression(benchmark::State& state) {
 }
 BENCHMARK(SelectLeftExpression)->Unit(benchmark::kMicrosecond);
 
-// "Избрах" and "Върни" by turns: each is timed alone.
-void RecordPair(benchmark::State& state) {
+// A pair recorded by `record` (timed), then taken back again (not timed).
+template <typename Record>
+void timeRecording(benchmark::State& state, Record record) {
     auto core = loadedCore();
     for (auto _ : state) {
         state.PauseTiming();
         core->Slowo(0).setListIndex(kPairs / 2);
         core->Slowo(1).setListIndex(kPairs / 3);
         state.ResumeTiming();
-        core->pressUprawl(0);
+        record(*core);
         state.PauseTiming();
         core->Slowo(2).setListIndex(0);
         core->pressUprawl(1);
         state.ResumeTiming();
     }
+}
+
+void RecordPair(benchmark::State& state) {
+    timeRecording(state, [](zor::ZOR& core) { core.pressUprawl(0); });
 }
 BENCHMARK(RecordPair)->Unit(benchmark::kMicrosecond);
 
@@ -128,28 +138,16 @@ void TakeBackPair(benchmark::State& state) {
 BENCHMARK(TakeBackPair)->Unit(benchmark::kMicrosecond);
 
 void ExplainBeforeGrading(benchmark::State& state) {
-    auto core = loadedCore();
-    for (auto _ : state) {
-        state.PauseTiming();
-        core->Slowo(0).setListIndex(kPairs / 2);
-        core->Slowo(1).setListIndex(kPairs / 3);
-        state.ResumeTiming();
-        // The handler itself: the button disables itself after one explanation.
-        core->Uprawl_Click(3);  // records the pair and explains it
-        state.PauseTiming();
-        core->Slowo(2).setListIndex(0);
-        core->pressUprawl(1);
-        state.ResumeTiming();
-    }
+    // The handler itself: the button disables itself after one explanation. It records
+    // the pair and explains it.
+    timeRecording(state, [](zor::ZOR& core) { core.Uprawl_Click(3); });
 }
 BENCHMARK(ExplainBeforeGrading)->Unit(benchmark::kMicrosecond);
 
 void Grade(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto core = loadedCore();
-        for (int k = 0; core->Slowo(0).listCount() > 0; ++k)
-            recordOne(*core, 0, k % 3 != 0);
+        auto core = answeredCore();
         state.ResumeTiming();
         core->pressUprawl(2);
         benchmark::DoNotOptimize(core->ndapis());

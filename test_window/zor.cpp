@@ -238,6 +238,10 @@ void ZOR::Slowo_Click(std::int16_t index) {
     }
 }
 
+void ZOR::reclickSlowo(std::int16_t index) {
+    if (index == 2 && Slowo_[2].listIndex() >= 0) Slowo_Click(2);
+}
+
 void ZOR::dum_N_Click(std::int16_t index) {
     if (index == 0 || index == 1) Slowo_[index].setListIndex(dum_N_[index].listIndex());
 }

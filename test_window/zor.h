@@ -59,6 +59,10 @@ class ZOR {
     void pressUprawl(std::int16_t index);
     // The picture window's close box: the window is discarded until its next use.
     void closePictureWindow();
+    // A learner's click (or Space) on the row of Slowo(index) that is already selected. Code
+    // that selects a selected row raises nothing; a learner who clicks an answer again wants
+    // it reviewed again, as a click on any other answer does. The expression lists ignore it.
+    void reclickSlowo(std::int16_t index);
 
     // --- Lists (the view selects rows in the shown ones as the learner does) ---
     StringList& Slowo(int index) { return Slowo_[static_cast<std::size_t>(index)]; }
@@ -67,6 +71,9 @@ class ZOR {
     const StringList& Nastroiki() const { return Nastroiki_; }
     // The appearance record; only the appearance window reads and writes it.
     StringList& Cweta(int index) { return Cweta_[static_cast<std::size_t>(index)]; }
+
+    // The test's content, for what the view names (the pair a picture shows).
+    const ContentSet& content() const { return content_; }
 
     // --- Window and control properties ---
     const std::string& caption() const { return caption_; }

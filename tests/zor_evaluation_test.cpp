@@ -170,6 +170,43 @@ TEST(Explanations, AfterGradingExplainTheSelectedEntryAgainAndAgain) {
     EXPECT_EQ(zor.prowerkaText(0), "\r\n\"Мента\" е във връзка с \"Mentha\"");
 }
 
+TEST(Explanations, ALearnersClickOnTheSelectedEntryReviewsItAgain) {
+    const ContentSet& content = shippedContent();
+    ZOR zor;
+    zor.Form_Load();
+    zor.reclickSlowo(2);  // no answer yet: nothing to review
+    EXPECT_EQ(zor.prowerkaText(0), content.Ukazanie);
+
+    recordPair(zor, content, 5, 7);  // "Ким" with "Rubus", a wrong pair
+    for (int k : {1, 2, 3, 4, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17})
+        recordPair(zor, content, k, k);
+    zor.pressUprawl(0);
+    zor.pressUprawl(2);
+    zor.pressUprawl(3);
+    ASSERT_FALSE(zor.prowerkaText(0).empty());
+    // Another plant's picture in the preview, from the left list.
+    zor.Slowo(0).setListIndex(rowOf(zor.Slowo(0), "Шипка"));
+    ASSERT_NE(zor.previewPicture(), 5);
+
+    // Selecting the selected entry from code keeps the list's rule: no review.
+    zor.Slowo(2).setListIndex(0);
+    EXPECT_FALSE(zor.prowerkaText(0).empty());
+
+    // The expression lists ignore a second click on their selected row.
+    int changes = 0;
+    zor.onChange = [&](ZorChange, int) { ++changes; };
+    zor.reclickSlowo(0);
+    zor.reclickSlowo(1);
+    EXPECT_EQ(changes, 0);
+
+    zor.reclickSlowo(2);
+    EXPECT_EQ(zor.prowerkaText(0), "");
+    EXPECT_EQ(zor.prowerkaText(1), "НЕ");
+    EXPECT_EQ(zor.Tekusht_nomer(), 5);
+    EXPECT_EQ(zor.previewPicture(), 5);
+    EXPECT_EQ(zor.Slowo(2).listIndex(), 0);
+}
+
 TEST(Explanations, AddTheLinesOfAFlaggedPair) {
     ContentSet content = shippedContent();
     std::vector<std::string> flags = content.Otgowor[0].items();

@@ -17,7 +17,8 @@ packages=()
 for purpose in "${@:-run}"; do
     case "$purpose" in
         run) packages+=("${program[@]}") ;;
-        test) packages+=("${program[@]}" libgtest-dev googletest xvfb xauth) ;;
+        # The accessibility events are checked on a private session bus.
+        test) packages+=("${program[@]}" libgtest-dev googletest xvfb xauth dbus at-spi2-core) ;;
         virtual-display) packages+=(xvfb xauth) ;;
         fuzz) packages+=("${build[@]}" clang libclang-rt-14-dev) ;;
         windows) packages+=("${build[@]}" g++-mingw-w64-x86-64-posix wine wine64 googletest) ;;

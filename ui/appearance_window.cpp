@@ -1,6 +1,7 @@
 #include "ui/appearance_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFrame>
@@ -8,14 +9,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "ui/accessibility.h"
 #include "ui/list_box.h"
 #include "ui/qt_font_system.h"
+#include "ui/read_only_field.h"
 #include "ui/run_time_errors.h"
 #include "ui/units.h"
 #include "ui/value_slider.h"
@@ -79,6 +84,7 @@ const LabelLayout kLabelST[3] = {
 
 const Rect kSliderRect[3] = {
     {440, 1560, 3000, 315}, {440, 2040, 3000, 315}, {440, 2520, 3000, 315}};
+const char* const kSliderName[3] = {"Червено", "Зелено", "Синьо"};
 const char* const kSliderTip[3] = {
     "Промяна на стойн остта на червената съставка ",
     "Промяна на стойн остта на зелената съставка ",
@@ -96,6 +102,7 @@ const char* const kOptionTip[4] = {
 
 const Rect kListRect[2] = {{600, 2900, 2655, 1200}, {3840, 3840, 855, 735}};
 const char* const kListTip[2] = {" Определя избрания шрифт ", " Определя размера на буквите "};
+const char* const kListName[2] = {"Шрифт", "Размер на шрифта"};
 
 QRect rectOf(const Rect& r) {
     return twipRect(r.left, r.top, r.width, r.height);
@@ -103,6 +110,31 @@ QRect rectOf(const Rect& r) {
 
 QString name(const char* control, int index) {
     return QString::fromLatin1(control) + u'_' + QString::number(index);
+}
+
+// The swatch of the composed colour. It takes the focus first when the window opens, so it
+// shows the focus itself, in a colour that stands out from whatever colour it wears.
+class ColourSwatch : public QFrame {
+  public:
+    using QFrame::QFrame;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QFrame::paintEvent(event);
+        if (!hasFocus()) return;
+        QPainter painter(this);
+        const QColor back = palette().color(QPalette::Window);
+        painter.setPen(QPen(back.lightness() < 128 ? Qt::white : Qt::black, 1, Qt::DotLine));
+        painter.drawRect(contentsRect().adjusted(2, 2, -3, -3));
+    }
+};
+
+QString swatchName(Colour colour) {
+    const QColor c = toQColor(colour);
+    return QStringLiteral("Получен цвят: червено %1, зелено %2, синьо %3")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue());
 }
 
 void setBackground(QWidget* widget, Colour colour) {
@@ -121,6 +153,7 @@ AppearanceWindowView::AppearanceWindowView(ZOR& zor, std::unique_ptr<FontSystem>
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       fonts_(fonts ? std::move(fonts) : std::make_unique<QtFontSystem>()),
       core_(std::make_unique<Cwiat>(zor, *fonts_)) {
+    installAccessibleInterfaces();
     setObjectName(QStringLiteral("Cwiat"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Формиране на цвят/избор на шрифт"));
@@ -131,6 +164,7 @@ AppearanceWindowView::AppearanceWindowView(ZOR& zor, std::unique_ptr<FontSystem>
     }
 
     buildControls();
+    describeByToolTips(this);
     bindControls();
     core_->onChange = [this](CwiatChange what, int index) { showChange(what, index); };
     try {
@@ -159,7 +193,8 @@ void AppearanceWindowView::releaseLists() {
 
 void AppearanceWindowView::buildControls() {
     menuBar_ = new QMenuBar(this);
-    menuBar_->setFont(QFont());  // the menu keeps the desktop's menu font
+    menuBar_->setFont(desktopMenuFont());  // the menu keeps the desktop's menu font
+    openMenuBarOnF10(menuBar_);
     mnuZapis_ = menuBar_->addAction(QStringLiteral("Запис"));
     mnuZapis_->setObjectName(QStringLiteral("mnu_zapis"));
     mnuOtkaz_ = menuBar_->addAction(QStringLiteral("Отказ"));
@@ -168,6 +203,9 @@ void AppearanceWindowView::buildControls() {
     mnuDanni_->setObjectName(QStringLiteral("mnu_Danni"));
     mnuDanni_->setEnabled(false);
     mnuDanni_->setVisible(false);
+    // Esc leaves the window as Отказ does.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, mnuOtkaz_,
+            &QAction::trigger);
 
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("client"));
@@ -181,8 +219,9 @@ void AppearanceWindowView::buildControls() {
     layout->addWidget(client_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    picColor_ = new QFrame(client_);
+    picColor_ = new ColourSwatch(client_);
     picColor_->setObjectName(QStringLiteral("picColor"));
+    setAccessibleRole(picColor_, QAccessible::Graphic);
     picColor_->setGeometry(twipRect(240, 120, 5055, 915));
     picColor_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     picColor_->setFocusPolicy(Qt::StrongFocus);
@@ -206,6 +245,9 @@ void AppearanceWindowView::buildControls() {
     for (int i = 0; i < 9; ++i)
         labelCv_[i] = makeLabel(kLabelCv[i], name("Label_Cv", i));
     labelCv_[8]->hide();
+    // The letters beside the sliders say their colour in full to a screen reader.
+    for (int i = 0; i < 3; ++i)
+        labelCv_[i]->setAccessibleName(QString::fromUtf8(kSliderName[i]));
     for (int i = 0; i < 3; ++i)
         labelST_[i] = makeLabel(kLabelST[i], name("Label_ST", i));
 
@@ -214,6 +256,7 @@ void AppearanceWindowView::buildControls() {
         slider->setObjectName(name("Slider1", i));
         slider->setGeometry(rectOf(kSliderRect[i]));
         slider->setToolTip(QString::fromUtf8(kSliderTip[i]));
+        slider->setAccessibleName(QString::fromUtf8(kSliderName[i]));
         setBackground(slider, system_colour::kButtonFace);
         slider_[i] = slider;
     }
@@ -223,6 +266,8 @@ void AppearanceWindowView::buildControls() {
         option->setObjectName(name("Option1", i));
         option->setGeometry(rectOf(kOptionRect[i]));
         option->setToolTip(QString::fromUtf8(kOptionTip[i]));
+        // Named after the label of its colour target.
+        option->setAccessibleName(QString::fromUtf8(kLabelCv[5 + i].caption));
         option_[i] = option;
     }
     option_[3]->hide();
@@ -232,18 +277,19 @@ void AppearanceWindowView::buildControls() {
         list->setObjectName(name("List_font", i));
         list->setGeometry(rectOf(kListRect[i]));
         list->setToolTip(QString::fromUtf8(kListTip[i]));
+        list->setAccessibleName(QString::fromUtf8(kListName[i]));
         listFont_[i] = list;
     }
     listFont_[0]->hide();
     listFont_[1]->setFont(programFont(kLabelPoints));
 
-    textCv_ = new QLineEdit(QStringLiteral("Шрифт"), client_);
+    textCv_ = new ReadOnlyField(QStringLiteral("Шрифт"), client_);
     textCv_->setObjectName(QStringLiteral("Text_Cv_0"));
+    textCv_->setAccessibleName(QStringLiteral("Образец на текста"));
     textCv_->setGeometry(twipRect(600, 4200, 2655, 405));
     textCv_->setToolTip(
         QStringLiteral("Полето илюстрира шрифт, размер на букви, цвят и фон на букви "));
     textCv_->setAlignment(Qt::AlignCenter);
-    textCv_->setReadOnly(true);
 
     QWidget* const tabOrder[] = {picColor_,    slider_[0],   slider_[1], slider_[2],
                                  listFont_[0], listFont_[1], textCv_,    option_[0],
@@ -286,6 +332,7 @@ void AppearanceWindowView::showChange(CwiatChange what, int index) {
             break;
         case CwiatChange::PicColorBack:
             setBackground(picColor_, core_->picColorBack());
+            picColor_->setAccessibleName(swatchName(core_->picColorBack()));
             break;
         case CwiatChange::OptionBack:
             setBackground(option_[index], core_->optionBack(index));
@@ -328,9 +375,7 @@ void AppearanceWindowView::showEvent(QShowEvent* event) {
     if (!centred_ && !event->spontaneous()) {
         centred_ = true;
         if (QScreen* screen = this->screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
+            move(centredTopLeft(frameGeometry().size(), screen->availableGeometry()));
         }
     }
     QWidget::showEvent(event);

@@ -3,7 +3,6 @@
 #include <qdrawutil.h>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
 namespace zor::ui {
 
@@ -32,11 +31,12 @@ void ColourButton::paintEvent(QPaintEvent*) {
         painter.drawText(text, Qt::AlignCenter, this->text());
     }
     if (hasFocus()) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = rect().adjusted(4, 4, -4, -4);
-        option.backgroundColor = face_;
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        // Drawn here rather than by the style, which may show the focus only after a Tab:
+        // a learner always sees which button Space presses, on any face colour.
+        painter.setPen(
+            QPen(palette().color(QPalette::Active, QPalette::ButtonText), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(4, 4, -5, -5));
     }
 }
 

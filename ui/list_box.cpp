@@ -1,5 +1,9 @@
 #include "ui/list_box.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
 #include "ui/run_time_errors.h"
 
 namespace zor::ui {
@@ -11,7 +15,7 @@ ListBox::ListBox(StringList& list, QWidget* parent) : QListView(parent), model_(
     setUniformItemSizes(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { learnerSelected(); });
+            [this](const QItemSelection& selected) { learnerSelected(selected); });
     connect(&model_, &StringListModel::coreSelectionChanged, this, [this] { showCoreSelection(); });
     showCoreSelection();
 }
@@ -28,9 +32,49 @@ QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex&
     return command;
 }
 
-void ListBox::learnerSelected() {
+void ListBox::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    // A screen reader reads the focused row after the list: tell it the selected one, as
+    // the view does when the current row moves. Queued, because the list's own focus is
+    // told after this handler and would cover the row.
+    QMetaObject::invokeMethod(
+        this, [this] { tellFocusedRow(); }, Qt::QueuedConnection);
+}
+
+void ListBox::tellFocusedRow() {
+    const QModelIndex current = currentIndex();
+    if (!hasFocus() || !QAccessible::isActive() || !isSelectedRow(current)) return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(current.row());  // one column, no hidden rows
+    QAccessible::updateAccessibility(&focus);
+}
+
+void ListBox::mousePressEvent(QMouseEvent* event) {
+    const bool again =
+        event->button() == Qt::LeftButton && isSelectedRow(indexAt(event->position().toPoint()));
+    QListView::mousePressEvent(event);
+    if (again) Q_EMIT selectedRowClicked();
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event) {
+    const bool activates = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+                           event->key() == Qt::Key_Enter;
+    if (activates && event->modifiers() == Qt::NoModifier && isSelectedRow(currentIndex())) {
+        Q_EMIT selectedRowClicked();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+bool ListBox::isSelectedRow(const QModelIndex& index) const {
+    return index.isValid() && index.row() == list().listIndex();
+}
+
+void ListBox::learnerSelected(const QItemSelection& selected) {
     if (showing_ || model_.changing()) return;
-    const QModelIndexList rows = selectionModel()->selectedRows();
+    // The newly selected row, not the first selected one: an assistive technology selects
+    // a row by adding it to the selection.
+    const QModelIndexList rows = selected.indexes();
     if (rows.isEmpty()) {
         showCoreSelection();  // nothing may clear it: show the core's row again
         return;

@@ -17,12 +17,22 @@ class ListBox : public QListView {
 
     StringList& list() const { return model_.list(); }
 
+  Q_SIGNALS:
+    // The learner clicked the row that was already selected, or pressed Space or Enter on it:
+    // no selection changes, so the list's handler does not run.
+    void selectedRowClicked();
+
   protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    void learnerSelected();
+    void learnerSelected(const QItemSelection& selected);
+    bool isSelectedRow(const QModelIndex& index) const;
+    void tellFocusedRow();
     void showCoreSelection();
 
     StringListModel model_;

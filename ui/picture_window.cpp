@@ -1,6 +1,7 @@
 #include "ui/picture_window.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 
 #include "ui/pictures.h"
 #include "ui/units.h"
@@ -23,7 +24,8 @@ PictureWindowView::PictureWindowView(QWidget* owner, const PictureSource& pictur
     setObjectName(QStringLiteral("ZOR_Graphika"));
     display_->setObjectName(QStringLiteral("Graphika_0"));
     display_->setFrameStyle(QFrame::NoFrame);
-    display_->setFocusPolicy(Qt::NoFocus);
+    // Focused when the window opens, so that a screen reader reads the picture's name.
+    display_->setFocusPolicy(Qt::StrongFocus);
     display_->setAccessibleName(QStringLiteral("Картина на растението"));
     display_->setShowsWhole(pictures.showsWhole());
 }
@@ -37,11 +39,25 @@ void PictureWindowView::showWindow(const ZOR_Graphika& window) {
                      px(window.outerHeight() - kFrameHeight));
     }
     setVisible(window.visible());
-    if (window.visible()) raise();
+    if (window.visible()) {
+        raise();
+        activateWindow();  // for Esc, and for a screen reader to read the picture
+    }
+}
+
+void PictureWindowView::keyPressEvent(QKeyEvent* event) {
+    // A tool window is never the application's active window, so no window shortcut
+    // reaches it: its keys arrive here.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PictureWindowView::closeEvent(QCloseEvent* event) {
     event->accept();
+    if (QWidget* owner = parentWidget()) owner->activateWindow();
     Q_EMIT closedByUser();
 }
 

@@ -23,6 +23,8 @@ class PictureWindowView : public QWidget {
     void closedByUser();
 
   protected:
+    // Esc closes the window, as its close box does.
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:

@@ -1,5 +1,6 @@
 #include "ui/test_window_view.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -10,12 +11,15 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 
+#include "ui/accessibility.h"
 #include "ui/colour_button.h"
 #include "ui/list_box.h"
 #include "ui/picture_box.h"
 #include "ui/picture_window.h"
 #include "ui/pictures.h"
+#include "ui/read_only_field.h"
 #include "ui/run_time_errors.h"
 #include "ui/units.h"
 
@@ -47,22 +51,28 @@ QString name(const char* control, int index) {
     return QStringLiteral("%1_%2").arg(QLatin1String(control)).arg(index);
 }
 
-// The correctness indicator: when the focus reaches it, its colour stays visible instead
-// of disappearing under a selection of its text.
-class IndicatorBox : public QLineEdit {
-  public:
-    using QLineEdit::QLineEdit;
-
-  protected:
-    void focusInEvent(QFocusEvent* event) override {
-        QLineEdit::focusInEvent(event);
-        deselect();
-    }
-};
-
 QString displayed(const std::string& text) {
     // The core keeps CR LF line ends; the text widget wants plain line feeds.
     return qs(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// The row that one sorted list gained or lost against the other, or "" for none.
+std::string changedRow(const std::vector<std::string>& fewer,
+                       const std::vector<std::string>& more) {
+    for (std::size_t i = 0; i < more.size(); ++i) {
+        if (i >= fewer.size() || fewer[i] != more[i]) return more[i];
+    }
+    return {};
+}
+
+// The colours of the text areas that the appearance record sets stop at their scroll bars,
+// which keep the desktop's.
+void keepPlatformScrollBars(QAbstractScrollArea* area) {
+    for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+        QPalette platform = QApplication::palette(bar);
+        platform.setResolveMask(~QPalette::ResolveMask(0));  // set, so not inherited
+        bar->setPalette(platform);
+    }
 }
 
 }  // namespace
@@ -77,6 +87,7 @@ TestWindowView::TestWindowView(ZOR& zor, const PictureSource& pictures, QWidget*
       pictures_(pictures),
       canvas_(new QWidget(this)),
       appearance_(zor) {
+    installAccessibleInterfaces();
     setObjectName(QStringLiteral("ZOR"));
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/test-window-32.png"), QSize(32, 32));
@@ -88,6 +99,7 @@ TestWindowView::TestWindowView(ZOR& zor, const PictureSource& pictures, QWidget*
     buildControls();
     buildMenus();
     setTabOrder();
+    describeByToolTips(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     zor_.onChange = [this](ZorChange what, int index) { showChange(what, index); };
@@ -102,6 +114,7 @@ TestWindowView::~TestWindowView() {
 }
 
 void TestWindowView::buildControls() {
+    announcer_ = new Announcer(canvas_);
     const char* listTips[] = {"Посочете елемента в релацията", "Посочете елемента в релацията",
                               "Набор от вече въведени отговори"};
     const char* listNames[] = {"Леви изрази", "Десни изрази", "Въведени отговори"};
@@ -110,6 +123,8 @@ void TestWindowView::buildControls() {
         slowo_[i]->setObjectName(name("Slowo", i));
         slowo_[i]->setToolTip(QString::fromUtf8(listTips[i]));
         slowo_[i]->setAccessibleName(QString::fromUtf8(listNames[i]));
+        connect(slowo_[i], &ListBox::selectedRowClicked, this,
+                [this, i] { callCore([&] { zor_.reclickSlowo(static_cast<std::int16_t>(i)); }); });
     }
     slowo_[2]->setGeometry(twipRect(840, 2640, 9375, 1485));
 
@@ -130,8 +145,7 @@ void TestWindowView::buildControls() {
             twipRect(kButtons[i].left, kButtons[i].top, kButtonWidth, kButtonHeight));
         uprawl_[i]->setToolTip(QString::fromUtf8(kButtons[i].tooltip));
         uprawl_[i]->setEnabled(button.enabled);
-        connect(uprawl_[i], &QPushButton::clicked, this,
-                [this, i] { callCore([&] { zor_.pressUprawl(static_cast<std::int16_t>(i)); }); });
+        connect(uprawl_[i], &QPushButton::clicked, this, [this, i] { pressUprawl(i); });
     }
 
     prowerka0_ = new QPlainTextEdit(canvas_);
@@ -143,24 +157,26 @@ void TestWindowView::buildControls() {
     prowerka0_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     prowerka0_->setAccessibleName(QStringLiteral("Обяснение"));
 
-    prowerka1_ = new IndicatorBox(canvas_);
+    prowerka1_ = new ReadOnlyField(QString(), canvas_);
     prowerka1_->setObjectName(QStringLiteral("Prowerka_1"));
     prowerka1_->setGeometry(twipRect(10440, 3120, 495, 495));
-    prowerka1_->setReadOnly(true);
     prowerka1_->setToolTip(QStringLiteral("зелено - Вярно; червено - Грешно"));
-    prowerka1_->setAccessibleName(QStringLiteral("Проверка на отговора"));
+    showIndicatorText();
     prowerka1_->setVisible(false);
 
     grafika_ = new PictureBox(canvas_);
     grafika_->setObjectName(QStringLiteral("Grafika_0"));
     grafika_->setGeometry(twipRect(120, 4680, 1575, 1335));
-    grafika_->setAccessibleName(QStringLiteral("Картина на растението"));
+    grafika_->setAccessibleName(pictureName(zor_.content(), 0));
+    grafika_->setAccessibleDescription(QStringLiteral("Показва картината в отделен прозорец"));
     grafika_->setShowsWhole(pictures_.showsWhole());
     connect(grafika_, &PictureBox::clicked, this,
             [this] { callCore([&] { zor_.Grafika_Click(0); }); });
 }
 
 void TestWindowView::buildMenus() {
+    menuBar()->setFont(desktopMenuFont());
+    openMenuBarOnF10(menuBar());
     // Two commands straight on the menu bar, without submenus.
     QAction* exit = menuBar()->addAction(QStringLiteral("Exit"));
     exit->setObjectName(QStringLiteral("Izhod"));
@@ -183,11 +199,50 @@ bool TestWindowView::load() {
     const bool loaded = callCore([&] { zor_.Form_Load(); });
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+        move(centredTopLeft(frameGeometry().size(), screen->availableGeometry()));
     }
     return loaded;
+}
+
+void TestWindowView::pressUprawl(int index) {
+    const std::vector<std::string> answers = zor_.Slowo(2).rows();
+    const bool couldGrade = zor_.uprawl(2).enabled;
+    callCore([&] { zor_.pressUprawl(static_cast<std::int16_t>(index)); });
+    announceAnswerChange(answers);
+    // A disabled button is out of the Tab order: say when grading becomes possible.
+    if (!couldGrade && zor_.uprawl(2).enabled) {
+        announcer_->say(QStringLiteral("„Оцени“ вече е достъпен."));
+    }
+    if (index == 3 && !zor_.prowerkaText(0).empty()) {
+        announcer_->say(QStringLiteral("Обяснение: ") + prowerka0_->toPlainText().simplified());
+    }
+}
+
+// What the learner hears first after a press: the pair that was recorded or taken back.
+void TestWindowView::announceAnswerChange(const std::vector<std::string>& before) {
+    const std::vector<std::string>& after = zor_.Slowo(2).rows();
+    if (after.size() > before.size()) {
+        announcer_->sayFirst(
+            QStringLiteral("Записан отговор: %1.").arg(qs(changedRow(before, after))));
+    } else if (after.size() < before.size()) {
+        announcer_->sayFirst(
+            QStringLiteral("Върнат отговор: %1.").arg(qs(changedRow(after, before))));
+    }
+}
+
+// "ДА" and "НЕ" are also told in words, so that colour is never the only sign.
+void TestWindowView::showIndicatorText() {
+    const QString text = qs(zor_.prowerkaText(1));
+    prowerka1_->setText(text);
+    QString verdict;
+    if (text == QStringLiteral("ДА")) verdict = QStringLiteral("верен");
+    if (text == QStringLiteral("НЕ")) verdict = QStringLiteral("грешен");
+    prowerka1_->setAccessibleName(verdict.isEmpty()
+                                      ? QStringLiteral("Проверка на отговора")
+                                      : QStringLiteral("Проверка на отговора: ") + verdict);
+    if (zor_.indicatorVisible() && !verdict.isEmpty()) {
+        announcer_->say(QStringLiteral("%1, %2 отговор.").arg(text, verdict));
+    }
 }
 
 void TestWindowView::closeEvent(QCloseEvent* event) {
@@ -206,6 +261,7 @@ void TestWindowView::showChange(ZorChange what, int index) {
             break;
         case ZorChange::Ndapis:
             ndapis_->setText(qs(zor_.ndapis()));
+            announcer_->say(ndapis_->text() + u'.');
             break;
         case ZorChange::UprawlEnabled:
             uprawl_[static_cast<std::size_t>(index)]->setEnabled(zor_.uprawl(index).enabled);
@@ -213,8 +269,10 @@ void TestWindowView::showChange(ZorChange what, int index) {
         case ZorChange::ProwerkaText:
             if (index == 0) {
                 prowerka0_->setPlainText(displayed(zor_.prowerkaText(0)));
+                // Read whole on focus, not only its first line.
+                prowerka0_->setAccessibleDescription(prowerka0_->toPlainText().simplified());
             } else {
-                prowerka1_->setText(qs(zor_.prowerkaText(1)));
+                showIndicatorText();
             }
             break;
         case ZorChange::IndicatorBack: {
@@ -225,9 +283,11 @@ void TestWindowView::showChange(ZorChange what, int index) {
         }
         case ZorChange::IndicatorVisible:
             prowerka1_->setVisible(zor_.indicatorVisible());
+            showIndicatorText();
             break;
         case ZorChange::Preview:
             grafika_->setPicture(pictures_.picture(zor_.previewPicture()));
+            grafika_->setAccessibleName(pictureName(zor_.content(), zor_.previewPicture()));
             break;
         case ZorChange::PictureWindow:
             showPictureWindow();
@@ -261,9 +321,12 @@ void TestWindowView::showLooks() {
         widget->setPalette(palette);
         widget->setFont(toQFont(look.font));
     };
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         restyle(slowo_[i], zor_.slowoLook(i));
+        keepPlatformScrollBars(slowo_[i]);
+    }
     restyle(prowerka0_, zor_.prowerkaLook());
+    keepPlatformScrollBars(prowerka0_);
     QPalette label = ndapis_->palette();
     setColours(label, zor_.ndapisLook().back, zor_.ndapisLook().fore);
     ndapis_->setPalette(label);
@@ -278,6 +341,9 @@ void TestWindowView::showPictureWindow() {
                 [this] { callCore([&] { zor_.closePictureWindow(); }); });
     }
     pictureWindow_->showWindow(*window);
+    const QString plant = pictureName(zor_.content(), window->picture());
+    pictureWindow_->displayBox()->setAccessibleName(plant);
+    pictureWindow_->setAccessibleDescription(plant);
 }
 
 void TestWindowView::unloadPictureWindow() {

@@ -9,6 +9,8 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "test_window/zor.h"
 #include "ui/appearance_window.h"
@@ -21,6 +23,7 @@ class QPlainTextEdit;
 
 namespace zor::ui {
 
+class Announcer;
 class ColourButton;
 class ListBox;
 class PictureBox;
@@ -48,6 +51,9 @@ class TestWindowView : public QMainWindow {
   private:
     void buildControls();
     void buildMenus();
+    void pressUprawl(int index);
+    void announceAnswerChange(const std::vector<std::string>& before);
+    void showIndicatorText();
     void setTabOrder();
     void showChange(ZorChange what, int index);
     void showGeometry();
@@ -64,6 +70,7 @@ class TestWindowView : public QMainWindow {
     QPlainTextEdit* prowerka0_ = nullptr;
     QLineEdit* prowerka1_ = nullptr;
     PictureBox* grafika_ = nullptr;
+    Announcer* announcer_ = nullptr;
     QPointer<PictureWindowView> pictureWindow_;
     AppearanceWindowOpener appearance_;
 };

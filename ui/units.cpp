@@ -5,6 +5,14 @@
 
 namespace zor::ui {
 
+QPoint centredTopLeft(const QSize& frame, const QRect& available) {
+    const auto start = [](int size, int areaStart, int areaSize) {
+        return size > areaSize ? areaStart : areaStart + (areaSize - size) / 2;
+    };
+    return {start(frame.width(), available.left(), available.width()),
+            start(frame.height(), available.top(), available.height())};
+}
+
 QColor toQColor(Colour colour) {
     if (isSystemColour(colour)) {
         const QPalette palette = QApplication::palette();
@@ -36,6 +44,12 @@ QFont toQFont(const Font& font) {
     QFont result = programFont(font.size);
     result.setFamily(qs(font.name));
     return result;
+}
+
+QFont desktopMenuFont() {
+    QFont font = QApplication::font("QMenuBar");
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    return font;
 }
 
 void setColours(QPalette& palette, Colour back, Colour fore) {

@@ -21,6 +21,10 @@ inline QRect twipRect(int left, int top, int width, int height) {
     return QRect(px(left), px(top), px(width), px(height));
 }
 
+// Where a window's frame goes to be centred on a screen's available area; along a side where
+// the frame is larger than the area, it starts at the area's edge instead of off the screen.
+QPoint centredTopLeft(const QSize& frame, const QRect& available);
+
 // 0x00BBGGRR (red is the low byte), or one of the desktop scheme's colours.
 QColor toQColor(Colour colour);
 
@@ -31,6 +35,8 @@ inline QString qs(const std::string& text) {
 // The font every control of the program's windows uses unless told otherwise.
 QFont programFont(double pointSize = 12);
 QFont toQFont(const Font& font);
+// The desktop's menu font, set so that it does not give way to the window's own font.
+QFont desktopMenuFont();
 
 // Sets a widget palette's background and text roles from two colour values.
 void setColours(QPalette& palette, Colour back, Colour fore);

@@ -1,0 +1,12 @@
+#!/bin/sh
+# Runs a command on a virtual X display with a private session bus and the accessibility
+# bus, so that Qt's accessibility bridge is active and its events reach the tests.
+# Usage: with-accessibility-bus.sh COMMAND [ARGS...]
+exec dbus-run-session -- sh -c '
+    /usr/libexec/at-spi-bus-launcher &
+    launcher=$!
+    xvfb-run -a "$@"
+    status=$?
+    kill $launcher 2>/dev/null
+    exit $status
+' with-accessibility-bus "$@"
