@@ -18,17 +18,16 @@
 #include <vector>
 
 #include "appearance/font_system.h"
+#include "tests/window_test_support.h"
 #include "ui/accessibility.h"
 #include "ui/picture_window.h"
 #include "ui/test_window_view.h"
 #include "ui/units.h"
 
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << text.toStdString();
-}
-
 namespace zor::ui {
 namespace {
+
+using support::FixedFonts;
 
 // One accessibility event as the platform's bridge would have seen it.
 struct Heard {
@@ -102,31 +101,16 @@ QStringList menuNames(QMenuBar* bar) {
     return names;
 }
 
-class FixedFonts : public FontSystem {
-  public:
-    std::vector<std::string> families() const override { return {"Times New Roman"}; }
-    float renderedSize(const std::string&, float pointSize) const override { return pointSize; }
-};
-
 // The test window, shown and active, with what its announcer tells collected.
-class Accessibility : public ::testing::Test {
+class Accessibility : public support::ShownTestWindow {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(view.load());
-        view.show();
-        QApplication::setActiveWindow(&view);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ShownTestWindow::SetUp();
+        if (HasFatalFailure()) return;
         auto* announcer = view.findChild<Announcer*>(QStringLiteral("announcer"));
         ASSERT_NE(announcer, nullptr);
         QObject::connect(announcer, &Announcer::told,
                          [this](const QString& message) { told << message; });
-    }
-
-    template <typename T = QWidget>
-    T* control(const char* name) {
-        T* widget = view.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
     }
 
     // What the learner hears once the current action is over.
@@ -162,8 +146,6 @@ class Accessibility : public ::testing::Test {
     }
 
     QStringList told;
-    ZOR zor;
-    TestWindowView view{zor};
 };
 
 TEST_F(Accessibility, NamesEveryControlOfTheTestWindow) {

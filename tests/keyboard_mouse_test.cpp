@@ -15,34 +15,19 @@
 #include <QTest>
 
 #include "appearance/font_system.h"
+#include "tests/window_test_support.h"
 #include "ui/colour_button.h"
 #include "ui/picture_box.h"
 #include "ui/test_window_view.h"
 #include "ui/units.h"
 
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << text.toStdString();
-}
-
 namespace zor::ui {
 namespace {
 
-class Learner : public ::testing::Test {
+using support::FixedFonts;
+
+class Learner : public support::ShownTestWindow {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(view.load());
-        view.show();
-        QApplication::setActiveWindow(&view);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    }
-
-    template <typename T = QWidget>
-    T* control(const char* name) {
-        T* widget = view.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
-    }
-
     static QString focused() {
         QWidget* widget = QApplication::focusWidget();
         return widget ? widget->objectName() : QString();
@@ -73,9 +58,6 @@ class Learner : public ::testing::Test {
     }
 
     QString explanation() { return control<QPlainTextEdit>("Prowerka_0")->toPlainText(); }
-
-    ZOR zor;
-    TestWindowView view{zor};
 };
 
 TEST_F(Learner, TakesAWholeTestWithKeysOnly) {
@@ -215,12 +197,6 @@ TEST_F(Learner, AfterSaveTheScrollBarsAndTheMenuKeepTheDesktopsLook) {
     }
     expectMenuFont();
 }
-
-class FixedFonts : public FontSystem {
-  public:
-    std::vector<std::string> families() const override { return {"Times New Roman"}; }
-    float renderedSize(const std::string&, float pointSize) const override { return pointSize; }
-};
 
 TEST(SliderTrack, AClickOnTheTickMarksPagesTowardTheClick) {
     ZOR zor;

@@ -1,0 +1,51 @@
+#pragma once
+
+// What the widget tests of the windows share: the test window loaded, shown and active with
+// its controls found by object name, and fonts that do not depend on the display.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QString>
+#include <QTest>
+#include <ostream>
+
+#include "appearance/font_system.h"
+#include "test_window/zor.h"
+#include "ui/test_window_view.h"
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << text.toStdString();
+}
+
+namespace zor::ui::support {
+
+class ShownTestWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(view.load());
+        view.show();
+        QApplication::setActiveWindow(&view);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+
+    template <typename T = QWidget>
+    T* control(const char* name) {
+        T* widget = view.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    ZOR zor;
+    TestWindowView view{zor};
+};
+
+// Only "Times New Roman", rendered at the size asked for.
+class FixedFonts : public FontSystem {
+  public:
+    std::vector<std::string> families() const override { return {"Times New Roman"}; }
+    float renderedSize(const std::string&, float pointSize) const override { return pointSize; }
+};
+
+}  // namespace zor::ui::support
