@@ -6,8 +6,8 @@
 
 #include "test_window/zor.h"
 #include "ui/command_line.h"
-#include "ui/test_file_loader.h"
-#include "ui/test_window_view.h"
+#include "ui/zor_file_loader.h"
+#include "ui/zor_window_view.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ bool hasDisplay() {
 // --check: the file's problems on standard output, no window.
 int checkTestFile(int argc, char** argv, const QString& file) {
     QCoreApplication app(argc, argv);  // the image readers are plugins of the application
-    const auto test = zor::ui::loadTestFile(file, QSize());
+    const auto test = zor::ui::loadZorFile(file, QSize());
     for (const QString& problem : test->problems)
         print(stdout, problem + QLatin1Char('\n'));
     return test->sound() ? 0 : zor::ui::kExitBadTestFile;
@@ -57,7 +57,7 @@ void reportBadTestFile(const QString& file, const QStringList& problems) {
 }
 
 int runTest(QApplication& app, zor::ZOR& core, const zor::ui::PictureSource& pictures) {
-    zor::ui::TestWindowView window(core, pictures);
+    zor::ui::ZorWindowView window(core, pictures);
     if (!window.load()) return zor::ui::kExitRunTimeError;
     window.show();
     return app.exec();
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     if (command.action == CommandLine::Action::Wrong) return wrongCommandLine(command.error);
     if (command.action == CommandLine::Action::RunFile) {
         const QScreen* screen = QGuiApplication::primaryScreen();
-        const auto test = zor::ui::loadTestFile(
+        const auto test = zor::ui::loadZorFile(
             command.file, screen ? screen->availableGeometry().size() : QSize());
         if (!test->sound()) {
             reportBadTestFile(command.file, test->problems);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "content/numeric.h"
-#include "content/test_file.h"
+#include "content/zor_file.h"
 #include "test_window/zor.h"
 
 namespace {
@@ -34,7 +34,7 @@ std::string largeTestFile() {
 
 const zor::ContentSet& largeContent() {
     static const zor::ContentSet content = [] {
-        zor::TestFileReading reading = zor::readTestFile(largeTestFile(), "large");
+        zor::ZorFileReading reading = zor::readZorFile(largeTestFile(), "large");
         if (!reading.sound()) std::abort();
         return std::move(reading.content);
     }();
@@ -80,7 +80,7 @@ std::unique_ptr<zor::ZOR> gradedCore() {
 void ReadFile(benchmark::State& state) {
     const std::string file = largeTestFile();
     for (auto _ : state)
-        benchmark::DoNotOptimize(zor::readTestFile(file, "large").sound());
+        benchmark::DoNotOptimize(zor::readZorFile(file, "large").sound());
 }
 BENCHMARK(ReadFile)->Unit(benchmark::kMillisecond);
 

@@ -8,7 +8,7 @@
 #include <QPixmapCache>
 
 #include "test_window/zor.h"
-#include "ui/test_window_view.h"
+#include "ui/zor_window_view.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ void WindowStartUp(benchmark::State& state) {
     for (auto _ : state) {
         QPixmapCache::clear();
         zor::ZOR core;
-        zor::ui::TestWindowView window(core);
+        zor::ui::ZorWindowView window(core);
         window.load();
         window.show();
         QApplication::processEvents();

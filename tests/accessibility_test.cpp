@@ -21,8 +21,8 @@
 #include "tests/window_test_support.h"
 #include "ui/accessibility.h"
 #include "ui/picture_window.h"
-#include "ui/test_window_view.h"
 #include "ui/units.h"
+#include "ui/zor_window_view.h"
 
 namespace zor::ui {
 namespace {

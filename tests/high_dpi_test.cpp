@@ -12,15 +12,15 @@
 #include "ui/picture_box.h"
 #include "ui/picture_window.h"
 #include "ui/pictures.h"
-#include "ui/test_window_view.h"
 #include "ui/units.h"
+#include "ui/zor_window_view.h"
 
 namespace zor::ui {
 namespace {
 
 TEST(HighDpi, WindowsAreTwiceAsLargeInDevicePixelsAndStayOnTheScreen) {
     ZOR zor;
-    TestWindowView view(zor);
+    ZorWindowView view(zor);
     ASSERT_TRUE(view.load());
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

@@ -18,8 +18,8 @@
 #include "tests/window_test_support.h"
 #include "ui/colour_button.h"
 #include "ui/picture_box.h"
-#include "ui/test_window_view.h"
 #include "ui/units.h"
+#include "ui/zor_window_view.h"
 
 namespace zor::ui {
 namespace {

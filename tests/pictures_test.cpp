@@ -5,7 +5,7 @@
 #include <QPixmapCache>
 
 #include "ui/pictures.h"
-#include "ui/test_window_view.h"
+#include "ui/zor_window_view.h"
 
 namespace zor::ui {
 namespace {
@@ -70,7 +70,7 @@ TEST(Pictures, AreBaselineJfifOfTheirStatedSize) {
 TEST(Pictures, AreDecodedWhenFirstShown) {
     QPixmapCache::clear();
     ZOR zor;
-    TestWindowView view(zor);
+    ZorWindowView view(zor);
     ASSERT_TRUE(view.load());
     QPixmap unused;
     EXPECT_TRUE(QPixmapCache::find(QStringLiteral(":/pictures/01.jpg"), &unused));

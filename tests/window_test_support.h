@@ -12,7 +12,7 @@
 
 #include "appearance/font_system.h"
 #include "test_window/zor.h"
-#include "ui/test_window_view.h"
+#include "ui/zor_window_view.h"
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -38,7 +38,7 @@ class ShownTestWindow : public ::testing::Test {
     }
 
     ZOR zor;
-    TestWindowView view{zor};
+    ZorWindowView view{zor};
 };
 
 // Only "Times New Roman", rendered at the size asked for.

@@ -10,12 +10,12 @@ seconds=${1:-60}
 tools/setup-packages.sh fuzz
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZOR_FUZZ=ON >/dev/null
-cmake --build build/fuzz --target test_file_fuzzer
+cmake --build build/fuzz --target zor_file_fuzzer
 
 corpus=build/fuzz/corpus
 mkdir -p "$corpus"
 cd build/fuzz
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-./fuzz/test_file_fuzzer -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+./fuzz/zor_file_fuzzer -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len=65536 -print_final_stats=1 "$(basename "$corpus")" ../../examples ../../docs

@@ -1,4 +1,4 @@
-#include "ui/test_file_loader.h"
+#include "ui/zor_file_loader.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "content/numeric.h"
-#include "content/test_file.h"
+#include "content/zor_file.h"
 #include "ui/units.h"
 
 namespace zor::ui {
@@ -23,7 +23,7 @@ QString quoted(const std::string& text) {
 
 // Checks one picture and returns its size in pixels, or an invalid size with a problem.
 QSize checkPicture(const QDir& folder, const PictureReference& reference,
-                   std::vector<TestFileProblem>& problems) {
+                   std::vector<ZorFileProblem>& problems) {
     const auto fail = [&](const QString& message) {
         addProblem(problems, reference.line, message.toStdString());
         return QSize();
@@ -66,8 +66,8 @@ QSize shownSize(QSize picture, QSize screenArea) {
 
 }  // namespace
 
-std::unique_ptr<LoadedTest> loadTestFile(const QString& path, QSize screenArea) {
-    auto test = std::make_unique<LoadedTest>();
+std::unique_ptr<LoadedZorFile> loadZorFile(const QString& path, QSize screenArea) {
+    auto test = std::make_unique<LoadedZorFile>();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         test->problems
@@ -75,11 +75,11 @@ std::unique_ptr<LoadedTest> loadTestFile(const QString& path, QSize screenArea) 
         return test;
     }
     // One byte more than the limit is enough to tell that the file is too large.
-    const QByteArray bytes = file.read(static_cast<qint64>(kMaxTestFileBytes) + 1);
+    const QByteArray bytes = file.read(static_cast<qint64>(kMaxZorFileBytes) + 1);
     const QFileInfo info(path);
-    TestFileReading reading =
-        readTestFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                     info.completeBaseName().toStdString());
+    ZorFileReading reading =
+        readZorFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                    info.completeBaseName().toStdString());
 
     const QDir folder = info.absoluteDir();
     std::vector<int> withPicture;
@@ -96,7 +96,7 @@ std::unique_ptr<LoadedTest> loadTestFile(const QString& path, QSize screenArea) 
         sizes[static_cast<std::size_t>(reference.question)] = {shown.width() * 15,
                                                                shown.height() * 15};
     }
-    for (const TestFileProblem& problem : reading.problems) {
+    for (const ZorFileProblem& problem : reading.problems) {
         test->problems
             << QStringLiteral("%1:%2: %3").arg(path).arg(problem.line).arg(qs(problem.message));
     }

@@ -10,7 +10,7 @@
 
 #include "content/numeric.h"
 #include "content/picture_set.h"
-#include "content/test_file.h"
+#include "content/zor_file.h"
 #include "test_window/zor.h"
 
 namespace {
@@ -35,7 +35,7 @@ void checkSide(const zor::ContentList& list) {
     }
 }
 
-void checkSound(const zor::TestFileReading& reading) {
+void checkSound(const zor::ZorFileReading& reading) {
     const zor::ContentSet& set = reading.content;
     checkSide(set.Danni[0]);
     checkSide(set.Danni[1]);
@@ -61,10 +61,10 @@ void checkSound(const zor::TestFileReading& reading) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const zor::TestFileReading reading = zor::readTestFile(bytes, "fuzz");
+    const zor::ZorFileReading reading = zor::readZorFile(bytes, "fuzz");
     require(reading.problems.size() <= static_cast<std::size_t>(zor::kMaxProblems));
     int line = 1;
-    for (const zor::TestFileProblem& problem : reading.problems) {
+    for (const zor::ZorFileProblem& problem : reading.problems) {
         require(problem.line >= line && !problem.message.empty());
         line = problem.line;
     }

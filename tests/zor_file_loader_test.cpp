@@ -11,9 +11,9 @@
 #include "ui/command_line.h"
 #include "ui/picture_box.h"
 #include "ui/picture_window.h"
-#include "ui/test_file_loader.h"
-#include "ui/test_window_view.h"
 #include "ui/units.h"
+#include "ui/zor_file_loader.h"
+#include "ui/zor_window_view.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << text.toStdString();
@@ -22,7 +22,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 namespace zor::ui {
 namespace {
 
-class TestFileFolder : public ::testing::Test {
+class ZorFileFolder : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
 
@@ -43,7 +43,7 @@ class TestFileFolder : public ::testing::Test {
     QTemporaryDir folder;
 };
 
-TEST_F(TestFileFolder, ReportsEveryPictureThatCannotBeShown) {
+TEST_F(ZorFileFolder, ReportsEveryPictureThatCannotBeShown) {
     writeImage(QStringLiteral("bmp.bmp"), QSize(10, 10), "BMP");
     writeImage(QStringLiteral("huge.png"), QSize(4097, 8), "PNG");
     writeImage(QStringLiteral("ok.png"), QSize(10, 10), "PNG");
@@ -58,7 +58,7 @@ TEST_F(TestFileFolder, ReportsEveryPictureThatCannotBeShown) {
               "e = 5\nКартина: ok.png\n"
               "e = 6\n");
     const QString file = path(QStringLiteral("test.zor"));
-    const auto test = loadTestFile(file, QSize(800, 600));
+    const auto test = loadZorFile(file, QSize(800, 600));
     EXPECT_EQ(test->problems,
               QStringList({
                   file + QStringLiteral(":2: Картината „missing.jpg“ не съществува."),
@@ -72,16 +72,16 @@ TEST_F(TestFileFolder, ReportsEveryPictureThatCannotBeShown) {
               }));
 }
 
-TEST_F(TestFileFolder, ReportsAFileThatCannotBeOpened) {
+TEST_F(ZorFileFolder, ReportsAFileThatCannotBeOpened) {
     const QString file = path(QStringLiteral("none.zor"));
-    const auto test = loadTestFile(file, QSize());
+    const auto test = loadZorFile(file, QSize());
     ASSERT_EQ(test->problems.size(), 1);
     EXPECT_TRUE(
         test->problems.front().startsWith(file + QStringLiteral(": Файлът не може да се отвори")));
 }
 
 // A photo larger than the screen is shown scaled down to it; a small one at its size.
-TEST_F(TestFileFolder, SizesEachPictureToFitTheScreen) {
+TEST_F(ZorFileFolder, SizesEachPictureToFitTheScreen) {
     QDir(folder.path()).mkdir(QStringLiteral("pictures"));
     writeImage(QStringLiteral("pictures/big.jpg"), QSize(2000, 1000), "JPEG");
     writeImage(QStringLiteral("small.png"), QSize(300, 200), "PNG");
@@ -90,7 +90,7 @@ TEST_F(TestFileFolder, SizesEachPictureToFitTheScreen) {
               "a = 1\nКартина: pictures/big.jpg\n"
               "b = 2\n"
               "c = 3\nКартина: small.png\n");
-    const auto test = loadTestFile(path(QStringLiteral("test.zor")), QSize(816, 664));
+    const auto test = loadZorFile(path(QStringLiteral("test.zor")), QSize(816, 664));
     ASSERT_TRUE(test->sound()) << test->problems.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(test->content.Danni[3].item(0), "Снимки");
     EXPECT_EQ(test->pictures.flags.items(),
@@ -104,13 +104,13 @@ TEST_F(TestFileFolder, SizesEachPictureToFitTheScreen) {
     EXPECT_TRUE(test->pictureFiles.picture(2).isNull());
 }
 
-TEST_F(TestFileFolder, TheWindowShowsATeachersPicturesWhole) {
+TEST_F(ZorFileFolder, TheWindowShowsATeachersPicturesWhole) {
     writeImage(QStringLiteral("wide.png"), QSize(1200, 300), "PNG");
     writeFile(QStringLiteral("test.zor"), "a = 1\nКартина: wide.png\nb = 2\n");
-    const auto test = loadTestFile(path(QStringLiteral("test.zor")), QSize(1016, 664));
+    const auto test = loadZorFile(path(QStringLiteral("test.zor")), QSize(1016, 664));
     ASSERT_TRUE(test->sound());
     ZOR zor(test->content, test->pictures);
-    TestWindowView view(zor, test->pictureFiles);
+    ZorWindowView view(zor, test->pictureFiles);
     ASSERT_TRUE(view.load());
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

@@ -1,4 +1,4 @@
-#include "ui/test_window_view.h"
+#include "ui/zor_window_view.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -77,10 +77,10 @@ void keepPlatformScrollBars(QAbstractScrollArea* area) {
 
 }  // namespace
 
-TestWindowView::TestWindowView(ZOR& zor, QWidget* parent)
-    : TestWindowView(zor, builtInPictures(), parent) {}
+ZorWindowView::ZorWindowView(ZOR& zor, QWidget* parent)
+    : ZorWindowView(zor, builtInPictures(), parent) {}
 
-TestWindowView::TestWindowView(ZOR& zor, const PictureSource& pictures, QWidget* parent)
+ZorWindowView::ZorWindowView(ZOR& zor, const PictureSource& pictures, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       zor_(zor),
@@ -109,11 +109,11 @@ TestWindowView::TestWindowView(ZOR& zor, const PictureSource& pictures, QWidget*
     slowo_[0]->setFocus();
 }
 
-TestWindowView::~TestWindowView() {
+ZorWindowView::~ZorWindowView() {
     zor_.onChange = nullptr;
 }
 
-void TestWindowView::buildControls() {
+void ZorWindowView::buildControls() {
     announcer_ = new Announcer(canvas_);
     const char* listTips[] = {"Посочете елемента в релацията", "Посочете елемента в релацията",
                               "Набор от вече въведени отговори"};
@@ -174,7 +174,7 @@ void TestWindowView::buildControls() {
             [this] { callCore([&] { zor_.Grafika_Click(0); }); });
 }
 
-void TestWindowView::buildMenus() {
+void ZorWindowView::buildMenus() {
     menuBar()->setFont(desktopMenuFont());
     openMenuBarOnF10(menuBar());
     // Two commands straight on the menu bar, without submenus.
@@ -188,14 +188,14 @@ void TestWindowView::buildMenus() {
     connect(color, &QAction::triggered, this, [this] { callCore([&] { appearance_.open(); }); });
 }
 
-void TestWindowView::setTabOrder() {
+void ZorWindowView::setTabOrder() {
     const QList<QWidget*> order{slowo_[0],  slowo_[1],  slowo_[2],  uprawl_[0], uprawl_[1],
                                 uprawl_[2], prowerka1_, prowerka0_, uprawl_[3], grafika_};
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);
 }
 
-bool TestWindowView::load() {
+bool ZorWindowView::load() {
     const bool loaded = callCore([&] { zor_.Form_Load(); });
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -204,7 +204,7 @@ bool TestWindowView::load() {
     return loaded;
 }
 
-void TestWindowView::pressUprawl(int index) {
+void ZorWindowView::pressUprawl(int index) {
     const std::vector<std::string> answers = zor_.Slowo(2).rows();
     const bool couldGrade = zor_.uprawl(2).enabled;
     callCore([&] { zor_.pressUprawl(static_cast<std::int16_t>(index)); });
@@ -219,7 +219,7 @@ void TestWindowView::pressUprawl(int index) {
 }
 
 // What the learner hears first after a press: the pair that was recorded or taken back.
-void TestWindowView::announceAnswerChange(const std::vector<std::string>& before) {
+void ZorWindowView::announceAnswerChange(const std::vector<std::string>& before) {
     const std::vector<std::string>& after = zor_.Slowo(2).rows();
     if (after.size() > before.size()) {
         announcer_->sayFirst(
@@ -231,7 +231,7 @@ void TestWindowView::announceAnswerChange(const std::vector<std::string>& before
 }
 
 // "ДА" and "НЕ" are also told in words, so that colour is never the only sign.
-void TestWindowView::showIndicatorText() {
+void ZorWindowView::showIndicatorText() {
     const QString text = qs(zor_.prowerkaText(1));
     prowerka1_->setText(text);
     QString verdict;
@@ -245,13 +245,13 @@ void TestWindowView::showIndicatorText() {
     }
 }
 
-void TestWindowView::closeEvent(QCloseEvent* event) {
+void ZorWindowView::closeEvent(QCloseEvent* event) {
     // The close box ends the program, as "Exit" does.
     event->accept();
     QCoreApplication::exit(0);
 }
 
-void TestWindowView::showChange(ZorChange what, int index) {
+void ZorWindowView::showChange(ZorChange what, int index) {
     switch (what) {
         case ZorChange::Caption:
             setWindowTitle(qs(zor_.caption()));
@@ -301,7 +301,7 @@ void TestWindowView::showChange(ZorChange what, int index) {
     }
 }
 
-void TestWindowView::showGeometry() {
+void ZorWindowView::showGeometry() {
     for (int i = 0; i < 2; ++i) {
         slowo_[i]->setGeometry(
             twipRect(zor_.slowoLeft(i), kListTop, zor_.slowoWidth(i), kListHeight));
@@ -310,7 +310,7 @@ void TestWindowView::showGeometry() {
     canvas_->setFixedSize(px(clientWidth), px(kClientHeight));
 }
 
-void TestWindowView::showLooks() {
+void ZorWindowView::showLooks() {
     QPalette form = canvas_->palette();
     form.setColor(QPalette::Window, toQColor(zor_.formBack()));
     canvas_->setPalette(form);
@@ -332,7 +332,7 @@ void TestWindowView::showLooks() {
     ndapis_->setPalette(label);
 }
 
-void TestWindowView::showPictureWindow() {
+void ZorWindowView::showPictureWindow() {
     const ZOR_Graphika* window = zor_.graphika();
     if (!window) return;
     if (!pictureWindow_) {
@@ -346,7 +346,7 @@ void TestWindowView::showPictureWindow() {
     pictureWindow_->setAccessibleDescription(plant);
 }
 
-void TestWindowView::unloadPictureWindow() {
+void ZorWindowView::unloadPictureWindow() {
     if (pictureWindow_) pictureWindow_->deleteLater();
     pictureWindow_ = nullptr;
 }

@@ -28,13 +28,13 @@ class ColourButton;
 class ListBox;
 class PictureBox;
 
-class TestWindowView : public QMainWindow {
+class ZorWindowView : public QMainWindow {
     Q_OBJECT
   public:
-    explicit TestWindowView(ZOR& zor, QWidget* parent = nullptr);
+    explicit ZorWindowView(ZOR& zor, QWidget* parent = nullptr);
     // A test with pictures of its own (a teacher's test file).
-    TestWindowView(ZOR& zor, const PictureSource& pictures, QWidget* parent = nullptr);
-    ~TestWindowView() override;
+    ZorWindowView(ZOR& zor, const PictureSource& pictures, QWidget* parent = nullptr);
+    ~ZorWindowView() override;
 
     // Runs the window's start-up, then sizes and centres the window. False when the
     // start-up failed with a run-time error.

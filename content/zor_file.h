@@ -15,13 +15,13 @@
 namespace zor {
 
 // Limits of a test file.
-constexpr std::size_t kMaxTestFileBytes = 16u << 20;
+constexpr std::size_t kMaxZorFileBytes = 16u << 20;
 // The hidden number pools hold every question number twice in a 16-bit row count.
 constexpr int kMaxExpressionsPerSide = 16383;
 constexpr int kMaxPictureSide = 4096;  // pixels
 constexpr int kMaxProblems = 100;
 
-struct TestFileProblem {
+struct ZorFileProblem {
     int line;             // 1-based
     std::string message;  // Bulgarian, for the teacher
 };
@@ -33,22 +33,22 @@ struct PictureReference {
     std::string path;
 };
 
-struct TestFileReading {
+struct ZorFileReading {
     ContentSet content;                      // meaningful only when problems is empty
     std::vector<PictureReference> pictures;  // every picture named, also when there are problems
-    std::vector<TestFileProblem> problems;   // in line order
+    std::vector<ZorFileProblem> problems;    // in line order
 
     bool sound() const { return problems.empty(); }
 };
 
 // Reads a test file. `defaultTitle` is the window caption when the file gives no title.
-TestFileReading readTestFile(std::string_view bytes, std::string_view defaultTitle);
+ZorFileReading readZorFile(std::string_view bytes, std::string_view defaultTitle);
 
 // The file's text as UTF-8: UTF-8 with or without a byte-order mark as it is, anything that
 // is not UTF-8 as Windows-1251. Problems go to `problems`; the result is then unusable.
-std::string decodeTestFileText(std::string_view bytes, std::vector<TestFileProblem>& problems);
+std::string decodeZorFileText(std::string_view bytes, std::vector<ZorFileProblem>& problems);
 
 // Adds a problem in line order, keeping the list sorted; used by the picture checks too.
-void addProblem(std::vector<TestFileProblem>& problems, int line, std::string message);
+void addProblem(std::vector<ZorFileProblem>& problems, int line, std::string message);
 
 }  // namespace zor

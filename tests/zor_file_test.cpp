@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "content/picture_set.h"
-#include "content/test_file.h"
+#include "content/zor_file.h"
 
 namespace zor {
 namespace {
@@ -16,21 +16,21 @@ std::string fileBytes(const std::string& relative) {
     return bytes.str();
 }
 
-std::string problemsOf(const TestFileReading& reading) {
+std::string problemsOf(const ZorFileReading& reading) {
     std::string out;
-    for (const TestFileProblem& p : reading.problems)
+    for (const ZorFileProblem& p : reading.problems)
         out += std::to_string(p.line) + ": " + p.message + "\n";
     return out;
 }
 
-TestFileReading readSound(std::string_view bytes) {
-    TestFileReading reading = readTestFile(bytes, "default");
+ZorFileReading readSound(std::string_view bytes) {
+    ZorFileReading reading = readZorFile(bytes, "default");
     EXPECT_TRUE(reading.sound()) << problemsOf(reading);
     return reading;
 }
 
-TEST(TestFileExamples, TheHerbFileGivesTheBuiltInTest) {
-    const TestFileReading reading = readSound(fileBytes("examples/bilki.zor"));
+TEST(ZorFileExamples, TheHerbFileGivesTheBuiltInTest) {
+    const ZorFileReading reading = readSound(fileBytes("examples/bilki.zor"));
     const ContentSet& file = reading.content;
     const ContentSet& shipped = shippedContent();
     for (int list : {0, 1, 3}) {
@@ -53,8 +53,8 @@ TEST(TestFileExamples, TheHerbFileGivesTheBuiltInTest) {
     }
 }
 
-TEST(TestFileExamples, TheFiguresFileHasUnpairedExpressionsPicturesAndExplanations) {
-    const TestFileReading reading = readSound(fileBytes("examples/figuri.zor"));
+TEST(ZorFileExamples, TheFiguresFileHasUnpairedExpressionsPicturesAndExplanations) {
+    const ZorFileReading reading = readSound(fileBytes("examples/figuri.zor"));
     const ContentSet& set = reading.content;
     EXPECT_EQ(set.Danni[0].count(), 6);
     EXPECT_EQ(set.Danni[1].count(), 8);
@@ -74,8 +74,8 @@ TEST(TestFileExamples, TheFiguresFileHasUnpairedExpressionsPicturesAndExplanatio
     EXPECT_EQ(reading.pictures[2].path, "figuri/krag.png");
 }
 
-TEST(TestFileReader, ReadsEveryFormOfAPairAndTheDefaults) {
-    const TestFileReading reading = readSound(
+TEST(ZorFileReader, ReadsEveryFormOfAPairAndTheDefaults) {
+    const ZorFileReading reading = readSound(
         "Едно = One\n"
         "  Две\t Two \t\t\n"  // a spreadsheet row, with empty cells after it
         "H2O\t2 = 2\n"        // with a tab, "=" belongs to the text
@@ -92,12 +92,12 @@ TEST(TestFileReader, ReadsEveryFormOfAPairAndTheDefaults) {
     EXPECT_EQ(set.explanationFlag(1), 0);
 }
 
-TEST(TestFileReader, TakesTheFileNameWhenThereIsNoTitle) {
+TEST(ZorFileReader, TakesTheFileNameWhenThereIsNoTitle) {
     EXPECT_EQ(readSound("a = b\n").content.Danni[3].item(0), "default");
 }
 
 // The same test in each accepted encoding and line end reads the same.
-TEST(TestFileReader, EncodingsAndLineEndsGiveTheSameTest) {
+TEST(ZorFileReader, EncodingsAndLineEndsGiveTheSameTest) {
     const std::string utf8 = "Заглавие: Тест ё №\nУказание: ред \nЯбълка = Apple\n";
     const std::string cp1251 =
         "\xC7\xE0\xE3\xEB\xE0\xE2\xE8\xE5: \xD2\xE5\xF1\xF2 \xB8 \xB9\n"
@@ -117,7 +117,7 @@ TEST(TestFileReader, EncodingsAndLineEndsGiveTheSameTest) {
     }
 }
 
-TEST(TestFileReader, ExplanationLinesBelongToThePairAbove) {
+TEST(ZorFileReader, ExplanationLinesBelongToThePairAbove) {
     const ContentSet set = readSound(
                                "a = 1\n"
                                "b = 2\n"
@@ -133,7 +133,7 @@ TEST(TestFileReader, ExplanationLinesBelongToThePairAbove) {
 }
 
 // Every rule, with the exact problems a teacher sees.
-TEST(TestFileReader, ReportsEveryBrokenRuleWithItsLine) {
+TEST(ZorFileReader, ReportsEveryBrokenRuleWithItsLine) {
     const std::string ok = "a = b\n";
     const struct {
         const char* name;
@@ -204,22 +204,22 @@ TEST(TestFileReader, ReportsEveryBrokenRuleWithItsLine) {
          "отново в UTF-8.\n"},
         {"a byte outside Windows-1251", "\xC0 = \x98\n",
          "1: Байтът 0x98 не е знак от кодировката Windows-1251.\n"},
-        {"larger than 16 MiB", std::string(kMaxTestFileBytes + 1, '#'),
+        {"larger than 16 MiB", std::string(kMaxZorFileBytes + 1, '#'),
          "1: Файлът е по-голям от 16 MiB.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const TestFileReading reading = readTestFile(c.bytes, "t");
+        const ZorFileReading reading = readZorFile(c.bytes, "t");
         EXPECT_EQ(problemsOf(reading), c.problems);
         EXPECT_FALSE(reading.sound());
     }
 }
 
-TEST(TestFileReader, AFileOfAHundredThousandPairsIsRefusedOncePerSide) {
+TEST(ZorFileReader, AFileOfAHundredThousandPairsIsRefusedOncePerSide) {
     std::string bytes;
     for (int i = 1; i <= 100000; ++i)
         bytes += "L" + std::to_string(i) + " = R" + std::to_string(i) + "\n";
-    const TestFileReading reading = readTestFile(bytes, "t");
+    const ZorFileReading reading = readZorFile(bytes, "t");
     EXPECT_EQ(problemsOf(reading),
               "16384: Повече от 16383 израза в левия списък.\n"
               "16384: Повече от 16383 израза в десния списък.\n");
@@ -228,11 +228,11 @@ TEST(TestFileReader, AFileOfAHundredThousandPairsIsRefusedOncePerSide) {
     EXPECT_EQ(readSound(bytes).content.Danni[1].count(), kMaxExpressionsPerSide);
 }
 
-TEST(TestFileReader, StopsAfterAHundredProblems) {
+TEST(ZorFileReader, StopsAfterAHundredProblems) {
     std::string bytes;
     for (int i = 0; i < 500; ++i)
         bytes += "?\n";
-    const TestFileReading reading = readTestFile(bytes, "t");
+    const ZorFileReading reading = readZorFile(bytes, "t");
     ASSERT_EQ(reading.problems.size(), static_cast<std::size_t>(kMaxProblems));
     EXPECT_EQ(reading.problems.back().message, "Твърде много грешки; проверката спира тук.");
 }

@@ -14,8 +14,8 @@
 #include "ui/picture_box.h"
 #include "ui/picture_window.h"
 #include "ui/run_time_errors.h"
-#include "ui/test_window_view.h"
 #include "ui/units.h"
+#include "ui/zor_window_view.h"
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -65,7 +65,7 @@ class TestWindow : public ::testing::Test {
     }
 
     ZOR zor;
-    TestWindowView view{zor};
+    ZorWindowView view{zor};
 };
 
 TEST_F(TestWindow, IsLaidOutAsDesigned) {
@@ -335,7 +335,7 @@ TEST(RunTimeErrors, EndTheHandlerAndAreReportedInBulgarian) {
         message = runTimeErrorMessage(e);
     });
     ZOR zor(content);
-    TestWindowView view(zor);
+    ZorWindowView view(zor);
     EXPECT_FALSE(view.load());
     setRunTimeErrorReporter(nullptr);
     EXPECT_EQ(reported, RunTimeError::Kind::InvalidIndex);

@@ -1,4 +1,4 @@
-#include "content/test_file.h"
+#include "content/zor_file.h"
 
 #include <algorithm>
 #include <array>
@@ -223,10 +223,10 @@ struct Expression {
 
 class Reader {
   public:
-    explicit Reader(std::vector<TestFileProblem>& problems) : problems_(problems) {}
+    explicit Reader(std::vector<ZorFileProblem>& problems) : problems_(problems) {}
 
     void readLine(int number, std::string_view line);
-    TestFileReading finish(std::string_view defaultTitle);
+    ZorFileReading finish(std::string_view defaultTitle);
 
   private:
     struct Pair {
@@ -247,7 +247,7 @@ class Reader {
     void checkGradeable();
     void checkLayout();
 
-    std::vector<TestFileProblem>& problems_;
+    std::vector<ZorFileProblem>& problems_;
     bool stopped_ = false;
 
     std::optional<Expression> title_;
@@ -506,8 +506,8 @@ void Reader::checkLayout() {
     }
 }
 
-TestFileReading Reader::finish(std::string_view defaultTitle) {
-    TestFileReading reading;
+ZorFileReading Reader::finish(std::string_view defaultTitle) {
+    ZorFileReading reading;
     if (!stopped_) {
         if (pairs_.empty())
             problem(1,
@@ -554,13 +554,13 @@ TestFileReading Reader::finish(std::string_view defaultTitle) {
 
 }  // namespace
 
-void addProblem(std::vector<TestFileProblem>& problems, int line, std::string message) {
+void addProblem(std::vector<ZorFileProblem>& problems, int line, std::string message) {
     const auto at = std::upper_bound(problems.begin(), problems.end(), line,
-                                     [](int l, const TestFileProblem& p) { return l < p.line; });
-    problems.insert(at, TestFileProblem{line, std::move(message)});
+                                     [](int l, const ZorFileProblem& p) { return l < p.line; });
+    problems.insert(at, ZorFileProblem{line, std::move(message)});
 }
 
-std::string decodeTestFileText(std::string_view bytes, std::vector<TestFileProblem>& problems) {
+std::string decodeZorFileText(std::string_view bytes, std::vector<ZorFileProblem>& problems) {
     const bool marked = bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark;
     const std::string_view body = marked ? bytes.substr(kByteOrderMark.size()) : bytes;
     const Utf8Scan scan = scanUtf8(body);
@@ -592,14 +592,14 @@ std::string decodeTestFileText(std::string_view bytes, std::vector<TestFileProbl
     return text;
 }
 
-TestFileReading readTestFile(std::string_view bytes, std::string_view defaultTitle) {
-    std::vector<TestFileProblem> problems;
-    if (bytes.size() > kMaxTestFileBytes) {
+ZorFileReading readZorFile(std::string_view bytes, std::string_view defaultTitle) {
+    std::vector<ZorFileProblem> problems;
+    if (bytes.size() > kMaxZorFileBytes) {
         addProblem(problems, 1, "Файлът е по-голям от 16 MiB.");
-        return TestFileReading{{}, {}, std::move(problems)};
+        return ZorFileReading{{}, {}, std::move(problems)};
     }
-    const std::string text = decodeTestFileText(bytes, problems);
-    if (!problems.empty()) return TestFileReading{{}, {}, std::move(problems)};
+    const std::string text = decodeZorFileText(bytes, problems);
+    if (!problems.empty()) return ZorFileReading{{}, {}, std::move(problems)};
 
     Reader reader(problems);
     std::string_view rest = text;
@@ -610,7 +610,7 @@ TestFileReading readTestFile(std::string_view bytes, std::string_view defaultTit
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         reader.readLine(number, line);
     }
-    TestFileReading reading = reader.finish(defaultTitle);
+    ZorFileReading reading = reader.finish(defaultTitle);
     reading.problems = std::move(problems);
     return reading;
 }

@@ -14,7 +14,7 @@
 
 namespace zor::ui {
 
-struct LoadedTest {
+struct LoadedZorFile {
     ContentSet content;
     PictureSet pictures;
     PictureFiles pictureFiles;
@@ -26,6 +26,6 @@ struct LoadedTest {
 // Reads the test in `path` (named as the user gave it, for the messages). `screenArea` is
 // the room a picture window may take, in logical pixels: a larger picture is shown scaled
 // down to it. The file and its pictures are only read.
-std::unique_ptr<LoadedTest> loadTestFile(const QString& path, QSize screenArea);
+std::unique_ptr<LoadedZorFile> loadZorFile(const QString& path, QSize screenArea);
 
 }  // namespace zor::ui
