@@ -2,158 +2,33 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
 #include "content/numeric.h"
+#include "content/text.h"
+
+// The format's rules, as docs/test-file.md tells them to teachers:
+//
+// - The file: at most 16 MiB; UTF-8, UTF-16 with a byte-order mark or Windows-1251
+//   (content/text.h tells them apart); lines end in LF or CR LF.
+// - Every line is blank, a note (`#`), a keyword line (`Keyword: value`) or a pair line.
+// - A pair line without a tab is `left = right`, split at its first `=`; `left =` and
+//   `= right` are expressions without a partner.
+// - A line with a tab is a row of cells, as a spreadsheet writes it (readTabRow): a cell in
+//   double quotes is unquoted; empty cells do not count; two cells are a pair, one cell an
+//   expression without a partner (left in the first column, right in any other). A stray
+//   tab on an `=` line and an `=` lined up with tabs still read as the `=` pair meant.
+// - A quoted cell that holds a line break is refused where the text is one line of a list.
+// - A file whose lines are cells separated by `;` or `,` (a CSV file) gets one message
+//   that tells how to save the sheet (lookLikeCsv).
+// - Texts: blanks around them (every Unicode space) do not count; no control or
+//   invisible character inside; kept and compared in Unicode normalisation form C;
+//   each within its length limit (zor_file.h).
 
 namespace zor {
 namespace {
-
-// ---------------------------------------------------------------------------------------
-// Encodings
-
-// Windows-1251 bytes 0x80..0xBF; 0xC0..0xFF are А..я in order. 0x98 is not a character.
-constexpr std::array<char16_t, 64> kWindows1251High{
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409,
-    0x2039, 0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0,      0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0,
-    0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB,
-    0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6,
-    0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
-};
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Length of the well-formed UTF-8 sequence of two or more bytes at pos, or 0 (overlong
-// forms, surrogates and values above U+10FFFF are not well-formed).
-std::size_t multiByteLength(std::string_view s, std::size_t pos) {
-    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = at(pos);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (pos + length > s.size()) return 0;
-    if (at(pos + 1) < low || at(pos + 1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (at(pos + i) < 0x80 || at(pos + i) > 0xBF) return 0;
-    }
-    return length;
-}
-
-int lineAt(std::string_view bytes, std::size_t offset) {
-    return 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + offset, '\n'));
-}
-
-struct Utf8Scan {
-    std::size_t wellFormed = 0;  // sequences of two or more bytes
-    std::size_t malformed = 0;
-    std::size_t firstMalformed = 0;
-};
-
-Utf8Scan scanUtf8(std::string_view s) {
-    Utf8Scan scan;
-    for (std::size_t pos = 0; pos < s.size();) {
-        if (static_cast<unsigned char>(s[pos]) < 0x80) {
-            ++pos;
-        } else if (const std::size_t length = multiByteLength(s, pos)) {
-            ++scan.wellFormed;
-            pos += length;
-        } else {
-            if (scan.malformed++ == 0) scan.firstMalformed = pos;
-            ++pos;
-        }
-    }
-    return scan;
-}
-
-// ---------------------------------------------------------------------------------------
-// Texts
-
-bool isBlank(char c) {
-    return c == ' ';
-}
-
-std::string_view trimLeft(std::string_view s) {
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    return s;
-}
-
-std::string_view trim(std::string_view s) {
-    s = trimLeft(s);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-// The first control character of a UTF-8 text (C0, NUL included, DEL or C1), if any.
-std::optional<char32_t> firstControl(std::string_view s) {
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x20 || c == 0x7F) return c;
-        if (c == 0xC2 && i + 1 < s.size()) {
-            const auto next = static_cast<unsigned char>(s[i + 1]);
-            if (next >= 0x80 && next <= 0x9F) return next;
-        }
-    }
-    return std::nullopt;
-}
-
-std::string hex4(char32_t c) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out = "U+";
-    for (int shift = 12; shift >= 0; shift -= 4)
-        out += kDigits[(c >> shift) & 0xF];
-    return out;
-}
-
-// Lower case of Latin and Cyrillic capitals, enough to match the keywords.
-std::string folded(std::string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        if (c >= 'A' && c <= 'Z') {
-            out += static_cast<char>(c + 0x20);
-        } else if ((c == 0xD0) && i + 1 < s.size()) {
-            // U+0410..U+042F (А..Я) are D0 90..D0 AF; their lower case is U+0430..U+044F.
-            const auto next = static_cast<unsigned char>(s[i + 1]);
-            char32_t cp = 0x400 + (next & 0x3F);
-            if (cp >= 0x410 && cp <= 0x42F) cp += 0x20;
-            appendUtf8(out, cp);
-            ++i;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
 
 // ---------------------------------------------------------------------------------------
 // Keywords
@@ -162,6 +37,7 @@ enum class Key {
     Title,
     Instructions,
     Picture,
+    PictureDescription,
     Explanation,
     WindowWidth,
     LeftListLeft,
@@ -180,6 +56,7 @@ constexpr KeyName kKeys[] = {
     {Key::Title, "Заглавие", "Title"},
     {Key::Instructions, "Указание", "Instructions"},
     {Key::Picture, "Картина", "Picture"},
+    {Key::PictureDescription, "Описание на картината", "Picture description"},
     {Key::Explanation, "Обяснение", "Explanation"},
     {Key::WindowWidth, "Ширина на прозореца", "Window width"},
     {Key::LeftListLeft, "Отстъп на левия списък", "Left list position"},
@@ -189,15 +66,19 @@ constexpr KeyName kKeys[] = {
 };
 
 const KeyName* keyNamed(std::string_view candidate) {
-    const std::string name = folded(trim(candidate));
+    const std::string name = foldedText(trimBlanks(candidate));
     for (const KeyName& k : kKeys) {
-        if (name == folded(k.bulgarian) || name == folded(k.english)) return &k;
+        if (name == foldedText(k.bulgarian) || name == foldedText(k.english)) return &k;
     }
     return nullptr;
 }
 
 std::string quoted(std::string_view text) {
     return "„" + std::string(text) + "“";
+}
+
+std::string entryName(const KeyName& key) {
+    return quoted(std::string(key.bulgarian) + ":");
 }
 
 // Layout entries: the built-in test's values, and the bounds a teacher's values must keep.
@@ -213,6 +94,137 @@ constexpr LayoutEntry kLayout[] = {
     {Key::RightListWidth, "5575", 300, 30000},
 };
 
+// What kind of text a limit and its message are about.
+struct TextKind {
+    int maxLength;
+    const char* name;  // "Изразът е дълъг …"
+    const char* longWord;
+};
+constexpr TextKind kExpression{kMaxExpressionLength, "Изразът", "дълъг"};
+constexpr TextKind kTitle{kMaxTitleLength, "Заглавието", "дълго"};
+constexpr TextKind kInstructionLine{kMaxInstructionLineLength, "Редът на указанието", "дълъг"};
+constexpr TextKind kExplanationLine{kMaxExplanationLineLength, "Редът на обяснението", "дълъг"};
+constexpr TextKind kDescription{kMaxPictureDescriptionLength, "Описанието на картината", "дълго"};
+
+// ---------------------------------------------------------------------------------------
+// Rows of cells
+
+// A quoted cell may run over this many line breaks; a quote that is not closed by then is
+// taken as an ordinary character.
+constexpr int kMaxQuotedLineBreaks = kMaxExplanationLines;
+
+struct Cell {
+    std::string text;  // unquoted; blanks around it still there
+    bool quoted = false;
+    int column = 0;
+    int lineBreaks = 0;  // inside a quoted cell
+};
+
+struct Row {
+    std::vector<Cell> cells;
+    int lines = 1;  // physical lines the row takes
+};
+
+bool endsCell(std::string_view text, std::size_t pos) {
+    return pos == text.size() || text[pos] == '\t' || text[pos] == '\n' ||
+           (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n');
+}
+
+// A well-formed quoted cell at pos (a spreadsheet's quoting: `"` opens, `""` is one quote,
+// `"` followed by blanks and a tab or a line end closes); its end, or nothing when the
+// cell is not one. Then the quote is an ordinary character.
+std::optional<std::size_t> quotedCellEnd(std::string_view text, std::size_t pos, Cell& cell) {
+    std::string content;
+    int lineBreaks = 0;
+    for (std::size_t i = pos + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            if (i + 1 < text.size() && text[i + 1] == '"') {
+                content += '"';
+                ++i;
+                continue;
+            }
+            std::size_t end = i + 1;
+            while (end < text.size() && text[end] == ' ')
+                ++end;
+            if (!endsCell(text, end)) return std::nullopt;
+            cell.text = std::move(content);
+            cell.quoted = true;
+            cell.lineBreaks = lineBreaks;
+            return end;
+        }
+        if (c == '\n') {
+            if (++lineBreaks > kMaxQuotedLineBreaks) return std::nullopt;
+            if (!content.empty() && content.back() == '\r') content.pop_back();
+        }
+        content += c;
+    }
+    return std::nullopt;
+}
+
+// The row of cells that starts at the beginning of `text` (the rest of the file): cells
+// end at tabs, the row at the end of the line, unless a quoted cell holds line breaks.
+Row scanRow(std::string_view text) {
+    Row row;
+    std::size_t pos = 0;
+    for (int column = 0;; ++column) {
+        Cell cell;
+        cell.column = column;
+        std::optional<std::size_t> end;
+        if (pos < text.size() && text[pos] == '"') end = quotedCellEnd(text, pos, cell);
+        if (!end) {
+            std::size_t stop = pos;
+            while (!endsCell(text, stop))
+                ++stop;
+            cell.text = std::string(text.substr(pos, stop - pos));
+            end = stop;
+        }
+        pos = *end;
+        row.lines += cell.lineBreaks;
+        row.cells.push_back(std::move(cell));
+        if (pos < text.size() && text[pos] == '\t') {
+            ++pos;
+            continue;
+        }
+        return row;
+    }
+}
+
+bool isEmptyCell(const Cell& cell) {
+    return trimBlanks(cell.text).empty();
+}
+
+// ---------------------------------------------------------------------------------------
+// Files saved as CSV
+
+std::size_t countOf(std::string_view line, char c) {
+    return static_cast<std::size_t>(std::count(line.begin(), line.end(), c));
+}
+
+// More than half of the lines that could be pairs hold the same number (one or more) of
+// the separator, and most of those lines hold no `=`: the sheet was saved as CSV. The
+// first such line, or nothing.
+std::optional<int> csvLine(const std::vector<std::string_view>& candidates,
+                           const std::vector<int>& numbers, char separator) {
+    std::map<std::size_t, std::size_t> byCount;
+    for (std::string_view line : candidates) {
+        if (const std::size_t n = countOf(line, separator)) ++byCount[n];
+    }
+    if (byCount.empty()) return std::nullopt;
+    const auto common = std::max_element(byCount.begin(), byCount.end(),
+                                         [](auto& a, auto& b) { return a.second < b.second; });
+    if (common->second * 2 <= candidates.size()) return std::nullopt;
+    std::size_t withoutEquals = 0;
+    std::optional<int> first;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (countOf(candidates[i], separator) != common->first) continue;
+        if (!first) first = numbers[i];
+        if (candidates[i].find('=') == std::string_view::npos) ++withoutEquals;
+    }
+    if (withoutEquals * 2 < common->second) return std::nullopt;
+    return first;
+}
+
 // ---------------------------------------------------------------------------------------
 // The reader
 
@@ -225,12 +237,16 @@ class Reader {
   public:
     explicit Reader(std::vector<ZorFileProblem>& problems) : problems_(problems) {}
 
-    void readLine(int number, std::string_view line);
+    bool stopped() const { return stopped_; }
+    // Reads the line at the start of `rest`; returns how many lines it took (a row with a
+    // quoted line break takes several).
+    int readLine(int number, std::string_view rest);
     ZorFileReading finish(std::string_view defaultTitle);
 
   private:
     struct Pair {
         std::optional<int> pictureLine;
+        std::optional<int> descriptionLine;
         std::vector<std::string> explanation;
     };
     // What the nearest line above was: a pictures' and explanations' owner, or not.
@@ -238,11 +254,19 @@ class Reader {
 
     void problem(int line, std::string message);
     void repeated(int line, const KeyName& key, int first);
-    bool textIsClean(int line, std::string_view text);
-    void readEntry(int line, const KeyName& key, std::string_view value);
+    std::optional<std::string> cleanText(int line, std::string_view text, const TextKind& kind);
+    bool reportRefused(int line, std::string_view text);
+    int readKeywordLine(int line, const KeyName& key, std::string_view rest,
+                        std::size_t valueStart);
+    void readEntry(int line, const KeyName& key, const std::vector<std::string_view>& values);
     void readPairLine(int line, std::string_view text);
-    bool addExpression(int side, int line, std::string_view text);
+    int readRow(int line, std::string_view rest);
+    void readTabRow(int line, const Row& row);
+    void readPair(int line, std::string_view left, std::string_view right);
+    bool addExpression(int side, int line, const std::string& text);
     Pair* ownerFor(int line, const KeyName& key);
+    void readPicture(int line, const KeyName& key, std::string_view value);
+    void readDescription(int line, const KeyName& key, std::string_view value);
     void readLayout(int line, const KeyName& key, std::string_view value);
     void checkGradeable();
     void checkLayout();
@@ -252,6 +276,7 @@ class Reader {
 
     std::optional<Expression> title_;
     std::vector<std::string> instructions_;
+    std::optional<int> tooManyInstructions_;
     std::array<std::optional<Expression>, 5> layout_;
     std::array<std::vector<Expression>, 2> paired_;
     std::array<std::vector<Expression>, 2> unpaired_;
@@ -265,169 +290,364 @@ class Reader {
 
 void Reader::problem(int line, std::string message) {
     if (stopped_) return;
-    if (problems_.size() + 1 >= static_cast<std::size_t>(kMaxProblems)) {
-        addProblem(problems_, line, "Твърде много грешки; проверката спира тук.");
-        stopped_ = true;
-        return;
-    }
     addProblem(problems_, line, std::move(message));
+    stopped_ = !problems_.empty() && problems_.back().message == kTooManyProblems;
 }
 
 void Reader::repeated(int line, const KeyName& key, int first) {
-    problem(line, "Редът " + quoted(std::string(key.bulgarian) + ":") +
-                      " се повтаря (първо на ред " + decimalText(first) + ").");
+    problem(line,
+            "Редът " + entryName(key) + " се повтаря (първо на ред " + decimalText(first) + ").");
 }
 
-bool Reader::textIsClean(int line, std::string_view text) {
-    const std::optional<char32_t> c = firstControl(text);
-    if (!c) return true;
+// A control or invisible character anywhere in the text gets its message; true if there was.
+bool Reader::reportRefused(int line, std::string_view text) {
+    const std::optional<char32_t> c = firstRefusedCharacter(text);
+    if (!c) return false;
     if (*c == '\t') {
         problem(line,
                 "Табулация вътре в текст: табулация може да стои само между левия и "
                 "десния израз.");
+    } else if (isControl(*c)) {
+        problem(line, "Управляващ знак " + codePointName(*c) + " в текста.");
     } else {
-        problem(line, "Управляващ знак " + hex4(*c) + " в текста.");
+        problem(line, "Невидим знак " + codePointName(*c) +
+                          " в текста (знак за форматиране или край на ред); изтрийте го.");
     }
-    return false;
+    return true;
 }
 
-void Reader::readLine(int number, std::string_view line) {
-    if (stopped_) return;
+// The text as it is kept: in normalisation form C, within its length limit.
+std::optional<std::string> Reader::cleanText(int line, std::string_view text,
+                                             const TextKind& kind) {
+    if (reportRefused(line, text)) return std::nullopt;
+    std::string normal = nfc(text);
+    const std::size_t length = codePointCount(normal);
+    if (length > static_cast<std::size_t>(kind.maxLength)) {
+        problem(line, std::string(kind.name) + " е " + kind.longWord + " " +
+                          decimalText(static_cast<long long>(length)) + " знака; най-много " +
+                          decimalText(kind.maxLength) + ".");
+        return std::nullopt;
+    }
+    return normal;
+}
+
+int Reader::readLine(int number, std::string_view rest) {
+    std::string_view line = rest.substr(0, rest.find('\n'));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.find('\r') != std::string_view::npos) {
         // Line ends of CR alone would make the whole file one line.
         problem(number, "Знак CR без LF: запишете файла с краища на редовете LF или CR LF.");
-        return;
+        return 1;
     }
-    const std::string_view content = trimLeft(line);
-    if (content.empty() || content.front() == '#') return;
+    const std::string_view content = trimBlanksLeft(line);
+    if (content.empty() || content.front() == '#') return 1;
     const std::size_t colon = content.find(':');
     if (colon != std::string_view::npos) {
         if (const KeyName* key = keyNamed(content.substr(0, colon))) {
-            readEntry(number, *key, content.substr(colon + 1));
-            return;
+            const auto valueStart =
+                static_cast<std::size_t>(content.data() - rest.data()) + colon + 1;
+            return readKeywordLine(number, *key, rest, valueStart);
         }
     }
+    if (line.find('\t') != std::string_view::npos || line.front() == '"')
+        return readRow(number, rest);
     readPairLine(number, line);
+    return 1;
 }
 
-void Reader::readEntry(int line, const KeyName& key, std::string_view value) {
+// A keyword's value: the rest of its line; on a row from a sheet (a line with a tab) the
+// one cell after the keyword, unquoted. Instructions and explanations take a quoted line
+// break as the start of their next line; other entries are one line.
+int Reader::readKeywordLine(int line, const KeyName& key, std::string_view rest,
+                            std::size_t valueStart) {
+    const std::string_view whole = rest.substr(0, rest.find('\n'));
+    std::string_view value = whole.substr(valueStart);
+    if (!value.empty() && value.back() == '\r') value.remove_suffix(1);
+    if (whole.find('\t') == std::string_view::npos) {
+        readEntry(line, key, {value});
+        return 1;
+    }
+    std::size_t start = valueStart;
+    while (start < rest.size() && (rest[start] == '\t' || rest[start] == ' '))
+        ++start;
+    const Row row = scanRow(rest.substr(start));
+    std::vector<const Cell*> filled;
+    for (const Cell& cell : row.cells) {
+        if (!isEmptyCell(cell)) filled.push_back(&cell);
+    }
+    if (filled.size() > 1) {
+        reportRefused(line, "\t");
+        return row.lines;
+    }
+    if (filled.empty()) {
+        readEntry(line, key, {std::string_view{}});
+        return row.lines;
+    }
+    const Cell& cell = *filled.front();
+    std::vector<std::string_view> values;
+    for (std::string_view text = cell.text;;) {
+        const std::size_t end = text.find('\n');
+        values.push_back(text.substr(0, end));
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    if (values.size() > 1 && key.key != Key::Instructions && key.key != Key::Explanation) {
+        problem(line, "Клетката след " + entryName(key) +
+                          " е в кавички и продължава на нов ред (редове " + decimalText(line) +
+                          "–" + decimalText(line + row.lines - 1) +
+                          "); тук текстът е само на един ред.");
+        return row.lines;
+    }
+    readEntry(line, key, values);
+    return row.lines;
+}
+
+void Reader::readEntry(int line, const KeyName& key, const std::vector<std::string_view>& values) {
     switch (key.key) {
         case Key::Title: {
             if (title_) {
                 repeated(line, key, title_->line);
                 return;
             }
-            const std::string_view text = trim(value);
+            const std::string_view text = trimBlanks(values.front());
             if (text.empty()) {
                 problem(line, "Заглавието е празно.");
-            } else if (textIsClean(line, text)) {
-                title_ = Expression{std::string(text), line};
+            } else if (auto clean = cleanText(line, text, kTitle)) {
+                title_ = Expression{std::move(*clean), line};
             }
             return;
         }
-        case Key::Instructions: {
-            // Blanks at the end of an instruction line are kept: the text box shows them.
-            const std::string_view text = trimLeft(value);
-            if (textIsClean(line, text)) instructions_.emplace_back(text);
-            return;
-        }
-        case Key::Picture: {
-            Pair* pair = ownerFor(line, key);
-            const std::string_view path = trim(value);
-            if (!pair) return;
-            if (path.empty()) {
-                problem(line, "След " + quoted("Картина:") + " липсва името на файла.");
-            } else if (path.front() == '/' || path.front() == '\\' ||
-                       (path.size() > 1 && path[1] == ':')) {
-                problem(line, "Пътят до картината трябва да е относителен спрямо файла на теста: " +
-                                  quoted(path) + ".");
-            } else if (pair->pictureLine) {
-                problem(line,
-                        "Двойката вече има картина (ред " + decimalText(*pair->pictureLine) + ").");
-            } else if (textIsClean(line, path)) {
-                pair->pictureLine = line;
-                pictures_.push_back({static_cast<int>(pairs_.size()), line, std::string(path)});
+        case Key::Instructions:
+            for (std::string_view value : values) {
+                if (instructions_.size() >= static_cast<std::size_t>(kMaxInstructionLines)) {
+                    if (!tooManyInstructions_) {
+                        tooManyInstructions_ = line;
+                        problem(line, "Повече от " + decimalText(kMaxInstructionLines) + " реда " +
+                                          entryName(key) + ".");
+                    }
+                    return;
+                }
+                // Blanks at the end of an instruction line are kept: the text box shows them.
+                if (auto clean = cleanText(line, trimBlanksLeft(value), kInstructionLine))
+                    instructions_.push_back(std::move(*clean));
             }
             return;
-        }
+        case Key::Picture:
+            readPicture(line, key, values.front());
+            return;
+        case Key::PictureDescription:
+            readDescription(line, key, values.front());
+            return;
         case Key::Explanation: {
             Pair* pair = ownerFor(line, key);
-            const std::string_view text = trim(value);
-            if (pair && textIsClean(line, text)) pair->explanation.emplace_back(text);
+            if (!pair) return;
+            for (std::string_view value : values) {
+                if (pair->explanation.size() >= static_cast<std::size_t>(kMaxExplanationLines)) {
+                    problem(line, "Повече от " + decimalText(kMaxExplanationLines) + " реда " +
+                                      entryName(key) + " за една двойка.");
+                    return;
+                }
+                if (auto clean = cleanText(line, trimBlanks(value), kExplanationLine))
+                    pair->explanation.push_back(std::move(*clean));
+            }
             return;
         }
         default:
-            readLayout(line, key, value);
+            readLayout(line, key, values.front());
     }
 }
 
 // Pictures and explanations belong to the pair on the nearest pair line above.
 Reader::Pair* Reader::ownerFor(int line, const KeyName& key) {
-    const std::string entry = quoted(std::string(key.bulgarian) + ":");
     switch (last_) {
         case Last::Pair:
             return &pairs_.back();
         case Last::Unpaired:
-            problem(line, entry + " се отнася до израза без двойка на ред " +
+            problem(line, entryName(key) + " се отнася до израза без двойка на ред " +
                               decimalText(lastLine_) +
                               "; картина и обяснение може да има само двойка.");
             return nullptr;
         case Last::Nothing:
             break;
     }
-    problem(line, entry + " трябва да стои под двойката, за която се отнася.");
+    problem(line, entryName(key) + " трябва да стои под двойката, за която се отнася.");
     return nullptr;
 }
 
+void Reader::readPicture(int line, const KeyName& key, std::string_view value) {
+    Pair* pair = ownerFor(line, key);
+    const std::string_view path = trimBlanks(value);
+    if (!pair) return;
+    if (path.empty()) {
+        problem(line, "След " + entryName(key) + " липсва името на файла.");
+    } else if (path.front() == '/' || path.front() == '\\' || path.front() == ':' ||
+               (path.size() > 1 && path[1] == ':')) {
+        // A leading ':' names one of the program's own built-in pictures.
+        problem(line, "Пътят до картината трябва да е относителен спрямо файла на теста: " +
+                          quoted(path) + ".");
+    } else if (pair->pictureLine) {
+        problem(line, "Двойката вече има картина (ред " + decimalText(*pair->pictureLine) + ").");
+    } else if (!reportRefused(line, path)) {
+        pair->pictureLine = line;
+        pictures_.push_back({static_cast<int>(pairs_.size()), line, std::string(path), {}});
+    }
+}
+
+void Reader::readDescription(int line, const KeyName& key, std::string_view value) {
+    Pair* pair = ownerFor(line, key);
+    if (!pair) return;
+    const std::string_view text = trimBlanks(value);
+    if (!pair->pictureLine) {
+        problem(line, entryName(key) + " трябва да стои под " + quoted("Картина:") +
+                          " на двойката, чиято картина описва.");
+    } else if (pair->descriptionLine) {
+        problem(line,
+                "Картината вече има описание (ред " + decimalText(*pair->descriptionLine) + ").");
+    } else if (text.empty()) {
+        problem(line, "Описанието на картината е празно.");
+    } else if (auto clean = cleanText(line, text, kDescription)) {
+        pair->descriptionLine = line;
+        pictures_.back().description = std::move(*clean);
+    }
+}
+
 void Reader::readPairLine(int line, std::string_view text) {
-    std::string_view left;
-    std::string_view right;
-    if (const std::size_t tab = text.find('\t'); tab != std::string_view::npos) {
-        // A row copied from a spreadsheet: two cells, maybe followed by empty ones.
-        left = text.substr(0, tab);
-        right = text.substr(tab + 1);
-        while (!right.empty() && (right.back() == '\t' || isBlank(right.back())))
-            right.remove_suffix(1);
-    } else if (const std::size_t equals = text.find('='); equals != std::string_view::npos) {
-        left = text.substr(0, equals);
-        right = text.substr(equals + 1);
-    } else {
-        problem(line, "Редът не е двойка " + quoted("ляв израз = десен израз") +
-                          " и не започва с позната дума като " + quoted("Заглавие:") + ".");
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos) {
+        if (!reportRefused(line, text)) {
+            problem(line, "Редът не е двойка " + quoted("ляв израз = десен израз") +
+                              " и не започва с позната дума като " + quoted("Заглавие:") + ".");
+        }
         return;
     }
-    left = trim(left);
-    right = trim(right);
-    if (left.empty() && right.empty()) {
+    readPair(line, text.substr(0, equals), text.substr(equals + 1));
+}
+
+// A line with a tab, or one that starts with a quote.
+int Reader::readRow(int line, std::string_view rest) {
+    const Row row = scanRow(rest);
+    std::size_t filled = 0;
+    for (const Cell& cell : row.cells)
+        filled += isEmptyCell(cell) ? 0 : 1;
+    if (row.lines > 1) {
+        const auto broken = std::find_if(row.cells.begin(), row.cells.end(),
+                                         [](const Cell& c) { return c.lineBreaks > 0; });
+        const std::string_view firstLine =
+            std::string_view(broken->text).substr(0, broken->text.find('\n'));
+        problem(line, "Клетката " + quoted(std::string(trimBlanks(firstLine)) + "…") +
+                          " е в кавички и продължава на нов ред (редове " + decimalText(line) +
+                          "–" + decimalText(line + row.lines - 1) +
+                          "): изразът е един ред от списък. Махнете новия ред от клетката.");
+        // Numbered as the row would be, so later lines keep their pairs.
+        if (filled >= 2) {
+            pairs_.emplace_back();
+            last_ = Last::Pair;
+        } else {
+            last_ = Last::Unpaired;
+        }
+        lastLine_ = line;
+        return row.lines;
+    }
+    if (row.cells.size() == 1 && !row.cells.front().quoted) {
+        readPairLine(line, row.cells.front().text);  // a quote that opens no cell
+    } else if (row.cells.size() == 1) {
+        // A line in quotes alone, without a tab: as written, quotes and all.
+        std::string_view text = rest.substr(0, rest.find('\n'));
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        readPairLine(line, text);
+    } else {
+        readTabRow(line, row);
+    }
+    return 1;
+}
+
+// A row of cells on one line. Without quoted cells, a line that the teacher wrote with `=`
+// and tabs reads as the `=` pair: one filled cell that holds `=` (a stray tab), a cell that
+// is `=` alone, or two cells where the `=` touches the tab between them.
+void Reader::readTabRow(int line, const Row& row) {
+    std::vector<const Cell*> filled;
+    bool anyQuoted = false;
+    for (const Cell& cell : row.cells) {
+        anyQuoted = anyQuoted || cell.quoted;
+        if (!isEmptyCell(cell)) filled.push_back(&cell);
+    }
+    const auto tooMany = [&] { reportRefused(line, "\t"); };
+    if (!anyQuoted) {
+        if (filled.size() == 1 && filled.front()->text.find('=') != std::string::npos) {
+            readPairLine(line, filled.front()->text);
+            return;
+        }
+        const auto equalsCell = std::find_if(
+            filled.begin(), filled.end(), [](const Cell* c) { return trimBlanks(c->text) == "="; });
+        if (equalsCell != filled.end()) {
+            const auto before = equalsCell - filled.begin();
+            const auto after = filled.end() - equalsCell - 1;
+            if (before > 1 || after > 1) return tooMany();
+            readPair(line, before ? filled.front()->text : std::string_view{},
+                     after ? filled.back()->text : std::string_view{});
+            return;
+        }
+        if (filled.size() == 2) {
+            std::string_view left = trimBlanks(filled[0]->text);
+            std::string_view right = trimBlanks(filled[1]->text);
+            if (left.ends_with('=')) {
+                left.remove_suffix(1);
+                readPair(line, left, right);
+                return;
+            }
+            if (right.starts_with('=')) {
+                right.remove_prefix(1);
+                readPair(line, left, right);
+                return;
+            }
+        }
+    }
+    if (filled.size() > 2) return tooMany();
+    if (filled.size() == 2) {
+        readPair(line, filled[0]->text, filled[1]->text);
+    } else if (filled.size() == 1) {
+        const bool left = filled.front()->column == 0;
+        readPair(line, left ? filled.front()->text : std::string_view{},
+                 left ? std::string_view{} : filled.front()->text);
+    } else {
+        readPair(line, {}, {});
+    }
+}
+
+void Reader::readPair(int line, std::string_view leftText, std::string_view rightText) {
+    leftText = trimBlanks(leftText);
+    rightText = trimBlanks(rightText);
+    if (leftText.empty() && rightText.empty()) {
         problem(line, "Празен израз: и левият, и десният израз липсват.");
         return;
     }
-    const bool hasLeft = !left.empty() && addExpression(0, line, left);
-    const bool hasRight = !right.empty() && addExpression(1, line, right);
-    if (!left.empty() && !right.empty()) {
+    std::optional<std::string> left;
+    std::optional<std::string> right;
+    if (!leftText.empty()) left = cleanText(line, leftText, kExpression);
+    if (!rightText.empty()) right = cleanText(line, rightText, kExpression);
+    const bool hasLeft = left && addExpression(0, line, *left);
+    const bool hasRight = right && addExpression(1, line, *right);
+    if (!leftText.empty() && !rightText.empty()) {
         // Numbered even when a side was refused, so later lines keep their pairs.
         if (hasLeft && hasRight) {
-            paired_[0].push_back({std::string(left), line});
-            paired_[1].push_back({std::string(right), line});
+            paired_[0].push_back({std::move(*left), line});
+            paired_[1].push_back({std::move(*right), line});
         }
         pairs_.emplace_back();
         last_ = Last::Pair;
     } else {
-        const int side = left.empty() ? 1 : 0;
-        if (hasLeft || hasRight)
-            unpaired_[static_cast<std::size_t>(side)].push_back(
-                {std::string(side == 0 ? left : right), line});
+        if (hasLeft) unpaired_[0].push_back({std::move(*left), line});
+        if (hasRight) unpaired_[1].push_back({std::move(*right), line});
         last_ = Last::Unpaired;
     }
     lastLine_ = line;
 }
 
 // Checks one expression against the rules of its side; true when it may be added.
-bool Reader::addExpression(int side, int line, std::string_view text) {
+bool Reader::addExpression(int side, int line, const std::string& text) {
     const auto s = static_cast<std::size_t>(side);
     const char* list = side == 0 ? "левия" : "десния";
-    if (!textIsClean(line, text)) return false;
-    const auto [at, inserted] = seen_[s].try_emplace(std::string(text), line);
+    const auto [at, inserted] = seen_[s].try_emplace(text, line);
     if (!inserted) {
         problem(line, "Изразът " + quoted(text) + " вече е в " + list + " списък (ред " +
                           decimalText(at->second) + ").");
@@ -452,7 +672,7 @@ void Reader::readLayout(int line, const KeyName& key, std::string_view value) {
             repeated(line, key, layout_[i]->line);
             return;
         }
-        const std::string_view text = trim(value);
+        const std::string_view text = trimBlanks(value);
         const bool digits =
             !text.empty() && text.size() <= 6 &&
             std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -552,44 +772,81 @@ ZorFileReading Reader::finish(std::string_view defaultTitle) {
     return reading;
 }
 
+// ---------------------------------------------------------------------------------------
+// Whole files
+
+std::string decodingMessage(DecodingFault fault) {
+    switch (fault) {
+        case DecodingFault::BrokenUtf8:
+            return "Файлът е в UTF-8, но на този ред има непълен или невалиден знак; запишете "
+                   "го отново в UTF-8.";
+        case DecodingFault::BrokenUtf16:
+            return "Файлът е в UTF-16, но на този ред има половин знак (сурогат без двойка); "
+                   "запишете го отново.";
+        case DecodingFault::OddUtf16Length:
+            return "Файлът е в UTF-16, но завършва с половин знак (нечетен брой байтове); "
+                   "запишете го отново.";
+        case DecodingFault::Utf16WithoutMark:
+            return "Файлът изглежда записан в UTF-16 без знак за реда на байтовете (BOM); "
+                   "запишете го в UTF-8 или в UTF-16 с BOM.";
+        case DecodingFault::NotWindows1251:
+            return "Байтът 0x98 не е знак от кодировката Windows-1251.";
+        case DecodingFault::None:
+            break;
+    }
+    return {};
+}
+
+// The lines that could be pairs: neither blank nor a note nor a keyword line.
+std::optional<ZorFileProblem> csvProblem(std::string_view text) {
+    std::vector<std::string_view> candidates;
+    std::vector<int> numbers;
+    int number = 1;
+    for (std::string_view rest = text; !rest.empty(); ++number) {
+        const std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        // A sheet saved with tabs is read as rows; only a file without them is a CSV file.
+        if (line.find('\t') != std::string_view::npos) return std::nullopt;
+        const std::string_view content = trimBlanksLeft(line);
+        if (content.empty() || content.front() == '#') continue;
+        const std::size_t colon = content.find(':');
+        if (colon != std::string_view::npos && keyNamed(content.substr(0, colon))) continue;
+        candidates.push_back(line);
+        numbers.push_back(number);
+    }
+    for (const char separator : {';', ','}) {
+        if (const std::optional<int> line = csvLine(candidates, numbers, separator)) {
+            const std::string mark = quoted(std::string(1, separator));
+            return ZorFileProblem{
+                *line, "Редовете изглеждат като таблица, записана като CSV с разделител " + mark +
+                           ": двойката е " + quoted("ляв израз = десен израз") +
+                           " или две клетки, разделени с табулация. Запишете таблицата като " +
+                           quoted("Текст CSV") + " с разделител на полетата " +
+                           quoted("табулация") + " или като текст в Unicode (UTF-16)."};
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 void addProblem(std::vector<ZorFileProblem>& problems, int line, std::string message) {
+    std::optional<int> capLine;
+    if (!problems.empty() && problems.back().message == kTooManyProblems) {
+        capLine = problems.back().line;
+        problems.pop_back();
+    }
     const auto at = std::upper_bound(problems.begin(), problems.end(), line,
                                      [](int l, const ZorFileProblem& p) { return l < p.line; });
     problems.insert(at, ZorFileProblem{line, std::move(message)});
-}
-
-std::string decodeZorFileText(std::string_view bytes, std::vector<ZorFileProblem>& problems) {
-    const bool marked = bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark;
-    const std::string_view body = marked ? bytes.substr(kByteOrderMark.size()) : bytes;
-    const Utf8Scan scan = scanUtf8(body);
-    if (scan.malformed == 0) return std::string(body);
-    // Windows-1251 Cyrillic is almost never well-formed UTF-8, so a file that is mostly
-    // UTF-8 is a damaged UTF-8 file, not a Windows-1251 one.
-    if (marked || scan.wellFormed > scan.malformed) {
-        addProblem(problems, lineAt(body, scan.firstMalformed),
-                   "Файлът е в UTF-8, но на този ред има непълен или невалиден знак; "
-                   "запишете го отново в UTF-8.");
-        return {};
+    // Room for the closing line: the problem of the last line makes way for it.
+    if (problems.size() >= static_cast<std::size_t>(kMaxProblems)) {
+        const int dropped = problems.back().line;
+        capLine = capLine ? std::min(*capLine, dropped) : dropped;
+        problems.pop_back();
     }
-    std::string text;
-    text.reserve(body.size() * 2);
-    for (std::size_t i = 0; i < body.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(body[i]);
-        if (byte < 0x80) {
-            text += static_cast<char>(byte);
-        } else if (byte >= 0xC0) {
-            appendUtf8(text, 0x0410 + (byte - 0xC0));
-        } else if (const char16_t c = kWindows1251High[byte - 0x80]) {
-            appendUtf8(text, c);
-        } else {
-            addProblem(problems, lineAt(body, i),
-                       "Байтът 0x98 не е знак от кодировката Windows-1251.");
-            return {};
-        }
-    }
-    return text;
+    if (capLine) problems.push_back({*capLine, kTooManyProblems});
 }
 
 ZorFileReading readZorFile(std::string_view bytes, std::string_view defaultTitle) {
@@ -598,17 +855,25 @@ ZorFileReading readZorFile(std::string_view bytes, std::string_view defaultTitle
         addProblem(problems, 1, "Файлът е по-голям от 16 MiB.");
         return ZorFileReading{{}, {}, std::move(problems)};
     }
-    const std::string text = decodeZorFileText(bytes, problems);
-    if (!problems.empty()) return ZorFileReading{{}, {}, std::move(problems)};
+    const DecodedText decoded = decodeText(bytes);
+    if (decoded.fault != DecodingFault::None) {
+        addProblem(problems, decoded.faultLine, decodingMessage(decoded.fault));
+        return ZorFileReading{{}, {}, std::move(problems)};
+    }
+    if (std::optional<ZorFileProblem> csv = csvProblem(decoded.text)) {
+        problems.push_back(std::move(*csv));
+        return ZorFileReading{{}, {}, std::move(problems)};
+    }
 
     Reader reader(problems);
-    std::string_view rest = text;
-    for (int number = 1; !rest.empty(); ++number) {
-        const std::size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        reader.readLine(number, line);
+    std::string_view rest = decoded.text;
+    for (int number = 1; !rest.empty() && !reader.stopped();) {
+        const int lines = reader.readLine(number, rest);
+        for (int i = 0; i < lines && !rest.empty(); ++i) {
+            const std::size_t end = rest.find('\n');
+            rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        }
+        number += lines;
     }
     ZorFileReading reading = reader.finish(defaultTitle);
     reading.problems = std::move(problems);

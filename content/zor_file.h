@@ -19,7 +19,19 @@ constexpr std::size_t kMaxZorFileBytes = 16u << 20;
 // The hidden number pools hold every question number twice in a 16-bit row count.
 constexpr int kMaxExpressionsPerSide = 16383;
 constexpr int kMaxPictureSide = 4096;  // pixels
+// At most this many problems are listed, the last of them kTooManyProblems.
 constexpr int kMaxProblems = 100;
+// Lengths in characters (Unicode code points): an expression must fit on one row of a list.
+constexpr int kMaxExpressionLength = 200;
+constexpr int kMaxTitleLength = 200;
+constexpr int kMaxInstructionLineLength = 500;
+constexpr int kMaxInstructionLines = 100;
+constexpr int kMaxExplanationLineLength = 500;
+constexpr int kMaxExplanationLines = 50;  // per pair
+constexpr int kMaxPictureDescriptionLength = 200;
+
+// The last problem of a list that reached kMaxProblems.
+constexpr const char* kTooManyProblems = "Твърде много грешки; проверката спира тук.";
 
 struct ZorFileProblem {
     int line;             // 1-based
@@ -31,6 +43,8 @@ struct PictureReference {
     int question;
     int line;
     std::string path;
+    // What the picture shows, for a screen reader; empty when the file gives none.
+    std::string description;
 };
 
 struct ZorFileReading {
@@ -44,11 +58,9 @@ struct ZorFileReading {
 // Reads a test file. `defaultTitle` is the window caption when the file gives no title.
 ZorFileReading readZorFile(std::string_view bytes, std::string_view defaultTitle);
 
-// The file's text as UTF-8: UTF-8 with or without a byte-order mark as it is, anything that
-// is not UTF-8 as Windows-1251. Problems go to `problems`; the result is then unusable.
-std::string decodeZorFileText(std::string_view bytes, std::vector<ZorFileProblem>& problems);
-
 // Adds a problem in line order, keeping the list sorted; used by the picture checks too.
+// The list never grows beyond kMaxProblems: it keeps the problems of the first lines and
+// ends with kTooManyProblems at the first line left out.
 void addProblem(std::vector<ZorFileProblem>& problems, int line, std::string message);
 
 }  // namespace zor

@@ -6,50 +6,6 @@
 #include "content/run_time_error.h"
 
 namespace zor {
-namespace {
-
-// Decodes one UTF-8 code point at pos and advances pos. Malformed bytes count as
-// themselves, so every text still has a well-defined order.
-char32_t nextCodePoint(std::string_view s, std::size_t& pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(pos);
-    int length = lead < 0x80           ? 1
-                 : (lead >> 5) == 0x6  ? 2
-                 : (lead >> 4) == 0xE  ? 3
-                 : (lead >> 3) == 0x1E ? 4
-                                       : 1;
-    if (pos + static_cast<std::size_t>(length) > s.size()) length = 1;
-    char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-    for (int i = 1; i < length; ++i)
-        cp = (cp << 6) | (byte(pos + i) & 0x3F);
-    pos += static_cast<std::size_t>(length);
-    return cp;
-}
-
-// Folds upper-case Latin, Latin-1 and Cyrillic letters to lower case.
-char32_t foldCase(char32_t c) {
-    if (c >= U'A' && c <= U'Z') return c + 0x20;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
-    if (c >= 0x410 && c <= 0x42F) return c + 0x20;  // А..Я
-    if (c >= 0x400 && c <= 0x40F) return c + 0x50;  // Ѐ..Џ
-    return c;
-}
-
-}  // namespace
-
-int compareCaseInsensitive(std::string_view a, std::string_view b) {
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < a.size() && j < b.size()) {
-        const char32_t ca = foldCase(nextCodePoint(a, i));
-        const char32_t cb = foldCase(nextCodePoint(b, j));
-        if (ca != cb) return ca < cb ? -1 : 1;
-    }
-    if (i < a.size()) return 1;
-    if (j < b.size()) return -1;
-    return 0;
-}
-
 const std::string& StringList::item(int row) const {
     static const std::string empty;
     if (row < 0 || row >= listCount()) return empty;

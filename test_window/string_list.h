@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "content/text.h"  // compareCaseInsensitive: the order of sorted lists
+
 namespace zor {
 
 // Told of every change to a list, before and after, so that a view can follow it row by
@@ -22,10 +24,6 @@ class StringListObserver {
     virtual void rowChanged(int row) = 0;
     virtual void selectionChanged(int row) = 0;
 };
-
-// Ascending, case-insensitive order (Latin and Cyrillic letters folded), the empty text
-// first. Returns <0, 0 or >0.
-int compareCaseInsensitive(std::string_view a, std::string_view b);
 
 // An ordered list of texts that behaves as a list box: rows from 0, at most one selected
 // row (-1 for none), reads past the end give "", sorted lists insert at their sorted place.

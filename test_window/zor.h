@@ -44,8 +44,12 @@ struct Uprawl {
 
 class ZOR {
   public:
+    // Keeps references to both: they must outlive the window, so temporaries are refused.
     ZOR(const ContentSet& content = shippedContent(),
         const PictureSet& pictures = shippedPictures());
+    ZOR(const ContentSet&& content, const PictureSet& pictures = shippedPictures()) = delete;
+    ZOR(const ContentSet& content, const PictureSet&& pictures) = delete;
+    ZOR(const ContentSet&& content, const PictureSet&& pictures) = delete;
     ZOR(const ZOR&) = delete;
     ZOR& operator=(const ZOR&) = delete;
 
