@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -27,6 +28,24 @@ ZorFileReading readSound(std::string_view bytes) {
     ZorFileReading reading = readZorFile(bytes, "default");
     EXPECT_TRUE(reading.sound()) << problemsOf(reading);
     return reading;
+}
+
+// UTF-16 bytes of a text, in the given byte order, with or without a byte-order mark.
+std::string utf16(std::u16string_view text, bool littleEndian, bool marked = true) {
+    std::string bytes;
+    for (char16_t unit : marked ? u"\uFEFF" + std::u16string(text) : std::u16string(text)) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += littleEndian ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+}
+
+std::string repeated(std::string_view piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
 }
 
 TEST(ZorFileExamples, TheHerbFileGivesTheBuiltInTest) {
@@ -106,14 +125,48 @@ TEST(ZorFileReader, EncodingsAndLineEndsGiveTheSameTest) {
     std::string crlf;
     for (char c : utf8)
         crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    // A sheet saved as "Unicode text": UTF-16 with a byte-order mark, tabs, CR LF.
+    const std::u16string sheet = u"Заглавие:\tТест ё №\r\nУказание:\tред \r\nЯбълка\tApple\r\n";
     const ContentSet expected = readSound(utf8).content;
     EXPECT_EQ(expected.Danni[3].item(0), "Тест ё №");
     EXPECT_EQ(expected.Ukazanie, "ред \r\n");
-    for (const std::string& bytes : {"\xEF\xBB\xBF" + utf8, cp1251, crlf}) {
-        const ContentSet set = readSound(bytes).content;
+    const struct {
+        const char* name;
+        std::string bytes;
+    } encodings[] = {
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + utf8},
+        {"Windows-1251", cp1251},
+        {"CR LF", crlf},
+        {"UTF-16 LE", utf16(sheet, true)},
+        {"UTF-16 BE", utf16(sheet, false)},
+    };
+    for (const auto& encoding : encodings) {
+        SCOPED_TRACE(encoding.name);
+        const ContentSet set = readSound(encoding.bytes).content;
         EXPECT_EQ(set.Danni[0].items(), expected.Danni[0].items());
+        EXPECT_EQ(set.Danni[1].items(), expected.Danni[1].items());
         EXPECT_EQ(set.Danni[3].items(), expected.Danni[3].items());
         EXPECT_EQ(set.Ukazanie, expected.Ukazanie);
+    }
+}
+
+// The last letter of a file without a final line end, in each encoding, and a letter
+// outside the 16-bit range in UTF-16.
+TEST(ZorFileReader, ReadsTheLastLetterOfAFileWithoutALineEnd) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* right;
+    } cases[] = {
+        {"UTF-8", "a = я", "я"},
+        {"UTF-8, a three-byte letter", "a = €", "€"},
+        {"Windows-1251", "a = \xFF", "я"},
+        {"UTF-16 LE", utf16(u"a = я", true), "я"},
+        {"UTF-16 BE, a surrogate pair", utf16(u"a = \U0001F34E", false), "\U0001F34E"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readSound(c.bytes).content.Danni[1].items(), std::vector<std::string>{c.right});
     }
 }
 
@@ -206,6 +259,129 @@ TEST(ZorFileReader, ReportsEveryBrokenRuleWithItsLine) {
          "1: Байтът 0x98 не е знак от кодировката Windows-1251.\n"},
         {"larger than 16 MiB", std::string(kMaxZorFileBytes + 1, '#'),
          "1: Файлът е по-голям от 16 MiB.\n"},
+        {"a byte outside Windows-1251 on a later line", "\xC0 = \xC1\n\xC2 = \xC3\n\xC4 = \x98\n",
+         "3: Байтът 0x98 не е знак от кодировката Windows-1251.\n"},
+        {"UTF-16 with an odd number of bytes", utf16(u"a = b\r\nc = d", true) + "x",
+         "2: Файлът е в UTF-16, но завършва с половин знак (нечетен брой байтове); запишете "
+         "го отново.\n"},
+        {"UTF-16 with a lone high surrogate",
+         utf16(u"a = b\nc = \xD83C"
+               u"d\n",
+               true),
+         "2: Файлът е в UTF-16, но на този ред има половин знак (сурогат без двойка); "
+         "запишете го отново.\n"},
+        {"UTF-16 with a lone low surrogate", utf16(u"a = b\n\nc = \xDF4E\n", false),
+         "3: Файлът е в UTF-16, но на този ред има половин знак (сурогат без двойка); "
+         "запишете го отново.\n"},
+        {"UTF-16 without a byte-order mark", utf16(u"Анасон\tPimpinella\r\n", true, false),
+         "1: Файлът изглежда записан в UTF-16 без знак за реда на байтовете (BOM); запишете "
+         "го в UTF-8 или в UTF-16 с BOM.\n"},
+        {"a blank after a right expression is no new text", ok + "c = b \n",
+         "2: Изразът „b“ вече е в десния списък (ред 1).\n"},
+        {"a no-break space after a right expression", ok + "c = b\u00A0\n",
+         "2: Изразът „b“ вече е в десния списък (ред 1).\n"},
+        {"the same letter composed and decomposed", "й = 1\nи\u0306 = 2\n",
+         "2: Изразът „й“ вече е в левия списък (ред 1).\n"},
+        {"a zero-width space", ok + "c = d\u200B\n",
+         "2: Невидим знак U+200B в текста (знак за форматиране или край на ред); изтрийте "
+         "го.\n"},
+        {"a direction mark in the title", "Заглавие: \u200Fx\n" + ok,
+         "1: Невидим знак U+200F в текста (знак за форматиране или край на ред); изтрийте "
+         "го.\n"},
+        {"a byte-order mark inside the file", ok + "\uFEFFЗаглавие: x\n",
+         "2: Невидим знак U+FEFF в текста (знак за форматиране или край на ред); изтрийте "
+         "го.\n"},
+        {"a line separator in an explanation", ok + "Обяснение: x\u2028y\n",
+         "2: Невидим знак U+2028 в текста (знак за форматиране или край на ред); изтрийте "
+         "го.\n"},
+        {"a language tag beyond 16 bits", ok + "c = d\U000E0001\n",
+         "2: Невидим знак U+E0001 в текста (знак за форматиране или край на ред); изтрийте "
+         "го.\n"},
+        {"an expression too long", ok + "c = " + repeated("я", kMaxExpressionLength + 1) + "\n",
+         "2: Изразът е дълъг 201 знака; най-много 200.\n"},
+        {"a title too long", "Заглавие: " + repeated("я", kMaxTitleLength + 1) + "\n" + ok,
+         "1: Заглавието е дълго 201 знака; най-много 200.\n"},
+        {"an instruction line too long",
+         "Указание: " + repeated("я", kMaxInstructionLineLength + 1) + "\n" + ok,
+         "1: Редът на указанието е дълъг 501 знака; най-много 500.\n"},
+        {"too many instruction lines", repeated("Указание: x\n", kMaxInstructionLines + 2) + ok,
+         "101: Повече от 100 реда „Указание:“.\n"},
+        {"an explanation line too long",
+         ok + "Обяснение: " + repeated("я", kMaxExplanationLineLength + 1) + "\n",
+         "2: Редът на обяснението е дълъг 501 знака; най-много 500.\n"},
+        {"too many explanation lines", ok + repeated("Обяснение: x\n", kMaxExplanationLines + 1),
+         "52: Повече от 50 реда „Обяснение:“ за една двойка.\n"},
+        {"a resource path for a picture", ok + "Картина: :/pictures/01.jpg\n",
+         "2: Пътят до картината трябва да е относителен спрямо файла на теста: "
+         "„:/pictures/01.jpg“.\n"},
+        {"a picture description without a picture", ok + "Описание на картината: кръг\n",
+         "2: „Описание на картината:“ трябва да стои под „Картина:“ на двойката, чиято "
+         "картина описва.\n"},
+        {"a picture description before any pair", "Picture description: кръг\n" + ok,
+         "1: „Описание на картината:“ трябва да стои под двойката, за която се отнася.\n"},
+        {"a picture description of an unpaired expression", ok + "c =\nPicture description: x\n",
+         "3: „Описание на картината:“ се отнася до израза без двойка на ред 2; картина и "
+         "обяснение може да има само двойка.\n"},
+        {"a second picture description",
+         ok + "Картина: a.png\nОписание на картината: x\nОписание на картината: y\n",
+         "4: Картината вече има описание (ред 3).\n"},
+        {"an empty picture description", ok + "Картина: a.png\nОписание на картината: \n",
+         "3: Описанието на картината е празно.\n"},
+        {"a picture description too long",
+         ok + "Картина: a.png\nОписание на картината: " +
+             repeated("я", kMaxPictureDescriptionLength + 1) + "\n",
+         "3: Описанието на картината е дълго 201 знака; най-много 200.\n"},
+        {"layout: window width below its bounds", ok + "Ширина на прозореца: 2999\n",
+         "2: „Ширина на прозореца“ трябва да е цяло число от 3000 до 30000 (в туипове: 15 "
+         "туипа са една точка на екрана).\n"},
+        {"layout: window width above its bounds", ok + "Window width: 30001\n",
+         "2: „Ширина на прозореца“ трябва да е цяло число от 3000 до 30000 (в туипове: 15 "
+         "туипа са една точка на екрана).\n"},
+        {"layout: a negative list position", ok + "Отстъп на левия списък: -1\n",
+         "2: „Отстъп на левия списък“ трябва да е цяло число от 0 до 30000 (в туипове: 15 "
+         "туипа са една точка на екрана).\n"},
+        {"layout: right list width below its bounds", ok + "Right list width: 299\n",
+         "2: „Ширина на десния списък“ трябва да е цяло число от 300 до 30000 (в туипове: 15 "
+         "туипа са една точка на екрана).\n"},
+        {"layout: right list position above its bounds", ok + "Отстъп на десния списък: 30001\n",
+         "2: „Отстъп на десния списък“ трябва да е цяло число от 0 до 30000 (в туипове: 15 "
+         "туипа са една точка на екрана).\n"},
+        // Rows from a sheet.
+        {"a quoted line break in a pair row", ok + "\"Под\nигото\"\tроман\nc = d\n",
+         "2: Клетката „Под…“ е в кавички и продължава на нов ред (редове 2–3): изразът е един "
+         "ред от списък. Махнете новия ред от клетката.\n"},
+        {"a quoted line break in the second cell, CR LF",
+         ok + "роман\t\"Под\r\nигото\r\nВазов\"\r\nc = d\r\n",
+         "2: Клетката „Под…“ е в кавички и продължава на нов ред (редове 2–4): изразът е един "
+         "ред от списък. Махнете новия ред от клетката.\n"},
+        {"a quoted line break in a title", "Заглавие:\t\"Тест\nпо история\"\n" + ok,
+         "1: Клетката след „Заглавие:“ е в кавички и продължава на нов ред (редове 1–2); тук "
+         "текстът е само на един ред.\n"},
+        {"three filled cells", ok + "\"c\"\t\"d\"\t\"e\"\n",
+         "2: Табулация вътре в текст: табулация може да стои само между левия и десния "
+         "израз.\n"},
+        {"a tab inside a quoted cell", ok + "\"c\td\"\te\n",
+         "2: Табулация вътре в текст: табулация може да стои само между левия и десния "
+         "израз.\n"},
+        {"= lined up with tabs, with two cells on one side", ok + "c\td\t=\te\n",
+         "2: Табулация вътре в текст: табулация може да стои само между левия и десния "
+         "израз.\n"},
+        {"two cells after a keyword", ok + "Обяснение:\tx\ty\n",
+         "2: Табулация вътре в текст: табулация може да стои само между левия и десния "
+         "израз.\n"},
+        // A sheet saved as CSV: one message, whatever its lines hold.
+        {"a CSV file with semicolons",
+         "Анасон;Pimpinella anisum\nБосилек;Ocimum basilicum\n2+2=4;вярно\nКим;Carum carvi\n",
+         "1: Редовете изглеждат като таблица, записана като CSV с разделител „;“: двойката е "
+         "„ляв израз = десен израз“ или две клетки, разделени с табулация. Запишете таблицата "
+         "като „Текст CSV“ с разделител на полетата „табулация“ или като текст в Unicode "
+         "(UTF-16).\n"},
+        {"a CSV file with commas, a title and a note",
+         "Заглавие: Билки\n# бележка\nАнасон,Pimpinella anisum\nБосилек,Ocimum basilicum\n",
+         "3: Редовете изглеждат като таблица, записана като CSV с разделител „,“: двойката е "
+         "„ляв израз = десен израз“ или две клетки, разделени с табулация. Запишете таблицата "
+         "като „Текст CSV“ с разделител на полетата „табулация“ или като текст в Unicode "
+         "(UTF-16).\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,6 +411,147 @@ TEST(ZorFileReader, StopsAfterAHundredProblems) {
     const ZorFileReading reading = readZorFile(bytes, "t");
     ASSERT_EQ(reading.problems.size(), static_cast<std::size_t>(kMaxProblems));
     EXPECT_EQ(reading.problems.back().message, "Твърде много грешки; проверката спира тук.");
+}
+
+// What teachers paste from sheets and word processors reads as the pairs they meant.
+TEST(ZorFileReader, ReadsRowsFromSheetsAsThePairsMeant) {
+    using Items = std::vector<std::string>;
+    const struct {
+        const char* name;
+        std::string bytes;
+        Items left;
+        Items right;
+    } cases[] = {
+        {"a stray tab after an = line", "България = София\t\n", {"България"}, {"София"}},
+        {"stray tabs around an = line", "\tБългария = София\t\t\n", {"България"}, {"София"}},
+        {"= lined up with tabs", "България\t=\tСофия\n", {"България"}, {"София"}},
+        {"= before the tab", "България =\tСофия\n", {"България"}, {"София"}},
+        {"= after the tab", "България\t= София\n", {"България"}, {"София"}},
+        {"unpaired expressions lined up", "a\t=\tb\nc\t=\t\n", {"a", "c"}, {"b"}},
+        {"an unpaired right expression in the second column",
+         "a\tb\n\tc\nd\te\nf\tg\n",
+         {"a", "d", "f"},
+         {"b", "e", "g", "c"}},
+        {"empty cells and trailing tabs", "\t\tа\t\tб\t\t\n", {"а"}, {"б"}},
+        {"quoted cells, doubled quotes",
+         "\"роман \"\"Под игото\"\"\"\t\"Вазов\"\n",
+         {"роман \"Под игото\""},
+         {"Вазов"}},
+        {"every cell quoted, = inside a cell",
+         "\"2+2=4\"\t\"вярно\"\n\"3\"\t\"\"\t\"\"\n",
+         {"2+2=4", "3"},
+         {"вярно"}},
+        {"a quote that opens no cell",
+         "\"Под игото\" е роман\tВазов\n\"Бай Ганьо\" = Алеко\n",
+         {"\"Под игото\" е роман", "\"Бай Ганьо\""},
+         {"Вазов", "Алеко"}},
+        {"blanks of every kind around =",
+         "a\u00A0=\u2003b\u202F\n\u3000c = d\n",
+         {"a", "c"},
+         {"b", "d"}},
+        {"kept in composed form", "и\u0306 = e\u0301\n", {"й"}, {"é"}},
+        {"limits reached, not passed",
+         repeated("я", kMaxExpressionLength) + " = " + repeated("b", kMaxExpressionLength) + "\n",
+         {repeated("я", kMaxExpressionLength)},
+         {repeated("b", kMaxExpressionLength)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ContentSet set = readSound(c.bytes).content;
+        EXPECT_EQ(set.Danni[0].items(), c.left);
+        EXPECT_EQ(set.Danni[1].items(), c.right);
+    }
+}
+
+TEST(ZorFileReader, ReadsKeywordRowsFromASheet) {
+    const ZorFileReading reading = readSound(
+        "Заглавие:\t\"Тест \"\"1\"\"\"\t\r\n"
+        "Указание:\t\"първи ред\r\nвтори ред \"\r\n"
+        "a\tb\r\n"
+        "Обяснение:\t\"ред 1\r\nред 2\"\t\r\n"
+        "Картина:\tx.png\r\n"
+        "Описание на картината:\t\"Кръг, \"\"r\"\"\"\r\n");
+    const ContentSet& set = reading.content;
+    EXPECT_EQ(set.Danni[3].item(0), "Тест \"1\"");
+    EXPECT_EQ(set.Ukazanie, "първи ред\r\nвтори ред \r\n");
+    EXPECT_EQ(set.explanationLines(1).items(), (std::vector<std::string>{"ред 1", "ред 2"}));
+    ASSERT_EQ(reading.pictures.size(), 1u);
+    EXPECT_EQ(reading.pictures[0].path, "x.png");
+    EXPECT_EQ(reading.pictures[0].description, "Кръг, \"r\"");
+}
+
+TEST(ZorFileReader, APictureDescriptionBelongsToThePictureAbove) {
+    const ZorFileReading reading = readSound(
+        "a = 1\n"
+        "Картина: a.png\n"
+        "Обяснение: не е описание\n"
+        "Picture description:  Червен квадрат \n"
+        "b = 2\n"
+        "Картина: b.png\n");
+    ASSERT_EQ(reading.pictures.size(), 2u);
+    EXPECT_EQ(reading.pictures[0].description, "Червен квадрат");
+    EXPECT_EQ(reading.pictures[1].description, "");
+    EXPECT_EQ(readZorFile("a = 1\nКартина: a.png\nОписание на картината: " +
+                              repeated("я", kMaxPictureDescriptionLength) + "\n",
+                          "t")
+                  .pictures[0]
+                  .description,
+              repeated("я", kMaxPictureDescriptionLength));
+    EXPECT_EQ(reading.content.explanationLines(1).items(),
+              std::vector<std::string>{"не е описание"});
+}
+
+// Each layout entry at its bounds: the window at its narrowest and widest, the lists at
+// their narrowest and at the window's edges.
+TEST(ZorFileReader, AcceptsLayoutEntriesAtTheirBounds) {
+    const ZorFileReading narrow = readSound(
+        "a = b\nШирина на прозореца: 3000\nОтстъп на левия списък: 0\n"
+        "Ширина на левия списък: 300\nОтстъп на десния списък: 0\nШирина на десния списък: 300\n");
+    EXPECT_EQ(narrow.content.Danni[3].items(),
+              (std::vector<std::string>{"default", "3000", "0", "300", "0", "300"}));
+    const ZorFileReading wide = readSound(
+        "a = b\nWindow width: 30000\nLeft list position: 29700\nLeft list width: 300\n"
+        "Right list position: 0\nRight list width: 30000\n");
+    EXPECT_EQ(wide.content.Danni[3].items(),
+              (std::vector<std::string>{"default", "30000", "29700", "300", "0", "30000"}));
+}
+
+// The picture checks add their problems after the reader: the cap holds for all of them,
+// keeping the problems of the first lines.
+TEST(ZorFileReader, TheProblemCapCountsProblemsAddedLater) {
+    std::string bytes;
+    for (int i = 1; i <= 60; ++i)
+        bytes += (i % 2 ? "?\n" : "a" + std::to_string(i) + " = b" + std::to_string(i) + "\n");
+    ZorFileReading reading = readZorFile(bytes, "t");
+    ASSERT_EQ(reading.problems.size(), 30u);
+    for (int line = 2; line <= 200; line += 2)
+        addProblem(reading.problems, line, "картина " + std::to_string(line));
+    ASSERT_EQ(reading.problems.size(), static_cast<std::size_t>(kMaxProblems));
+    // The problems of the 99 first lines stay; the list stops at the line of the 100th.
+    std::vector<int> lines;
+    for (int line = 1; line <= 60; line += 2)
+        lines.push_back(line);
+    for (int line = 2; line <= 200; line += 2)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    for (std::size_t i = 0; i + 1 < kMaxProblems; ++i)
+        EXPECT_EQ(reading.problems[i].line, lines[i]);
+    EXPECT_EQ(reading.problems.back().line, lines[kMaxProblems - 1]);
+    EXPECT_EQ(reading.problems.back().message, kTooManyProblems);
+
+    // A problem of an earlier line still gets in; the cap moves up.
+    addProblem(reading.problems, 1, "картина 1");
+    ASSERT_EQ(reading.problems.size(), static_cast<std::size_t>(kMaxProblems));
+    EXPECT_EQ(reading.problems[1].message, "картина 1");
+    EXPECT_EQ(reading.problems.back().line, lines[kMaxProblems - 2]);
+    EXPECT_EQ(reading.problems.back().message, kTooManyProblems);
+
+    // After the reader stopped, a picture problem takes a place, never a new one.
+    ZorFileReading full = readZorFile(repeated("?\n", 500), "t");
+    addProblem(full.problems, 1, "картина");
+    EXPECT_EQ(full.problems.size(), static_cast<std::size_t>(kMaxProblems));
+    EXPECT_EQ(full.problems[1].message, "картина");
+    EXPECT_EQ(full.problems.back().message, kTooManyProblems);
 }
 
 }  // namespace

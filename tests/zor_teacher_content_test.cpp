@@ -6,7 +6,9 @@
 
 #include <random>
 #include <set>
+#include <type_traits>
 
+#include "content/zor_file.h"
 #include "tests/zor_test_support.h"
 
 namespace zor {
@@ -15,6 +17,40 @@ namespace {
 using support::contentOf;
 using support::recordPair;
 using support::rowOf;
+
+// The core keeps references to its content and pictures: a temporary would leave them
+// dangling, so it does not compile.
+static_assert(std::is_constructible_v<ZOR, const ContentSet&, const PictureSet&>);
+static_assert(!std::is_constructible_v<ZOR, ContentSet>);
+static_assert(!std::is_constructible_v<ZOR, const ContentSet>);
+static_assert(!std::is_constructible_v<ZOR, const ContentSet&, PictureSet>);
+static_assert(!std::is_constructible_v<ZOR, ContentSet, PictureSet>);
+
+// "Обясни" before grading names each left expression's partner from a teacher's file,
+// whatever row the expression sorts to: the file's first pair too.
+TEST(TeacherContent, ExplainingBeforeGradingNamesThePartnerOfEveryPairOfAFile) {
+    const ZorFileReading reading = readZorFile(
+        "Ябълка = Malus\n"
+        "Обяснение: Семейство Розоцветни.\n"
+        "Анасон = Pimpinella\n"
+        "Круша = Pyrus\n",
+        "t");
+    ASSERT_TRUE(reading.sound());
+    const ContentSet& content = reading.content;
+    const std::string expected[] = {
+        "\r\n\"Ябълка\" е във връзка с \"Malus\"\r\nСемейство Розоцветни.",
+        "\r\n\"Анасон\" е във връзка с \"Pimpinella\"",
+        "\r\n\"Круша\" е във връзка с \"Pyrus\"",
+    };
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(content.Danni[0].item(k));
+        ZOR zor(content);
+        zor.Form_Load();
+        zor.Slowo(0).setListIndex(rowOf(zor.Slowo(0), content.Danni[0].item(k)));
+        zor.pressUprawl(3);
+        EXPECT_EQ(zor.prowerkaText(0), expected[k]);
+    }
+}
 
 // "Оцени" is enabled by the press after the answers number three times the right rows
 // left: with 20 pairs, 15 answers against 5 rows is exactly the boundary.
