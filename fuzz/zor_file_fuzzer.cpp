@@ -10,6 +10,7 @@
 
 #include "content/numeric.h"
 #include "content/picture_set.h"
+#include "content/text.h"
 #include "content/zor_file.h"
 #include "test_window/zor.h"
 
@@ -19,18 +20,23 @@ void require(bool condition) {
     if (!condition) std::abort();
 }
 
-bool hasControl(const std::string& text) {
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7F) return true;
-    }
-    return false;
+// A text as the reader keeps it: well-formed UTF-8 in composed form, no control or
+// invisible character, no blank at either end, within its length.
+void checkText(const std::string& text, int maxLength, bool trimmed = true) {
+    for (std::size_t pos = 0; pos < text.size(); pos += zor::utf8SequenceLength(text, pos))
+        require(zor::utf8SequenceLength(text, pos) > 0);
+    require(!zor::firstRefusedCharacter(text));
+    require(zor::nfc(text) == text);
+    require(zor::codePointCount(text) <= static_cast<std::size_t>(maxLength));
+    if (trimmed) require(zor::trimBlanks(text) == text);
 }
 
 void checkSide(const zor::ContentList& list) {
     require(list.count() >= 1 && list.count() <= zor::kMaxExpressionsPerSide);
     std::set<std::string> seen;
     for (const std::string& text : list.items()) {
-        require(!text.empty() && !hasControl(text));
+        require(!text.empty());
+        checkText(text, zor::kMaxExpressionLength);
         require(seen.insert(text).second);
     }
 }
@@ -43,8 +49,11 @@ void checkSound(const zor::ZorFileReading& reading) {
     const int pairs = std::min(set.Danni[0].count(), set.Danni[1].count());
     for (int k = pairs + 1; k < set.Otgowor.front().count(); ++k)
         require(set.explanationFlag(k) == 0);
-    for (const zor::PictureReference& picture : reading.pictures)
+    for (const zor::PictureReference& picture : reading.pictures) {
         require(picture.question >= 1 && picture.question <= pairs);
+        checkText(picture.description, zor::kMaxPictureDescriptionLength);
+    }
+    checkText(set.Danni[3].item(0), zor::kMaxTitleLength);
 
     std::vector<int> withPicture;
     for (const zor::PictureReference& picture : reading.pictures)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes the test-file reader with libFuzzer for a bounded time (seconds, default 60),
-# starting from the example tests. A crash, a sanitizer report or a hang fails the run;
+# starting from the example tests and the seeds in fuzz/corpus (sheets saved as UTF-16 text,
+# tab rows with quoted cells, a CSV file). A crash, a sanitizer report or a hang fails the run;
 # the input that caused it is left in build/fuzz/ as crash-*, timeout-* or oom-*.
 #   tools/fuzz.sh [SECONDS]
 set -euo pipefail
@@ -18,4 +19,5 @@ cd build/fuzz
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ./fuzz/zor_file_fuzzer -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len=65536 -print_final_stats=1 "$(basename "$corpus")" ../../examples ../../docs
+    -max_len=65536 -print_final_stats=1 "$(basename "$corpus")" ../../examples ../../docs \
+    ../../fuzz/corpus

@@ -11,8 +11,10 @@
 # Uses sudo when not root.
 set -euo pipefail
 
-build=(cmake ninja-build)
-program=("${build[@]}" g++ qt6-base-dev libgl-dev fonts-liberation)
+build=(cmake ninja-build pkg-config)
+# The core's Unicode data (character classes, normalisation) comes from utf8proc.
+core=("${build[@]}" libutf8proc-dev)
+program=("${core[@]}" g++ qt6-base-dev libgl-dev fonts-liberation)
 packages=()
 for purpose in "${@:-run}"; do
     case "$purpose" in
@@ -20,7 +22,7 @@ for purpose in "${@:-run}"; do
         # The accessibility events are checked on a private session bus.
         test) packages+=("${program[@]}" libgtest-dev googletest xvfb xauth dbus at-spi2-core) ;;
         virtual-display) packages+=(xvfb xauth) ;;
-        fuzz) packages+=("${build[@]}" clang libclang-rt-14-dev) ;;
+        fuzz) packages+=("${core[@]}" clang libclang-rt-14-dev) ;;
         windows) packages+=("${build[@]}" g++-mingw-w64-x86-64-posix wine wine64 googletest) ;;
         package) packages+=("${program[@]}" dpkg-dev file) ;;
         check-package)
