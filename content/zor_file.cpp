@@ -256,8 +256,8 @@ class Reader {
     void repeated(int line, const KeyName& key, int first);
     std::optional<std::string> cleanText(int line, std::string_view text, const TextKind& kind);
     bool reportRefused(int line, std::string_view text);
-    int readKeywordLine(int line, const KeyName& key, std::string_view rest,
-                        std::size_t valueStart);
+    void readPlainLine(int line, std::string_view text);
+    void readKeywordRow(int line, const KeyName& key, const Row& row, std::string_view restOfFirst);
     void readEntry(int line, const KeyName& key, const std::vector<std::string_view>& values);
     void readPairLine(int line, std::string_view text);
     int readRow(int line, std::string_view rest);
@@ -341,51 +341,45 @@ int Reader::readLine(int number, std::string_view rest) {
     }
     const std::string_view content = trimBlanksLeft(line);
     if (content.empty() || content.front() == '#') return 1;
-    const std::size_t colon = content.find(':');
-    if (colon != std::string_view::npos) {
-        if (const KeyName* key = keyNamed(content.substr(0, colon))) {
-            const auto valueStart =
-                static_cast<std::size_t>(content.data() - rest.data()) + colon + 1;
-            return readKeywordLine(number, *key, rest, valueStart);
-        }
-    }
     if (line.find('\t') != std::string_view::npos || line.front() == '"')
         return readRow(number, rest);
-    readPairLine(number, line);
+    readPlainLine(number, line);
     return 1;
 }
 
-// A keyword's value: the rest of its line; on a row from a sheet (a line with a tab) the
-// one cell after the keyword, unquoted. Instructions and explanations take a quoted line
-// break as the start of their next line; other entries are one line.
-int Reader::readKeywordLine(int line, const KeyName& key, std::string_view rest,
-                            std::size_t valueStart) {
-    const std::string_view whole = rest.substr(0, rest.find('\n'));
-    std::string_view value = whole.substr(valueStart);
-    if (!value.empty() && value.back() == '\r') value.remove_suffix(1);
-    if (whole.find('\t') == std::string_view::npos) {
-        readEntry(line, key, {value});
-        return 1;
+// A line without cells: a keyword line or an `=` pair.
+void Reader::readPlainLine(int line, std::string_view text) {
+    const std::string_view content = trimBlanksLeft(text);
+    const std::size_t colon = content.find(':');
+    if (colon != std::string_view::npos) {
+        if (const KeyName* key = keyNamed(content.substr(0, colon))) {
+            readEntry(line, *key, {content.substr(colon + 1)});
+            return;
+        }
     }
-    std::size_t start = valueStart;
-    while (start < rest.size() && (rest[start] == '\t' || rest[start] == ' '))
-        ++start;
-    const Row row = scanRow(rest.substr(start));
-    std::vector<const Cell*> filled;
-    for (const Cell& cell : row.cells) {
-        if (!isEmptyCell(cell)) filled.push_back(&cell);
+    readPairLine(line, text);
+}
+
+// A keyword in a row's first cell: its value is the rest of that cell or the one filled
+// cell after it. Instructions and explanations take each line of a quoted cell as one
+// line of their text; other entries are one line.
+void Reader::readKeywordRow(int line, const KeyName& key, const Row& row,
+                            std::string_view restOfFirst) {
+    std::vector<std::string_view> filled;
+    if (!trimBlanks(restOfFirst).empty()) filled.push_back(restOfFirst);
+    for (std::size_t i = 1; i < row.cells.size(); ++i) {
+        if (!isEmptyCell(row.cells[i])) filled.push_back(row.cells[i].text);
     }
     if (filled.size() > 1) {
         reportRefused(line, "\t");
-        return row.lines;
+        return;
     }
     if (filled.empty()) {
         readEntry(line, key, {std::string_view{}});
-        return row.lines;
+        return;
     }
-    const Cell& cell = *filled.front();
     std::vector<std::string_view> values;
-    for (std::string_view text = cell.text;;) {
+    for (std::string_view text = filled.front();;) {
         const std::size_t end = text.find('\n');
         values.push_back(text.substr(0, end));
         if (end == std::string_view::npos) break;
@@ -396,10 +390,9 @@ int Reader::readKeywordLine(int line, const KeyName& key, std::string_view rest,
                           " е в кавички и продължава на нов ред (редове " + decimalText(line) +
                           "–" + decimalText(line + row.lines - 1) +
                           "); тук текстът е само на един ред.");
-        return row.lines;
+        return;
     }
     readEntry(line, key, values);
-    return row.lines;
 }
 
 void Reader::readEntry(int line, const KeyName& key, const std::vector<std::string_view>& values) {
@@ -523,9 +516,24 @@ void Reader::readPairLine(int line, std::string_view text) {
     readPair(line, text.substr(0, equals), text.substr(equals + 1));
 }
 
-// A line with a tab, or one that starts with a quote.
+// A line with a tab, or one that starts with a quote: a row of cells, unless the quote
+// opens no cell and the line has no tab.
 int Reader::readRow(int line, std::string_view rest) {
     const Row row = scanRow(rest);
+    const Cell& first = row.cells.front();
+    if (row.cells.size() == 1 && !first.quoted) {
+        readPlainLine(line, first.text);
+        return 1;
+    }
+    // A note or a keyword in the first cell, quoted as a sheet may write every cell.
+    const std::string_view firstText = trimBlanksLeft(first.text);
+    if (!firstText.empty() && firstText.front() == '#') return row.lines;
+    if (const std::size_t colon = firstText.find(':'); colon != std::string_view::npos) {
+        if (const KeyName* key = keyNamed(firstText.substr(0, colon))) {
+            readKeywordRow(line, *key, row, firstText.substr(colon + 1));
+            return row.lines;
+        }
+    }
     std::size_t filled = 0;
     for (const Cell& cell : row.cells)
         filled += isEmptyCell(cell) ? 0 : 1;
@@ -548,13 +556,11 @@ int Reader::readRow(int line, std::string_view rest) {
         lastLine_ = line;
         return row.lines;
     }
-    if (row.cells.size() == 1 && !row.cells.front().quoted) {
-        readPairLine(line, row.cells.front().text);  // a quote that opens no cell
-    } else if (row.cells.size() == 1) {
-        // A line in quotes alone, without a tab: as written, quotes and all.
+    if (row.cells.size() == 1) {
+        // A quoted line alone, without a tab: as written, quotes and all.
         std::string_view text = rest.substr(0, rest.find('\n'));
         if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-        readPairLine(line, text);
+        readPlainLine(line, text);
     } else {
         readTabRow(line, row);
     }
@@ -691,12 +697,14 @@ void Reader::readLayout(int line, const KeyName& key, std::string_view value) {
 // "Оцени" is enabled once the answers number three times the right rows left, so right
 // expressions without a partner can be at most a third of the pairs: with more, the
 // test could never be graded.
+// Counted over the pair lines as written, so that a pair refused for another reason does
+// not bring a second message.
 void Reader::checkGradeable() {
-    const std::size_t allowed = paired_[1].size() / 3;
+    const std::size_t allowed = pairs_.size() / 3;
     const std::vector<Expression>& extra = unpaired_[1];
     if (extra.size() <= allowed || !unpaired_[0].empty()) return;
     problem(extra[allowed].line, "Твърде много изрази без двойка вдясно: при " +
-                                     decimalText(paired_[1].size()) +
+                                     decimalText(static_cast<long long>(pairs_.size())) +
                                      " двойки може да има най-много " + decimalText(allowed) +
                                      ", иначе бутонът „Оцени“ никога няма да се включи.");
 }

@@ -480,6 +480,27 @@ TEST(ZorFileReader, ReadsKeywordRowsFromASheet) {
     EXPECT_EQ(reading.pictures[0].description, "Кръг, \"r\"");
 }
 
+// tests/data/sheet.fods saved by LibreOffice Calc as tab-separated UTF-8 (every text cell
+// quoted) and as "Unicode text" (UTF-16 LE with a byte-order mark):
+//   soffice --headless --convert-to 'csv:Text - txt - csv (StarCalc):9,34,76,1' sheet.fods
+//   soffice --headless --convert-to 'txt:Text - txt - csv (StarCalc):9,34,65535,1' sheet.fods
+TEST(ZorFileReader, ReadsASheetSavedByASpreadsheet) {
+    for (const char* name : {"tests/data/sheet-tab.zor", "tests/data/sheet-utf16.zor"}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = fileBytes(name);
+        ASSERT_FALSE(bytes.empty());
+        const ContentSet set = readSound(bytes).content;
+        EXPECT_EQ(set.Danni[0].items(),
+                  (std::vector<std::string>{"роман \"Под игото\"", "Бай Ганьо", "2+2=4"}));
+        EXPECT_EQ(set.Danni[1].items(),
+                  (std::vector<std::string>{"Иван Вазов", "Алеко Константинов", "вярно",
+                                            "Йордан Йовков"}));
+        EXPECT_EQ(set.Danni[3].item(0), "Романи и автори");
+        EXPECT_EQ(set.explanationLines(1).items(),
+                  (std::vector<std::string>{"Написан в Одеса,", "издаден 1894 г."}));
+    }
+}
+
 TEST(ZorFileReader, APictureDescriptionBelongsToThePictureAbove) {
     const ZorFileReading reading = readSound(
         "a = 1\n"

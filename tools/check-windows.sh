@@ -20,12 +20,33 @@ build_googletest() {
         cmake --install "$out/googletest" >/dev/null
 }
 
+# utf8proc is built with the core from Debian's own source package, fetched with apt-get
+# through a private deb-src list (the system's apt configuration stays untouched).
+fetch_utf8proc() {
+    local apt="$out/apt" found
+    found=$(find "$out/utf8proc" -maxdepth 2 -name utf8proc.c -printf '%h\n' 2>/dev/null | head -1)
+    if [ -n "$found" ]; then
+        echo "$found"
+        return
+    fi
+    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$out/utf8proc"
+    . /etc/os-release
+    echo "deb-src http://deb.debian.org/debian ${VERSION_CODENAME:-bookworm} main" >"$apt/sources.list"
+    local options=(-o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent
+                   -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache"
+                   -o Debug::NoLocking=1)
+    apt-get "${options[@]}" -qq update >&2 &&
+        (cd "$out/utf8proc" && apt-get "${options[@]}" -qq source --download-only utf8proc >&2) &&
+        tar -xzf "$out"/utf8proc/utf8proc_*.orig.tar.gz -C "$out/utf8proc" || return 1
+    find "$out/utf8proc" -maxdepth 2 -name utf8proc.c -printf '%h\n' | head -1
+}
+
 # Without Qt; the tests are run below with gtest's own runner, not discovered at build time
 # (that would need Wine in the middle of the build).
 build_core() {
     cmake -S "$root" -B "$out/core" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Debug -DZOR_CORE_ONLY=ON \
-        -DGTest_DIR="$out/googletest/install/lib/cmake/GTest" \
+        -DGTest_DIR="$out/googletest/install/lib/cmake/GTest" -DZOR_UTF8PROC_SOURCE="$utf8proc" \
         -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null &&
         cmake --build "$out/core" -j2 --target "${suites[@]}"
 }
@@ -55,6 +76,8 @@ suite_result() {
 "$root/tools/setup-packages.sh" windows
 say "building GoogleTest for Windows"
 build_googletest || { say "FAILED: building GoogleTest for Windows"; exit 1; }
+say "fetching utf8proc's sources from Debian"
+utf8proc=$(fetch_utf8proc) && [ -n "$utf8proc" ] || { say "FAILED: fetching utf8proc's sources"; exit 1; }
 say "cross-building the core and its tests with $(x86_64-w64-mingw32-g++-posix --version | head -1)"
 build_core || { say "FAILED: cross-building the core and its tests"; exit 1; }
 prepare_wine
