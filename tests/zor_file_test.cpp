@@ -465,6 +465,7 @@ TEST(ZorFileReader, ReadsRowsFromSheetsAsThePairsMeant) {
 
 TEST(ZorFileReader, ReadsKeywordRowsFromASheet) {
     const ZorFileReading reading = readSound(
+        "\"# бележка\"\t\"не е двойка\"\r\n"
         "Заглавие:\t\"Тест \"\"1\"\"\"\t\r\n"
         "Указание:\t\"първи ред\r\nвтори ред \"\r\n"
         "a\tb\r\n"
@@ -472,6 +473,7 @@ TEST(ZorFileReader, ReadsKeywordRowsFromASheet) {
         "Картина:\tx.png\r\n"
         "Описание на картината:\t\"Кръг, \"\"r\"\"\"\r\n");
     const ContentSet& set = reading.content;
+    EXPECT_EQ(set.Danni[0].items(), std::vector<std::string>{"a"});
     EXPECT_EQ(set.Danni[3].item(0), "Тест \"1\"");
     EXPECT_EQ(set.Ukazanie, "първи ред\r\nвтори ред \r\n");
     EXPECT_EQ(set.explanationLines(1).items(), (std::vector<std::string>{"ред 1", "ред 2"}));
