@@ -20,9 +20,11 @@
 //   double quotes is unquoted; empty cells do not count; two cells are a pair, one cell an
 //   expression without a partner (left in the first column, right in any other). A stray
 //   tab on an `=` line and an `=` lined up with tabs still read as the `=` pair meant.
-// - A quoted cell that holds a line break is refused where the text is one line of a list.
+//   A keyword or a note may stand in a row's first cell (readRow).
+// - A quoted cell that holds a line break is refused where the text is one line of a list;
+//   instructions and explanations take its lines as theirs.
 // - A file whose lines are cells separated by `;` or `,` (a CSV file) gets one message
-//   that tells how to save the sheet (lookLikeCsv).
+//   that tells how to save the sheet (csvProblem).
 // - Texts: blanks around them (every Unicode space) do not count; no control or
 //   invisible character inside; kept and compared in Unicode normalisation form C;
 //   each within its length limit (zor_file.h).
