@@ -8,6 +8,7 @@
 #include "launch/console.h"
 #include "test_window/zor.h"
 #include "ui/command_line.h"
+#include "ui/toolkit_translation.h"
 #include "ui/zor_file_loader.h"
 #include "ui/zor_window_view.h"
 
@@ -39,6 +40,7 @@ bool hasDisplay() {
 // --check: the file's problems on standard output, no window.
 int checkTestFile(int argc, char** argv, const QString& file) {
     QCoreApplication app(argc, argv);         // the image readers are plugins of the application
+    zor::ui::installToolkitTranslation(app);  // Qt's file errors are part of the messages
     const auto test = zor::ui::loadZorFile(file, QSize());
     for (const QString& problem : test->problems)
         print(Stream::Output, problem + QLatin1Char('\n'));
@@ -105,6 +107,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(toolkitArgc, argv);
     QApplication::setApplicationName(QStringLiteral("zor-test"));
+    zor::ui::installToolkitTranslation(app);
 
     if (command.action == CommandLine::Action::RunFile) {
         const QScreen* screen = QGuiApplication::primaryScreen();

@@ -12,7 +12,8 @@
 set -euo pipefail
 
 build=(cmake ninja-build)
-program=("${build[@]}" g++ qt6-base-dev libgl-dev fonts-liberation)
+# qt6-translations-l10n: Qt's own texts in Bulgarian.
+program=("${build[@]}" g++ qt6-base-dev libgl-dev fonts-liberation qt6-translations-l10n)
 packages=()
 for purpose in "${@:-run}"; do
     case "$purpose" in
