@@ -21,7 +21,9 @@ for purpose in "${@:-run}"; do
         # The accessibility events are checked on a private session bus.
         test) packages+=("${program[@]}" libgtest-dev googletest xvfb xauth dbus at-spi2-core) ;;
         virtual-display) packages+=(xvfb xauth) ;;
-        fuzz) packages+=("${build[@]}" clang libclang-rt-14-dev) ;;
+        # libclang-rt-dev is the libFuzzer runtime of the distribution's default clang,
+        # whichever its version.
+        fuzz) packages+=("${build[@]}" clang libclang-rt-dev) ;;
         windows) packages+=("${build[@]}" g++-mingw-w64-x86-64-posix wine wine64 googletest) ;;
         package) packages+=("${program[@]}" dpkg-dev file) ;;
         check-package)
