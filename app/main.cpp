@@ -1,11 +1,14 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
-#include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "launch/arguments.h"
+#include "launch/console.h"
 #include "test_window/zor.h"
 #include "ui/command_line.h"
+#include "ui/toolkit_translation.h"
 #include "ui/zor_file_loader.h"
 #include "ui/zor_window_view.h"
 
@@ -13,12 +16,15 @@ namespace {
 
 using zor::ui::CommandLine;
 
-void print(std::FILE* to, const QString& text) {
-    std::fputs(text.toUtf8().constData(), to);
+using zor::launch::Stream;
+
+void print(Stream to, const QString& text) {
+    zor::launch::writeText(to, text.toStdString());
 }
 
 // Without a display Qt would end with a toolkit trace; say plainly what to do instead.
-// Only Linux desktops announce their display through the environment.
+// Only Linux desktops announce their display through the environment (-platform and
+// -display on the command line are asked about before).
 bool hasDisplay() {
 #if defined(Q_OS_LINUX) && !defined(Q_OS_ANDROID)
     const auto set = [](const char* name) {
@@ -33,17 +39,18 @@ bool hasDisplay() {
 
 // --check: the file's problems on standard output, no window.
 int checkTestFile(int argc, char** argv, const QString& file) {
-    QCoreApplication app(argc, argv);  // the image readers are plugins of the application
+    QCoreApplication app(argc, argv);         // the image readers are plugins of the application
+    zor::ui::installToolkitTranslation(app);  // Qt's file errors are part of the messages
     const auto test = zor::ui::loadZorFile(file, QSize());
     for (const QString& problem : test->problems)
-        print(stdout, problem + QLatin1Char('\n'));
+        print(Stream::Output, problem + QLatin1Char('\n'));
     return test->sound() ? 0 : zor::ui::kExitBadTestFile;
 }
 
 // A test file that breaks a rule never starts: its problems go to a dialog and the terminal.
 void reportBadTestFile(const QString& file, const QStringList& problems) {
     for (const QString& problem : problems)
-        print(stderr, problem + QLatin1Char('\n'));
+        print(Stream::Error, problem + QLatin1Char('\n'));
     constexpr int kShown = 15;
     QString shown = problems.mid(0, kShown).join(QLatin1Char('\n'));
     if (problems.size() > kShown) {
@@ -66,46 +73,42 @@ int runTest(QApplication& app, zor::ZOR& core, const zor::ui::PictureSource& pic
 }  // namespace
 
 int wrongCommandLine(const QString& error) {
-    print(stderr, QStringLiteral("zor-test: %1\n\n").arg(error) + zor::ui::usageText());
+    print(Stream::Error, QStringLiteral("zor-test: %1\n\n").arg(error) + zor::ui::usageText());
     return zor::ui::kExitWrongCommandLine;
 }
 
 int main(int argc, char** argv) {
+    // Before anything is printed: on Windows the program is windowed and has no console.
+    zor::launch::attachParentConsole();
     QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const CommandLine early = zor::ui::parseCommandLine(arguments);
-    switch (early.action) {
+    for (const std::string& argument : zor::launch::programArguments(argc, argv))
+        arguments << QString::fromStdString(argument);
+    if (!arguments.isEmpty()) arguments.removeFirst();
+    const CommandLine command = zor::ui::parseCommandLine(arguments);
+    // Qt sees nothing after "--": a file named "-reverse" stays a file.
+    int toolkitArgc = zor::launch::toolkitArgumentCount(argc, argv);
+    switch (command.action) {
         case CommandLine::Action::Help:
-            print(stdout, zor::ui::usageText());
+            print(Stream::Output, zor::ui::usageText());
             return 0;
         case CommandLine::Action::Version:
-            print(stdout, zor::ui::versionText());
+            print(Stream::Output, zor::ui::versionText());
             return 0;
-        case CommandLine::Action::Check:
-            return checkTestFile(argc, argv, early.file);
         case CommandLine::Action::Wrong:
-            // Qt's own options start with one dash; they are taken out below.
-            if (arguments.front().startsWith(QLatin1String("--")))
-                return wrongCommandLine(early.error);
-            break;
+            return wrongCommandLine(command.error);
+        case CommandLine::Action::Check:
+            return checkTestFile(toolkitArgc, argv, command.file);
         default:
             break;
     }
-    if (!hasDisplay()) {
-        std::fputs(
-            "zor-test: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n"
-            "Start it from a desktop session, or on a machine without one under a virtual\n"
-            "display:  xvfb-run -a zor-test\n",
-            stderr);
-        return 1;
+    if (!command.displayNamed && !hasDisplay()) {
+        print(Stream::Error, zor::ui::noDisplayText());
+        return zor::ui::kExitNoDisplay;
     }
-    QApplication app(argc, argv);
+    QApplication app(toolkitArgc, argv);
     QApplication::setApplicationName(QStringLiteral("zor-test"));
+    zor::ui::installToolkitTranslation(app);
 
-    // Qt has now taken its own options (-platform, -style, ...) out of the arguments.
-    const CommandLine command = zor::ui::parseCommandLine(QCoreApplication::arguments().mid(1));
-    if (command.action == CommandLine::Action::Wrong) return wrongCommandLine(command.error);
     if (command.action == CommandLine::Action::RunFile) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const auto test = zor::ui::loadZorFile(

@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QPixmapCache>
+#include <QTranslator>
 
 #include "test_window/zor.h"
+#include "ui/toolkit_translation.h"
 #include "ui/zor_window_view.h"
 
 namespace {
@@ -42,6 +44,33 @@ void WindowStartUp(benchmark::State& state) {
     state.counters["peak_RSS_KiB"] = static_cast<double>(peakResidentKiB());
 }
 BENCHMARK(WindowStartUp)->Unit(benchmark::kMillisecond);
+
+// What the program adds at start-up for Qt's texts in Bulgarian: finding and loading the
+// translation (a memory-mapped file) and installing it.
+void ToolkitTranslationLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        QTranslator* translator = zor::ui::installToolkitTranslation(*QCoreApplication::instance());
+        if (translator == nullptr) {
+            state.SkipWithError("qtbase_bg.qm not found");
+            return;
+        }
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+}
+BENCHMARK(ToolkitTranslationLoad)->Unit(benchmark::kMicrosecond);
+
+// The window's start-up with the translation installed, as the program runs it: every
+// text Qt translates is then looked up.
+void WindowStartUpTranslated(benchmark::State& state) {
+    QTranslator* translator = zor::ui::installToolkitTranslation(*QCoreApplication::instance());
+    WindowStartUp(state);
+    if (translator != nullptr) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+}
+BENCHMARK(WindowStartUpTranslated)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -156,6 +156,23 @@ TEST(CommandLine, TellsWhatTheProgramIsAskedToDo) {
         {{QStringLiteral("a.zor"), QStringLiteral("b.zor")}, Action::Wrong, {}},
         {{QStringLiteral("--colour")}, Action::Wrong, {}},
         {{QStringLiteral("--help"), QStringLiteral("x")}, Action::Wrong, {}},
+        {{QStringLiteral("-h")}, Action::Help, {}},
+        {{QStringLiteral("--version"), QStringLiteral("x")}, Action::Wrong, {}},
+        {{QStringLiteral("-x")}, Action::Wrong, {}},
+        // Qt's options: their values are no files, and after "--" they are files.
+        {{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("t.zor")},
+         Action::RunFile,
+         QStringLiteral("t.zor")},
+        {{QStringLiteral("-reverse"), QStringLiteral("t.zor")},
+         Action::RunFile,
+         QStringLiteral("t.zor")},
+        {{QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--"),
+          QStringLiteral("-reverse")},
+         Action::RunFile,
+         QStringLiteral("-reverse")},
+        {{QStringLiteral("-style=fusion"), QStringLiteral("--check"), QStringLiteral("t.zor")},
+         Action::Check,
+         QStringLiteral("t.zor")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
@@ -164,6 +181,12 @@ TEST(CommandLine, TellsWhatTheProgramIsAskedToDo) {
         EXPECT_EQ(command.file, c.file);
         EXPECT_EQ(command.error.isEmpty(), c.action != Action::Wrong);
     }
+    // -platform and -display tell Qt where the window goes; other options do not.
+    EXPECT_TRUE(
+        parseCommandLine({QStringLiteral("-platform"), QStringLiteral("offscreen")}).displayNamed);
+    EXPECT_TRUE(parseCommandLine({QStringLiteral("-display=:1")}).displayNamed);
+    EXPECT_FALSE(
+        parseCommandLine({QStringLiteral("-style"), QStringLiteral("fusion")}).displayNamed);
 }
 
 }  // namespace

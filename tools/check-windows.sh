@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Proves that the core (content/, test_window/, appearance/) is portable to Windows: installs
+# Proves that the core (content/, test_window/, appearance/) and launch/ work on Windows: installs
 # what is missing, cross-builds the core and its GoogleTest suites with MinGW-w64 and runs
 # the suites under Wine. Prints a summary; exits non-zero when a build or a test fails.
 # Everything it makes stays in build/windows/.
@@ -7,7 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$root/build/windows"
 toolchain="$root/tools/mingw-w64.cmake"
-suites=(content_tests test_window_tests appearance_tests)
+suites=(content_tests test_window_tests appearance_tests launch_tests)
 
 say() { echo "check-windows.sh: $*" >&2; }
 
@@ -65,12 +65,23 @@ run_suite() {
     wine "$out/core/tests/$1.exe" 2>&1 | tr -d '\r' >"$out/$1.log"
 }
 
+# Wine gives a program a console only on a terminal: the test of printing to the parent's
+# console runs on one (script(1)). The console draws letter by letter; its escapes are
+# taken off the log. Passes when exactly that test ran and passed.
+run_on_terminal() {
+    script -qec "wine '$out/core/tests/$1.exe' --gtest_filter='$2'" /dev/null 2>&1 |
+        tr -d '\r' | sed -e 's/\x1b\[?25[lh]//g' -e 's/\x1b\[K\x1b\[1C/ /g' \
+        -e 's/\x1b\[[0-9;]*[A-Za-z]//g' >"$out/$1-terminal.log"
+    grep -q "^\[       OK \] $2" "$out/$1-terminal.log"
+}
+
 # "passed 40 of 40" from gtest's closing lines, or the failed count and the log to read.
 suite_result() {
-    local log="$out/$1.log" ran passed
+    local log="$out/$1.log" ran passed skipped
     ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$log")
     passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log")
-    echo "passed ${passed:-0} of ${ran:-?}"
+    skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\?,.*/\1/p' "$log")
+    echo "passed ${passed:-0} of ${ran:-?}${skipped:+, $skipped skipped}"
 }
 
 "$root/tools/setup-packages.sh" windows
@@ -94,11 +105,20 @@ for suite in "${suites[@]}"; do
     fi
 done
 
+test=WindowsLaunch.AWindowedProgramWritesToItsParentsConsole
+say "running $test on a terminal"
+if run_on_terminal launch_tests "$test"; then
+    summary+=("  ok      launch_tests, $test on a terminal")
+else
+    failures=$((failures + 1))
+    summary+=("  FAILED  launch_tests, $test on a terminal; see $out/launch_tests-terminal.log")
+fi
+
 echo
-echo "Core on Windows (MinGW-w64, run under Wine):"
+echo "Core and launch/ on Windows (MinGW-w64, run under Wine):"
 printf '%s\n' "${summary[@]}"
 if [ "$failures" -ne 0 ]; then
-    echo "$failures of ${#suites[@]} suites failed."
+    echo "$failures of $((${#suites[@]} + 1)) runs failed."
     exit 1
 fi
-echo "All ${#suites[@]} suites passed."
+echo "All ${#suites[@]} suites and the console test passed."

@@ -14,7 +14,8 @@ set -euo pipefail
 build=(cmake ninja-build pkg-config)
 # The core's Unicode data (character classes, normalisation) comes from utf8proc.
 core=("${build[@]}" libutf8proc-dev)
-program=("${core[@]}" g++ qt6-base-dev libgl-dev fonts-liberation)
+# qt6-translations-l10n: Qt's own texts in Bulgarian.
+program=("${core[@]}" g++ qt6-base-dev libgl-dev fonts-liberation qt6-translations-l10n)
 packages=()
 for purpose in "${@:-run}"; do
     case "$purpose" in
@@ -22,7 +23,9 @@ for purpose in "${@:-run}"; do
         # The accessibility events are checked on a private session bus.
         test) packages+=("${program[@]}" libgtest-dev googletest xvfb xauth dbus at-spi2-core) ;;
         virtual-display) packages+=(xvfb xauth) ;;
-        fuzz) packages+=("${core[@]}" clang libclang-rt-14-dev) ;;
+        # libclang-rt-dev is the libFuzzer runtime of the distribution's default clang,
+        # whichever its version.
+        fuzz) packages+=("${core[@]}" clang libclang-rt-dev) ;;
         windows) packages+=("${build[@]}" g++-mingw-w64-x86-64-posix wine wine64 googletest) ;;
         package) packages+=("${program[@]}" dpkg-dev file) ;;
         check-package)

@@ -1,52 +1,157 @@
 #include "ui/command_line.h"
 
+#include <QCommandLineParser>
+
 namespace zor::ui {
+
+namespace {
+
+struct ToolkitOption {
+    const char* name;
+    bool takesValue;
+};
+
+// Qt's documented options of every application (QGuiApplication, QApplication, X11). Qt
+// takes them out of its own argv; they are known here so that a value such as the NAME of
+// "-style NAME" is not read as a test file, and so that without a display a wrong command
+// line is told apart from a right one. Qt also accepts them with two dashes.
+constexpr ToolkitOption kToolkitOptions[] = {
+    {"platform", true},     {"platformpluginpath", true}, {"platformtheme", true},
+    {"plugin", true},       {"qwindowgeometry", true},    {"qwindowicon", true},
+    {"qwindowtitle", true}, {"reverse", false},           {"session", true},
+    {"style", true},        {"stylesheet", true},         {"widgetcount", false},
+    {"display", true},      {"geometry", true},
+};
+
+// "-style=x" and "--style" name the option "style".
+QString optionName(const QString& argument) {
+    QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+    return name.section(QLatin1Char('='), 0, 0);
+}
+
+// The arguments that may be options: those before the first "--".
+QStringList optionPart(const QStringList& arguments) {
+    const qsizetype separator = arguments.indexOf(QLatin1String("--"));
+    return separator < 0 ? arguments : arguments.mid(0, separator);
+}
+
+// QCommandLineParser's own messages are English and name no fix.
+QString parseError(const QCommandLineParser& parser, const QStringList& arguments) {
+    const QStringList options = optionPart(arguments);
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        for (const QString& argument : options) {
+            if (argument.startsWith(QLatin1Char('-')) && optionName(argument) == unknown.front())
+                return QStringLiteral("непозната опция %1")
+                    .arg(argument.section(QLatin1Char('='), 0, 0));
+        }
+        return QStringLiteral("непозната опция -%1").arg(unknown.front());
+    }
+    // Otherwise a value was given to an option without one, or one was missing at the end.
+    for (const QString& argument : options) {
+        if (argument.startsWith(QLatin1Char('-')) && argument.contains(QLatin1Char('=')))
+            return QStringLiteral("опцията %1 не приема стойност")
+                .arg(argument.section(QLatin1Char('='), 0, 0));
+    }
+    const QString last = options.isEmpty() ? QString() : options.back();
+    if (optionName(last) == QLatin1String("check"))
+        return QStringLiteral("след --check липсва файлът за проверка");
+    return QStringLiteral("след %1 липсва стойност").arg(last);
+}
+
+// How an option reads in a message.
+QString spelled(const QString& name) {
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+}  // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments) {
     using Action = CommandLine::Action;
     const auto wrong = [](const QString& error) { return CommandLine{Action::Wrong, {}, error}; };
-    if (arguments.isEmpty()) return {};
-    const QString& first = arguments.front();
-    if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
-        return arguments.size() == 1 ? CommandLine{Action::Help, {}, {}}
-                                     : wrong(QStringLiteral("излишен аргумент след --help"));
+
+    QCommandLineParser parser;
+    // Qt's options are words after one dash; so are -h and the rest here.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption check(QStringLiteral("check"), QString(), QStringLiteral("FILE"));
+    parser.addOptions({help, version, check});
+    for (const ToolkitOption& toolkit : kToolkitOptions) {
+        QCommandLineOption option(QLatin1String(toolkit.name));
+        if (toolkit.takesValue) option.setValueName(QStringLiteral("VALUE"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
     }
-    if (first == QLatin1String("--version")) {
-        return arguments.size() == 1 ? CommandLine{Action::Version, {}, {}}
-                                     : wrong(QStringLiteral("излишен аргумент след --version"));
+    if (!parser.parse(QStringList{QStringLiteral("zor-test")} + arguments))
+        return wrong(parseError(parser, arguments));
+
+    // The program's own requests; Qt's options may go with any of them.
+    QStringList own;
+    for (const QString& name : parser.optionNames()) {
+        if (help.names().contains(name) || version.names().contains(name) ||
+            check.names().contains(name))
+            own << spelled(name);
     }
-    if (first == QLatin1String("--check")) {
-        if (arguments.size() != 2) return wrong(QStringLiteral("--check иска точно един файл"));
-        return {Action::Check, arguments[1], {}};
+    const QStringList files = parser.positionalArguments();
+    if (own.size() > 1)
+        return wrong(
+            QStringLiteral("опциите %1 не се съчетават").arg(own.join(QLatin1String(", "))));
+    if (own.size() == 1 && !files.isEmpty()) {
+        return wrong(
+            own.front() == QLatin1String("--check")
+                ? QStringLiteral("--check проверява точно един файл")
+                : QStringLiteral("излишен аргумент след %1: %2").arg(own.front(), files.front()));
     }
-    // "--" lets a file's name start with a dash.
-    const bool separated = first == QLatin1String("--");
-    const QStringList files = separated ? arguments.mid(1) : arguments;
-    if (files.isEmpty()) return {};
-    if (!separated && first.startsWith(QLatin1Char('-'))) {
-        return wrong(QStringLiteral("непозната опция %1").arg(first));
-    }
+    if (parser.isSet(help)) return {Action::Help, {}, {}};
+    if (parser.isSet(version)) return {Action::Version, {}, {}};
+    if (parser.isSet(check)) return {Action::Check, parser.value(check), {}};
     if (files.size() > 1) return wrong(QStringLiteral("може да се отвори само един файл"));
-    return {Action::RunFile, files.front(), {}};
+
+    CommandLine command;
+    command.displayNamed =
+        parser.isSet(QStringLiteral("platform")) || parser.isSet(QStringLiteral("display"));
+    if (!files.isEmpty()) {
+        command.action = Action::RunFile;
+        command.file = files.front();
+    }
+    return command;
 }
 
 QString usageText() {
     return QStringLiteral(
-        "Употреба: zor-test [ФАЙЛ]\n"
+        "Употреба: zor-test [--] [ФАЙЛ]\n"
         "          zor-test --check ФАЙЛ\n"
         "Релационен тест. Без ФАЙЛ провежда вградения тест „Билки в България“,\n"
         "с ФАЙЛ провежда теста от файла (*.zor; форматът е описан в test-file.md).\n"
         "\n"
-        "  --check ФАЙЛ  проверява файла без дисплей и извежда всяка грешка като\n"
-        "                ФАЙЛ:РЕД: съобщение; изход 0 при изправен файл, 1 иначе\n"
-        "  --help        тази помощ\n"
-        "  --version     версията на програмата\n"
+        "  --check ФАЙЛ   проверява файла без дисплей и извежда всяка грешка като\n"
+        "                 ФАЙЛ:РЕД: съобщение\n"
+        "  -h, --help     тази помощ\n"
+        "  --version      версията на програмата\n"
+        "  --             край на опциите (пред ФАЙЛ, чието име започва с тире)\n"
+        "Стандартните опции на Qt (-platform, -style, -reverse и др.) са преди --.\n"
         "\n"
-        "Usage: zor-test [FILE] | zor-test --check FILE | zor-test --help | zor-test --version\n");
+        "Код при завършване: 0 успех; 1 файлът с тест има грешки; 2 грешка по време\n"
+        "на теста; 64 грешен команден ред; 69 няма дисплей.\n"
+        "\n"
+        "Usage: zor-test [--] [FILE] | zor-test --check FILE | zor-test --help | zor-test "
+        "--version\n"
+        "Exit status: 0 success, 1 bad test file, 2 run-time error, 64 wrong command line,\n"
+        "69 no display.\n");
 }
 
 QString versionText() {
     return QStringLiteral("zor-test " ZOR_VERSION "\n");
+}
+
+QString noDisplayText() {
+    return QStringLiteral(
+        "zor-test: няма дисплей (не са зададени DISPLAY и WAYLAND_DISPLAY).\n"
+        "Стартирайте програмата от работния плот, а на компютър без такъв във\n"
+        "виртуален дисплей:  xvfb-run -a zor-test\n"
+        "zor-test: no display found (DISPLAY and WAYLAND_DISPLAY are not set). Start it from\n"
+        "a desktop session, or on a machine without one under a virtual display.\n");
 }
 
 }  // namespace zor::ui

@@ -6,26 +6,32 @@
 namespace zor::ui {
 
 // What the program was asked to do:
-//   zor-test                 the built-in test
-//   zor-test FILE            the test in FILE
+//   zor-test [--] [FILE]     the built-in test, or the test in FILE ("--" before a name
+//                            that starts with a dash)
 //   zor-test --check FILE    check FILE without a display
-//   zor-test --help | --version
+//   zor-test --help | -h | --version
+// Qt's documented options of every application (-platform NAME, -style NAME, -reverse, ...)
+// may come before "--"; Qt takes them itself.
 struct CommandLine {
     enum class Action { RunBuiltIn, RunFile, Check, Help, Version, Wrong };
     Action action = Action::RunBuiltIn;
     QString file;
-    QString error;  // for Wrong
+    QString error;              // for Wrong, in Bulgarian
+    bool displayNamed = false;  // -platform or -display tells Qt where the window goes
 };
 
-// `arguments` without the program's name.
+// All the arguments but the program's name, Qt's options and those after "--" included.
 CommandLine parseCommandLine(const QStringList& arguments);
 
 QString usageText();
 QString versionText();
+// Why a window cannot open, and what to do: Bulgarian, then English.
+QString noDisplayText();
 
-// Exit statuses besides 0.
+// Exit statuses besides 0; each outcome has its own.
 constexpr int kExitBadTestFile = 1;
 constexpr int kExitRunTimeError = 2;
-constexpr int kExitWrongCommandLine = 64;
+constexpr int kExitWrongCommandLine = 64;  // EX_USAGE
+constexpr int kExitNoDisplay = 69;         // EX_UNAVAILABLE
 
 }  // namespace zor::ui
