@@ -617,9 +617,8 @@ void Reader::readTabRow(int line, const Row& row) {
         const bool left = filled.front()->column == 0;
         readPair(line, left ? filled.front()->text : std::string_view{},
                  left ? std::string_view{} : filled.front()->text);
-    } else {
-        readPair(line, {}, {});
     }
+    // A row of empty cells is an empty row of the sheet: a blank line.
 }
 
 void Reader::readPair(int line, std::string_view leftText, std::string_view rightText) {

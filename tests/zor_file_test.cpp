@@ -97,6 +97,7 @@ TEST(ZorFileReader, ReadsEveryFormOfAPairAndTheDefaults) {
     const ZorFileReading reading = readSound(
         "Едно = One\n"
         "  Две\t Two \t\t\n"  // a spreadsheet row, with empty cells after it
+        "\t \t\n"           // an empty row of the sheet: a blank line
         "H2O\t2 = 2\n"        // with a tab, "=" belongs to the text
         "ЗАГЛАВИЕ: Проба\n"   // keywords in any letter case
         "Само вляво =\n"
@@ -198,7 +199,6 @@ TEST(ZorFileReader, ReportsEveryBrokenRuleWithItsLine) {
         {"a byte-order mark alone", "\xEF\xBB\xBF",
          "1: Във файла няма нито една двойка „ляв израз = десен израз“.\n"},
         {"empty expression", ok + " = \n", "2: Празен израз: и левият, и десният израз липсват.\n"},
-        {"an empty tab row", ok + "\t\n", "2: Празен израз: и левият, и десният израз липсват.\n"},
         {"same left text twice", ok + "a = c\n", "2: Изразът „a“ вече е в левия списък (ред 1).\n"},
         {"same right text twice", ok + "c = b\n",
          "2: Изразът „b“ вече е в десния списък (ред 1).\n"},
