@@ -97,7 +97,7 @@ TEST(ZorFileReader, ReadsEveryFormOfAPairAndTheDefaults) {
     const ZorFileReading reading = readSound(
         "Едно = One\n"
         "  Две\t Two \t\t\n"  // a spreadsheet row, with empty cells after it
-        "\t \t\n"           // an empty row of the sheet: a blank line
+        "\t \t\n"             // an empty row of the sheet: a blank line
         "H2O\t2 = 2\n"        // with a tab, "=" belongs to the text
         "ЗАГЛАВИЕ: Проба\n"   // keywords in any letter case
         "Само вляво =\n"
