@@ -14,17 +14,20 @@
 #include <QPixmapCache>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "../tests/photo_support.h"
 #include "test_window/zor.h"
+#include "ui/picture_box.h"
 #include "ui/zor_file_loader.h"
 #include "ui/zor_window_view.h"
 
 namespace {
 
 using zor::ui::loadZorFile;
+using zor::ui::PictureBox;
 using zor::ui::ZorWindowView;
 
 constexpr int kPhotos = 30;
@@ -124,6 +127,7 @@ struct Opened {
 };
 
 void BuiltInStartUp(benchmark::State& state) {
+    resetPeakResident();
     for (auto _ : state) {
         QPixmapCache::clear();
         zor::ZOR core;
@@ -133,6 +137,7 @@ void BuiltInStartUp(benchmark::State& state) {
         QApplication::processEvents();
         benchmark::DoNotOptimize(window.winId());
     }
+    state.counters["peak_RSS_KiB"] = static_cast<double>(peakResidentKiB());
 }
 BENCHMARK(BuiltInStartUp)->Unit(benchmark::kMillisecond);
 
@@ -148,15 +153,27 @@ void PhotoCheck(benchmark::State& state) {
 }
 BENCHMARK(PhotoCheck)->Unit(benchmark::kMillisecond);
 
+// Until the window is shown; its first preview is then still decoding in the background,
+// and the time that closing waits for it is not counted.
 void PhotoStartUp(benchmark::State& state) {
     const QString file = photoTest();
     for (auto _ : state) {
         QPixmapCache::clear();
-        Opened opened(file);
-        benchmark::DoNotOptimize(opened.view->winId());
+        auto opened = std::make_unique<Opened>(file);
+        benchmark::DoNotOptimize(opened->view->winId());
+        state.PauseTiming();
+        opened.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(PhotoStartUp)->Unit(benchmark::kMillisecond);
+
+// Until the preview shows its picture (or says why it cannot).
+void waitForPreview(const ZorWindowView& view) {
+    const auto* preview = view.findChild<PictureBox*>(QStringLiteral("Grafika_0"));
+    while (preview && preview->picture().isNull() && preview->problem().isEmpty())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 // Started, then every photo shown once, in the preview and in the picture window.
 void AllPhotosShown(benchmark::State& state) {
@@ -165,10 +182,9 @@ void AllPhotosShown(benchmark::State& state) {
     resetPeakResident();
     for (auto _ : state) {
         Opened opened(file);
-        opened.core.Grafika_Click(0);
-        QApplication::processEvents();
         for (int row = 0; row < opened.core.Slowo(0).listCount(); ++row) {
             opened.core.Slowo(0).setListIndex(row);
+            waitForPreview(*opened.view);
             opened.core.Grafika_Click(0);
             QApplication::processEvents();
         }
@@ -178,15 +194,18 @@ void AllPhotosShown(benchmark::State& state) {
 BENCHMARK(AllPhotosShown)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The program's start as the learner sees it: a new process, from its launch until its window
-// is shown and painted (and the process has ended), with the built-in test or the photos.
+// is shown and painted (it then says so on its output), with the built-in test or the photos.
 void ProcessStartUp(benchmark::State& state, bool photos) {
     QStringList arguments{QStringLiteral("--start")};
     if (photos) arguments << photoTest();
     for (auto _ : state) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), arguments);
+        if (!child.waitForReadyRead(60000)) state.SkipWithError("the window did not show");
+        state.PauseTiming();
         if (!child.waitForFinished(60000) || child.exitCode() != 0)
             state.SkipWithError("the start-up process failed");
+        state.ResumeTiming();
     }
 }
 BENCHMARK_CAPTURE(ProcessStartUp, built_in, false)->Unit(benchmark::kMillisecond);
@@ -235,14 +254,21 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc >= 2 && qstrcmp(argv[1], "--start") == 0) {  // one start for ProcessStartUp
+        const auto shown = [] {
+            std::fputs("shown\n", stdout);
+            std::fflush(stdout);
+        };
         if (argc == 3) {
             Opened opened(QString::fromLocal8Bit(argv[2]));
+            shown();
+            waitForPreview(*opened.view);
         } else {
             zor::ZOR core;
             ZorWindowView window(core);
             window.load();
             window.show();
             QApplication::processEvents();
+            shown();
         }
         return 0;
     }

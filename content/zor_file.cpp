@@ -555,6 +555,10 @@ ZorFileReading Reader::finish(std::string_view defaultTitle) {
 }  // namespace
 
 void addProblem(std::vector<ZorFileProblem>& problems, int line, std::string message) {
+    // The list is full at kMaxProblems, its last entry saying so.
+    const auto cap = static_cast<std::size_t>(kMaxProblems);
+    if (problems.size() >= cap) return;
+    if (problems.size() + 1 == cap) message = "Твърде много грешки; проверката спира тук.";
     const auto at = std::upper_bound(problems.begin(), problems.end(), line,
                                      [](int l, const ZorFileProblem& p) { return l < p.line; });
     problems.insert(at, ZorFileProblem{line, std::move(message)});

@@ -18,7 +18,9 @@ namespace zor {
 constexpr std::size_t kMaxZorFileBytes = 16u << 20;
 // The hidden number pools hold every question number twice in a 16-bit row count.
 constexpr int kMaxExpressionsPerSide = 16383;
-constexpr int kMaxPictureSide = 4096;  // pixels
+// A phone's or camera's photo fits; the decoded size is bounded by the image reader's
+// memory limit and by scaled decoding, not by this.
+constexpr int kMaxPictureSide = 16384;  // pixels
 constexpr int kMaxProblems = 100;
 
 struct ZorFileProblem {
@@ -49,6 +51,7 @@ ZorFileReading readZorFile(std::string_view bytes, std::string_view defaultTitle
 std::string decodeZorFileText(std::string_view bytes, std::vector<ZorFileProblem>& problems);
 
 // Adds a problem in line order, keeping the list sorted; used by the picture checks too.
+// The list stops at kMaxProblems, the last one saying that there are too many.
 void addProblem(std::vector<ZorFileProblem>& problems, int line, std::string message);
 
 }  // namespace zor
