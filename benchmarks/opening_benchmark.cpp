@@ -211,6 +211,15 @@ void ProcessStartUp(benchmark::State& state, bool photos) {
 BENCHMARK_CAPTURE(ProcessStartUp, built_in, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ProcessStartUp, photos, true)->Unit(benchmark::kMillisecond);
 
+// The file alone: read and checked, without a window.
+void LargestTextRead(benchmark::State& state) {
+    const QString file = worstCaseTest();
+    for (auto _ : state) {
+        if (!loadZorFile(file, kScreenArea)->sound()) state.SkipWithError("not sound");
+    }
+}
+BENCHMARK(LargestTextRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void LargestTextStartUp(benchmark::State& state) {
     const QString file = worstCaseTest();
     for (auto _ : state) {
