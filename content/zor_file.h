@@ -18,7 +18,9 @@ namespace zor {
 constexpr std::size_t kMaxZorFileBytes = 16u << 20;
 // The hidden number pools hold every question number twice in a 16-bit row count.
 constexpr int kMaxExpressionsPerSide = 16383;
-constexpr int kMaxPictureSide = 4096;  // pixels
+// A phone's or camera's photo fits; the decoded size is bounded by the image reader's
+// memory limit and by scaled decoding, not by this.
+constexpr int kMaxPictureSide = 16384;  // pixels
 // At most this many problems are listed, the last of them kTooManyProblems.
 constexpr int kMaxProblems = 100;
 // Lengths in characters (Unicode code points): an expression must fit on one row of a list.

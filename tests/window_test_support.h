@@ -12,6 +12,7 @@
 
 #include "appearance/font_system.h"
 #include "test_window/zor.h"
+#include "ui/run_time_errors.h"
 #include "ui/zor_window_view.h"
 
 // Readable QString values in failure messages.
@@ -20,6 +21,12 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 }
 
 namespace zor::ui::support {
+
+// Under the tests a run-time error fails the running test at once; the program's modal
+// dialog would wait for an answer that never comes.
+inline void failOnRunTimeError(const RunTimeError& error) {
+    ADD_FAILURE() << runTimeErrorMessage(error).toStdString();
+}
 
 class ShownTestWindow : public ::testing::Test {
   protected:

@@ -16,11 +16,7 @@
 #include "ui/run_time_errors.h"
 #include "ui/units.h"
 #include "ui/zor_window_view.h"
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << text.toStdString();
-}
+#include "window_test_support.h"  // also readable QString values in failure messages
 
 namespace zor::ui {
 namespace {
@@ -337,7 +333,7 @@ TEST(RunTimeErrors, EndTheHandlerAndAreReportedInBulgarian) {
     ZOR zor(content);
     ZorWindowView view(zor);
     EXPECT_FALSE(view.load());
-    setRunTimeErrorReporter(nullptr);
+    setRunTimeErrorReporter(support::failOnRunTimeError);
     EXPECT_EQ(reported, RunTimeError::Kind::InvalidIndex);
     EXPECT_TRUE(message.startsWith(QStringLiteral("Грешка по време на изпълнение.")));
 }

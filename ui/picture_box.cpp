@@ -1,5 +1,6 @@
 #include "ui/picture_box.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +15,11 @@ PictureBox::PictureBox(QWidget* parent) : QFrame(parent) {
 
 void PictureBox::setPicture(const QPixmap& picture) {
     picture_ = picture;
+    update();
+}
+
+void PictureBox::setProblem(const QString& problem) {
+    problem_ = problem;
     update();
 }
 
@@ -43,6 +49,18 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     if (!picture_.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, showsWhole_);
         painter.drawPixmap(pictureRect(), picture_);
+    } else if (!problem_.isEmpty()) {
+        // In the font's size where it fits, else smaller: the preview is a small box.
+        const QRect room = inside.adjusted(4, 4, -4, -4);
+        const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+        QFont font = painter.font();
+        while (font.pointSizeF() > 6 &&
+               !room.contains(QFontMetrics(font).boundingRect(room, flags, problem_))) {
+            font.setPointSizeF(font.pointSizeF() - 1);
+        }
+        painter.setFont(font);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(room, flags, problem_);
     }
     if (hasFocus()) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));

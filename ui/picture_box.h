@@ -7,7 +7,8 @@ namespace zor::ui {
 
 // Shows a picture at its natural size from the top-left corner of its inside, clipped,
 // never scaled; or, for a teacher's photos, whole: scaled down to fit and centred, never
-// scaled up. A click, or Enter or Space while it has the focus, reports clicked().
+// scaled up. In place of a picture that cannot be shown it writes why. A click, or Enter or Space
+// while it has the focus, reports clicked().
 class PictureBox : public QFrame {
     Q_OBJECT
   public:
@@ -15,6 +16,9 @@ class PictureBox : public QFrame {
 
     void setPicture(const QPixmap& picture);
     const QPixmap& picture() const { return picture_; }
+    // Why the picture cannot be shown, written in the box in place of it; empty for none.
+    void setProblem(const QString& problem);
+    const QString& problem() const { return problem_; }
     void setShowsWhole(bool whole);
     // Where the picture is drawn, in the box's coordinates.
     QRect pictureRect() const;
@@ -29,6 +33,7 @@ class PictureBox : public QFrame {
 
   private:
     QPixmap picture_;
+    QString problem_;
     bool showsWhole_ = false;
 };
 

@@ -33,7 +33,9 @@ PictureWindowView::PictureWindowView(QWidget* owner, const PictureSource& pictur
 void PictureWindowView::showWindow(const ZOR_Graphika& window) {
     setWindowTitle(qs(window.caption()));
     display_->setGeometry(0, 0, px(window.displayWidth()), px(window.displayHeight()));
+    display_->setPicture({});  // a large photo's memory is free for the next one
     display_->setPicture(pictures_.picture(window.picture()));
+    display_->setProblem(pictures_.problem(window.picture()));
     if (window.outerWidth() > 0) {
         setFixedSize(px(window.outerWidth() - kFrameWidth),
                      px(window.outerHeight() - kFrameHeight));

@@ -4,6 +4,8 @@
 #include <QImageReader>
 #include <QPixmapCache>
 
+#include "ui/picture_reading.h"
+
 namespace zor::ui {
 
 QPixmap plantPicture(int q) {
@@ -31,30 +33,88 @@ const PictureSource& builtInPictures() {
     return pictures;
 }
 
-void PictureFiles::add(int q, const QString& path, QSize shownSize) {
-    entries_.insert(q, Entry{path, shownSize});
+PictureFiles::PictureFiles()
+    : receiver_(std::make_unique<QObject>()), decoder_(std::make_unique<QThreadPool>()) {
+    decoder_->setMaxThreadCount(1);  // one decoding at a time bounds the memory it takes
+}
+
+PictureFiles::~PictureFiles() {
+    decoder_.reset();  // waits for a decoding under way
+}
+
+void PictureFiles::add(int q, const QString& path, const QString& name, QSize shownSize) {
+    QImageReader::setAllocationLimit(kPictureMemoryMiB);
+    entries_.insert(q, Entry{path, name, shownSize});
 }
 
 QPixmap PictureFiles::picture(int q) const {
     const auto entry = entries_.constFind(q);
     if (entry == entries_.constEnd()) return {};
-    const QString key = QStringLiteral("file:%1").arg(entry->path);
-    QPixmap picture;
-    if (QPixmapCache::find(key, &picture)) return picture;
-
-    QImageReader reader(entry->path);
-    reader.setAutoTransform(true);  // photos turned by the camera stand upright
-    QImage image = reader.read();
-    if (image.isNull()) return {};
-    // Only the shown size is kept, so a large photo does not stay large in memory.
-    const QSize devicePixels = entry->shownSize * pixelRatio_;
-    if (image.size() != devicePixels) {
-        image = image.scaled(devicePixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (lastShown_ != q) {
+        lastPicture_ = QPixmap();  // its memory is free for the next one
+        lastPicture_ = decoded(q, entry->shownSize);
+        lastShown_ = lastPicture_.isNull() ? 0 : q;
     }
-    picture = QPixmap::fromImage(std::move(image));
+    return lastPicture_;
+}
+
+QPixmap PictureFiles::preview(int q, QSize box) const {
+    const auto entry = entries_.constFind(q);
+    if (entry == entries_.constEnd()) return {};
+    QSize size = entry->shownSize;
+    if (size.width() > box.width() || size.height() > box.height()) {
+        size.scale(box, Qt::KeepAspectRatio);
+    }
+    size = size.expandedTo(QSize(1, 1));
+    const QString key =
+        QStringLiteral("file:%1@%2x%3").arg(entry->path).arg(size.width()).arg(size.height());
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture) || problems_.contains(q) || decoding_.contains(key)) {
+        return picture;
+    }
+    decoding_.insert(key);
+    const QString path = entry->path;
+    const QSize pixels = size * pixelRatio_;
+    QObject* receiver = receiver_.get();
+    decoder_->start([this, q, key, path, pixels, receiver] {
+        QString why;
+        QImage image = decodePicture(path, pixels, why);
+        QMetaObject::invokeMethod(
+            receiver,
+            [this, q, key, why, image = std::move(image)]() mutable {
+                decoding_.remove(key);
+                if (image.isNull()) {
+                    problems_.insert(q, problemText(q, why));
+                } else {
+                    QPixmapCache::insert(key, toPixmap(std::move(image)));
+                }
+                if (previewReady_) previewReady_(q);
+            },
+            Qt::QueuedConnection);
+    });
+    return {};
+}
+
+QPixmap PictureFiles::decoded(int q, QSize size) const {
+    if (problems_.contains(q)) return {};
+    QString why;
+    QImage image = decodePicture(entries_.value(q).path, size * pixelRatio_, why);
+    if (image.isNull()) {
+        problems_.insert(q, problemText(q, why));
+        return {};
+    }
+    return toPixmap(std::move(image));
+}
+
+QPixmap PictureFiles::toPixmap(QImage image) const {
+    QPixmap picture = QPixmap::fromImage(std::move(image));
     picture.setDevicePixelRatio(pixelRatio_);
-    QPixmapCache::insert(key, picture);
     return picture;
+}
+
+QString PictureFiles::problemText(int q, const QString& why) const {
+    return QStringLiteral("Картината „%1“ не може да се покаже: %2.")
+        .arg(entries_.value(q).name, why);
 }
 
 }  // namespace zor::ui

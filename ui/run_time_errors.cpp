@@ -1,7 +1,9 @@
 #include "ui/run_time_errors.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <cstdio>
 
 namespace zor::ui {
 namespace {
@@ -13,8 +15,19 @@ std::function<void(const RunTimeError&)>& reporter() {
 
 bool ending = false;
 
+// A platform that shows nothing to anyone, like the widget tests' offscreen one: a modal
+// dialog there would wait for ever, so the message goes to the error output instead.
+bool nobodySees() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
 void showAndEnd(const RunTimeError& error) {
-    QMessageBox::critical(nullptr, QStringLiteral("ZOR"), runTimeErrorMessage(error));
+    if (nobodySees()) {
+        std::fputs((runTimeErrorMessage(error) + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    } else {
+        QMessageBox::critical(nullptr, QStringLiteral("ZOR"), runTimeErrorMessage(error));
+    }
     QCoreApplication::exit(2);
 }
 

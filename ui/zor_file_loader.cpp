@@ -3,12 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QImageReader>
 #include <vector>
 
 #include "content/numeric.h"
 #include "content/zor_file.h"
+#include "ui/picture_reading.h"
 #include "ui/units.h"
 
 namespace zor::ui {
@@ -21,38 +20,56 @@ QString quoted(const std::string& text) {
     return QStringLiteral("„%1“").arg(qs(text));
 }
 
-// Checks one picture and returns its size in pixels, or an invalid size with a problem.
-QSize checkPicture(const QDir& folder, const PictureReference& reference,
+// The file a picture reference names: relative to the test's folder, or absolute. A name
+// that starts with ':' is a file too, never one of the program's own resources.
+QString picturePath(const QDir& folder, const std::string& name) {
+    QString path = qs(name);
+    if (path.startsWith(QLatin1Char(':'))) path.prepend(QStringLiteral("./"));
+    return QDir::cleanPath(folder.absoluteFilePath(path));
+}
+
+// Checks one picture from its header and returns its upright size in pixels, or an invalid
+// size with a problem. Nothing is decoded: that waits until the picture is shown.
+QSize checkPicture(const QString& path, const PictureReference& reference,
                    std::vector<ZorFileProblem>& problems) {
     const auto fail = [&](const QString& message) {
         addProblem(problems, reference.line, message.toStdString());
         return QSize();
     };
-    const QString path = folder.filePath(qs(reference.path));
-    if (!QFileInfo(path).isFile()) {
-        return fail(QStringLiteral("Картината %1 не съществува.").arg(quoted(reference.path)));
+    const QString name = quoted(reference.path);
+    if (fileKind(path) == FileKind::Missing) {
+        return fail(QStringLiteral("Картината %1 не съществува.").arg(name));
     }
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QByteArray format = reader.format();
-    if (format != "jpeg" && format != "png") {
-        return fail(QStringLiteral("Картината %1 не е във формат JPEG или PNG.")
-                        .arg(quoted(reference.path)));
+    QFile file(path);
+    const QString why = openForReading(file);
+    if (!why.isEmpty()) {
+        return fail(QStringLiteral("Картината %1 не може да се отвори: %2.").arg(name, why));
     }
-    const QSize declared = reader.size();
-    if (declared.width() > kMaxPictureSide || declared.height() > kMaxPictureSide) {
+    const PictureHeader header = readPictureHeader(file);
+    if (header.format.isEmpty()) {
+        return fail(QStringLiteral("Картината %1 не е във формат JPEG или PNG.").arg(name));
+    }
+    if (!header.stored.isValid()) {
+        return fail(QStringLiteral("Картината %1 не може да се прочете (повредена е).").arg(name));
+    }
+    const QSize stored = header.stored;
+    if (stored.width() > kMaxPictureSide || stored.height() > kMaxPictureSide) {
         return fail(QStringLiteral("Картината %1 е %2 × %3 точки; най-много %4 точки на страна.")
-                        .arg(quoted(reference.path))
-                        .arg(declared.width())
-                        .arg(declared.height())
+                        .arg(name)
+                        .arg(stored.width())
+                        .arg(stored.height())
                         .arg(kMaxPictureSide));
     }
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        return fail(QStringLiteral("Картината %1 не може да се прочете (повредена е).")
-                        .arg(quoted(reference.path)));
+    // A JPEG is decoded straight at its shown size; a PNG is decoded whole first.
+    if (header.format == "png" && header.decodedBytes > qint64(kPictureMemoryMiB) << 20) {
+        return fail(QStringLiteral("Картината %1 е %2 × %3 точки и не се побира в паметта за "
+                                   "една картина (%4 MiB); смалете я или я запишете като JPEG.")
+                        .arg(name)
+                        .arg(stored.width())
+                        .arg(stored.height())
+                        .arg(kPictureMemoryMiB));
     }
-    return image.size();
+    return header.upright;
 }
 
 // The size a picture is shown at: whole, scaled down to fit the screen, never up.
@@ -69,14 +86,14 @@ QSize shownSize(QSize picture, QSize screenArea) {
 std::unique_ptr<LoadedZorFile> loadZorFile(const QString& path, QSize screenArea) {
     auto test = std::make_unique<LoadedZorFile>();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        test->problems
-            << QStringLiteral("%1: Файлът не може да се отвори: %2.").arg(path, file.errorString());
+    const QString why = openForReading(file);
+    if (!why.isEmpty()) {
+        test->problems << QStringLiteral("%1: Файлът не може да се отвори: %2.").arg(path, why);
         return test;
     }
     // One byte more than the limit is enough to tell that the file is too large.
     const QByteArray bytes = file.read(static_cast<qint64>(kMaxZorFileBytes) + 1);
-    const QFileInfo info(path);
+    const QFileInfo info(file.fileName());  // never a resource, as opened
     ZorFileReading reading =
         readZorFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                     info.completeBaseName().toStdString());
@@ -85,11 +102,14 @@ std::unique_ptr<LoadedZorFile> loadZorFile(const QString& path, QSize screenArea
     std::vector<int> withPicture;
     std::vector<DisplaySize> sizes;
     for (const PictureReference& reference : reading.pictures) {
-        const QSize size = checkPicture(folder, reference, reading.problems);
+        // Once the list of problems is full, checking more pictures tells nothing.
+        if (reading.problems.size() >= static_cast<std::size_t>(kMaxProblems)) break;
+        const QString picture = picturePath(folder, reference.path);
+        const QSize size = checkPicture(picture, reference, reading.problems);
         if (!size.isValid()) continue;
         const QSize shown = shownSize(size, screenArea);
         withPicture.push_back(reference.question);
-        test->pictureFiles.add(reference.question, folder.filePath(qs(reference.path)), shown);
+        test->pictureFiles.add(reference.question, picture, qs(reference.path), shown);
         if (sizes.size() <= static_cast<std::size_t>(reference.question)) {
             sizes.resize(static_cast<std::size_t>(reference.question) + 1, DisplaySize{0, 0});
         }

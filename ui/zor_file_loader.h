@@ -1,7 +1,7 @@
 #pragma once
 
 // Opening a teacher's test file: the reader in content/ checks the text, this checks and
-// measures the pictures it names (only the toolkit decodes images).
+// measures the pictures it names from their headers (only the toolkit decodes images).
 
 #include <QSize>
 #include <QString>

@@ -103,6 +103,9 @@ ZorWindowView::ZorWindowView(ZOR& zor, const PictureSource& pictures, QWidget* p
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     zor_.onChange = [this](ZorChange what, int index) { showChange(what, index); };
+    pictures_.setOnPreviewReady([this](int q) {
+        if (q == zor_.previewPicture()) showPreviewPicture();
+    });
     setWindowTitle(qs(zor_.caption()));
     showGeometry();
     showLooks();
@@ -111,6 +114,7 @@ ZorWindowView::ZorWindowView(ZOR& zor, const PictureSource& pictures, QWidget* p
 
 ZorWindowView::~ZorWindowView() {
     zor_.onChange = nullptr;
+    pictures_.setOnPreviewReady(nullptr);
 }
 
 void ZorWindowView::buildControls() {
@@ -286,7 +290,7 @@ void ZorWindowView::showChange(ZorChange what, int index) {
             showIndicatorText();
             break;
         case ZorChange::Preview:
-            grafika_->setPicture(pictures_.picture(zor_.previewPicture()));
+            showPreviewPicture();
             grafika_->setAccessibleName(pictureName(zor_.content(), zor_.previewPicture()));
             break;
         case ZorChange::PictureWindow:
@@ -344,6 +348,13 @@ void ZorWindowView::showPictureWindow() {
     const QString plant = pictureName(zor_.content(), window->picture());
     pictureWindow_->displayBox()->setAccessibleName(plant);
     pictureWindow_->setAccessibleDescription(plant);
+}
+
+// A teacher's photo may still be decoding: it then comes later, through the listener.
+void ZorWindowView::showPreviewPicture() {
+    const int q = zor_.previewPicture();
+    grafika_->setPicture(pictures_.preview(q, grafika_->contentsRect().size()));
+    grafika_->setProblem(pictures_.problem(q));
 }
 
 void ZorWindowView::unloadPictureWindow() {

@@ -59,6 +59,7 @@ class ZorWindowView : public QMainWindow {
     void showGeometry();
     void showLooks();
     void showPictureWindow();
+    void showPreviewPicture();
     void unloadPictureWindow();
 
     ZOR& zor_;
