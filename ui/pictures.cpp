@@ -31,8 +31,17 @@ const PictureSource& builtInPictures() {
     return pictures;
 }
 
-void PictureFiles::add(int q, const QString& path, QSize shownSize) {
-    entries_.insert(q, Entry{path, shownSize});
+QString PictureSource::description(int) const {
+    return {};
+}
+
+void PictureFiles::add(int q, const QString& path, QSize shownSize, const QString& description) {
+    entries_.insert(q, Entry{path, shownSize, description});
+}
+
+QString PictureFiles::description(int q) const {
+    const auto entry = entries_.constFind(q);
+    return entry == entries_.constEnd() ? QString() : entry->description;
 }
 
 QPixmap PictureFiles::picture(int q) const {

@@ -20,6 +20,9 @@ class PictureSource {
     // The built-in pictures are composed for a clipped, unscaled display; a teacher's
     // photos are shown whole instead, scaled down to fit.
     virtual bool showsWhole() const = 0;
+    // The test's own short description of question q's picture, for a screen reader; empty
+    // where it gives none.
+    virtual QString description(int q) const;
 };
 
 // The built-in test's pictures.
@@ -30,16 +33,18 @@ const PictureSource& builtInPictures();
 class PictureFiles : public PictureSource {
   public:
     // `shownSize` is in logical pixels; `pixelRatio` is the screen's device pixel ratio.
-    void add(int q, const QString& path, QSize shownSize);
+    void add(int q, const QString& path, QSize shownSize, const QString& description = {});
     void setPixelRatio(qreal ratio) { pixelRatio_ = ratio; }
 
     QPixmap picture(int q) const override;
     bool showsWhole() const override { return true; }
+    QString description(int q) const override;
 
   private:
     struct Entry {
         QString path;
         QSize shownSize;
+        QString description;
     };
     QHash<int, Entry> entries_;
     qreal pixelRatio_ = 1;

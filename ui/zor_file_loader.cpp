@@ -106,6 +106,8 @@ std::unique_ptr<LoadedZorFile> loadZorFile(const QString& path, QSize screenArea
     const int questions = std::max(test->content.Danni[0].count(), test->content.Danni[1].count());
     test->pictures = picturesFor(questions, withPicture);
     test->pictures.sizes = std::move(sizes);
+    // The picture window is named after the test, as the test window is.
+    test->pictures.windowCaption = test->content.Danni[3].item(0) + " - картина";
     return test;
 }
 
