@@ -631,6 +631,15 @@ TEST_F(AccessibilityEvents, OnlyTheFocusedListTellsOfAFocusedRow) {
         EXPECT_EQ(qobject_cast<QListView*>(view.focusWidget()), nullptr);
         EXPECT_EQ(listFocus(), QStringList());
     }
+    // Space in a list without a selected row selects the current one, and tells it.
+    control("Slowo_0")->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(zor.Slowo(0).listIndex(), -1);
+    events.clear();
+    QTest::keyClick(control("Slowo_0"), Qt::Key_Space);
+    ASSERT_GE(zor.Slowo(0).listIndex(), 0);
+    EXPECT_EQ(listFocus(), QStringList{qs(zor.Slowo(0).item(zor.Slowo(0).listIndex()))});
+
     // The focused list still tells its row as the learner moves it.
     control("Slowo_2")->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();

@@ -80,7 +80,12 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
         Q_EMIT selectedRowClicked();
         return;
     }
+    const int before = list().listIndex();
+    const QModelIndex current = currentIndex();
     QListView::keyPressEvent(event);
+    // Space selects the current row without moving it, so Qt tells of no newly focused row:
+    // tell it, or the selection is silent.
+    if (list().listIndex() != before && currentIndex() == current) tellFocusedRow();
 }
 
 bool ListBox::isSelectedRow(const QModelIndex& index) const {
