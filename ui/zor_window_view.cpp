@@ -147,7 +147,7 @@ void ZorWindowView::buildControls() {
     label->setToolTip(QStringLiteral("Извежда резултатите в края на теста"));
     // The remaining count and the grade are the window's status: a screen reader reads
     // them again on its "read status bar" command, while Tab passes them by. (Before the
-    // first text: a change of text makes Qt fix the label's interface.)
+    // first text: a change of text makes Qt create and keep the label's interface.)
     setAccessibleRole(label, QAccessible::StatusBar);
     label->setText(qs(zor_.ndapis()));
 
