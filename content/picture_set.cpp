@@ -29,7 +29,7 @@ const PictureSet& shippedPictures() {
         std::vector<std::string> flags{"Utochnenie dali ima grafika - 30 br"};
         flags.resize(22, "1");
         flags.resize(31, "0");
-        return PictureSet{ContentList(std::move(flags)), {}};
+        return PictureSet{ContentList(std::move(flags)), {}, {}};
     }();
     return set;
 }
@@ -41,7 +41,7 @@ PictureSet picturesFor(int questions, const std::vector<int>& withPicture) {
     for (int q : withPicture) {
         if (q >= 1 && q <= questions) flags[static_cast<std::size_t>(q)].front() = '1';
     }
-    return PictureSet{ContentList(std::move(flags)), {}};
+    return PictureSet{ContentList(std::move(flags)), {}, {}};
 }
 
 }  // namespace zor

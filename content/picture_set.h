@@ -21,6 +21,8 @@ struct PictureSet {
     // Display sizes by question; where there is none (or it is 0 wide), the standard box of
     // the built-in pictures. A teacher's picture gets the size it is shown at.
     std::vector<DisplaySize> sizes;
+    // The picture window's title; empty for the built-in test's own.
+    std::string windowCaption;
 
     DisplaySize displaySize(int q) const;
     int displayWidth(int q) const;   // twips

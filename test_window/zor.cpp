@@ -70,6 +70,14 @@ ZOR::ZOR(const ContentSet& content, const PictureSet& pictures)
         dum_N_[i].setClickHandler([this, i] { dum_N_Click(i); });
 }
 
+Verdict ZOR::indicatorVerdict() const {
+    // The words that a review shows in the indicator.
+    const std::string& text = prowerkaText_[1];
+    if (text == "ДА") return Verdict::Right;
+    if (text == "НЕ") return Verdict::Wrong;
+    return Verdict::None;
+}
+
 void ZOR::changed(ZorChange what, int index) {
     if (onChange) onChange(what, index);
 }

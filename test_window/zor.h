@@ -36,6 +36,9 @@ enum class ZorChange {
     Looks,  // colours and fonts that the appearance window applies
 };
 
+// The indicator's verdict on the answer last reviewed: none before the first review.
+enum class Verdict { None, Right, Wrong };
+
 struct Uprawl {
     std::string caption;
     bool enabled = true;
@@ -89,6 +92,7 @@ class ZOR {
     const std::string& prowerkaText(int index) const {
         return prowerkaText_[static_cast<std::size_t>(index)];
     }
+    Verdict indicatorVerdict() const;
     Colour indicatorBack() const { return indicatorBack_; }
     bool indicatorVisible() const { return indicatorVisible_; }
     std::int16_t Tekusht_nomer() const { return Tekusht_nomer_; }

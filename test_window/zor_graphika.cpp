@@ -10,6 +10,7 @@ ZOR_Graphika::ZOR_Graphika(const PictureSet& pictures) : pictures_(pictures) {
 }
 
 std::string ZOR_Graphika::caption() const {
+    if (!pictures_.windowCaption.empty()) return pictures_.windowCaption;
     return std::string(kSiteAddress) + " - ZOR picture";
 }
 

@@ -7,21 +7,30 @@
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QListView>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "appearance/font_system.h"
+#include "content/picture_set.h"
+#include "content/zor_file.h"
 #include "tests/window_test_support.h"
-#include "ui/accessibility.h"
+#include "ui/announcer.h"
 #include "ui/picture_window.h"
+#include "ui/pictures.h"
+#include "ui/read_only_field.h"
 #include "ui/units.h"
+#include "ui/zor_file_loader.h"
 #include "ui/zor_window_view.h"
 
 namespace zor::ui {
@@ -113,9 +122,11 @@ class Accessibility : public support::ShownTestWindow {
                          [this](const QString& message) { told << message; });
     }
 
-    // What the learner hears once the current action is over.
+    // What the learner hears once the current action is over (a queued reaction to it
+    // speaks one turn of the event loop later).
     QString announced() {
         told.clear();
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         return told.join(u'|');
     }
@@ -150,31 +161,29 @@ class Accessibility : public support::ShownTestWindow {
 
 TEST_F(Accessibility, NamesEveryControlOfTheTestWindow) {
     using R = QAccessible;
-    expectControls(
-        view, {
-                  {"Slowo_0", R::List, "Леви изрази", "Посочете елемента в релацията"},
-                  {"Slowo_1", R::List, "Десни изрази", "Посочете елемента в релацията"},
-                  {"Slowo_2", R::List, "Въведени отговори", "Набор от вече въведени отговори"},
-                  {"Ndapis", R::StaticText, "Оставащи:", "Извежда резултатите в края на теста"},
-                  {"Uprawl_0", R::Button, "Избрах", "Натиснете бутон за избор"},
-                  {"Uprawl_1", R::Button, "Върни", "Изтрива / възстановява направения избор"},
-                  {"Uprawl_2", R::Button, "Оцени", "Преустановява теста и формира оценка"},
-                  {"Uprawl_3", R::Button, "Обясни", "Дава обяснения"},
-                  {"Prowerka_1", R::EditableText, "Проверка на отговора",
-                   "зелено - Вярно; червено - Грешно"},
-                  {"Grafika_0", R::Graphic, "Картина: Анасон, Pimpinella anisum",
-                   "Показва картината в отделен прозорец"},
-                  {"announcer", R::Notification, "", ""},
-              });
+    expectControls(view,
+                   {
+                       {"Slowo_0", R::List, "Леви изрази", "Посочете елемента в релацията"},
+                       {"Slowo_1", R::List, "Десни изрази", "Посочете елемента в релацията"},
+                       {"Slowo_2", R::List, "Въведени отговори", "Набор от вече въведени отговори"},
+                       // A status bar, which a screen reader reads on its command for one.
+                       {"Ndapis", R::StatusBar, "Оставащи:", "Извежда резултатите в края на теста"},
+                       {"Uprawl_0", R::Button, "Избрах", "Натиснете бутон за избор"},
+                       {"Uprawl_1", R::Button, "Върни", "Изтрива / възстановява направения избор"},
+                       {"Uprawl_2", R::Button, "Оцени", "Преустановява теста и формира оценка"},
+                       {"Uprawl_3", R::Button, "Обясни", "Дава обяснения"},
+                       {"Prowerka_1", R::EditableText, "Проверка на отговора",
+                        "зелено - Вярно; червено - Грешно"},
+                       {"Grafika_0", R::Graphic, "Картина към „Анасон“",
+                        "Показва картината в отделен прозорец"},
+                   });
     QAccessibleInterface* explanation = access(control("Prowerka_0"));
     EXPECT_EQ(explanation->role(), QAccessible::EditableText);
     EXPECT_EQ(explanation->text(QAccessible::Name), QStringLiteral("Обяснение"));
-    // The whole instruction, not its first line only.
-    EXPECT_TRUE(explanation->text(QAccessible::Description)
-                    .startsWith(QStringLiteral("Това е релационен тест.")));
-    EXPECT_GT(explanation->text(QAccessible::Description).size(), 200);
     EXPECT_TRUE(explanation->state().readOnly);
+    EXPECT_EQ(control("Ndapis")->focusPolicy(), Qt::NoFocus);  // not in the Tab order
 
+    EXPECT_EQ(access(control("announcer"))->role(), QAccessible::Notification);
     EXPECT_EQ(access(&view)->role(), QAccessible::Window);
     EXPECT_EQ(access(&view)->text(QAccessible::Name), view.windowTitle());
     EXPECT_EQ(menuNames(view.menuBar()), (QStringList{"Exit", "Color"}));
@@ -201,7 +210,7 @@ TEST_F(Accessibility, ARowSelectedByAnAssistiveTechnologyRunsTheListsHandler) {
     EXPECT_EQ(zor.Slowo(0).listIndex(), jasmine);
     EXPECT_EQ(zor.Tekusht_nomer(), 4);
     EXPECT_EQ(access(control("Grafika_0"))->text(QAccessible::Name),
-              QStringLiteral("Картина: Жасмин, Jasm?num"));
+              QStringLiteral("Картина към „Жасмин“"));
     EXPECT_TRUE(access(control("Slowo_0"))->child(jasmine)->state().selected);
     EXPECT_FALSE(access(control("Slowo_0"))->child(0)->state().selected);
 }
@@ -242,26 +251,221 @@ TEST_F(Accessibility, TellsWhatEachPressChanged) {
     EXPECT_EQ(access(control("Prowerka_0"))->text(QAccessible::Description), explanation);
 }
 
-TEST_F(Accessibility, ThePictureWindowNamesThePlantItShows) {
+// A sighted learner sees only a drawing: nothing the preview or the picture window tells a
+// screen reader may name the right expression of the pair before it is explained.
+TEST_F(Accessibility, ThePictureNeverNamesTheAnswer) {
     QAccessibleInterface* preview = access(control("Grafika_0"));
-    preview->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    PictureWindowView* window = view.pictureWindow();
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(window->isVisible());
-    QAccessibleInterface* display = access(window->displayBox());
-    EXPECT_EQ(display->role(), QAccessible::Graphic);
-    EXPECT_EQ(display->text(QAccessible::Name),
-              QStringLiteral("Картина: Анасон, Pimpinella anisum"));
-    EXPECT_FALSE(display->actionInterface()->actionNames().contains(
-        QAccessibleActionInterface::pressAction()));  // nothing to press
-    EXPECT_EQ(access(window)->text(QAccessible::Name), window->windowTitle());
-    EXPECT_EQ(access(window)->text(QAccessible::Description),
-              QStringLiteral("Картина: Анасон, Pimpinella anisum"));
+    const ContentSet& content = shippedContent();
+    for (int row = 0; row < zor.Slowo(0).listCount(); ++row) {
+        const QString left = qs(zor.Slowo(0).item(row));
+        SCOPED_TRACE(left.toStdString());
+        selectRow("Slowo_0", row);
+        const QString partner = qs(content.Danni[1].item(zor.Tekusht_nomer() - 1));
+        ASSERT_FALSE(partner.isEmpty());
+        const QString name = QStringLiteral("Картина към „%1“").arg(left);
+        EXPECT_EQ(preview->text(QAccessible::Name), name);
 
-    selectRow("Slowo_0", rowOf(0, "Мента"));
+        preview->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        PictureWindowView* window = view.pictureWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->isVisible());
+        QAccessibleInterface* display = access(window->displayBox());
+        EXPECT_EQ(display->role(), QAccessible::Graphic);
+        EXPECT_EQ(display->text(QAccessible::Name), name);
+        EXPECT_FALSE(display->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));  // nothing to press
+        EXPECT_EQ(access(window)->text(QAccessible::Name), window->windowTitle());
+        EXPECT_EQ(access(window)->text(QAccessible::Description), name);
+        for (QAccessibleInterface* told : {preview, display, access(window)}) {
+            for (QAccessible::Text text : {QAccessible::Name, QAccessible::Description,
+                                           QAccessible::Value, QAccessible::Help}) {
+                EXPECT_FALSE(told->text(text).contains(partner)) << told->text(text).toStdString();
+            }
+        }
+    }
+}
+
+// A teacher's test may describe its pictures in the file; a pair without a picture has none
+// to name.
+TEST(TeachersPictures, AreNamedByTheirDescriptions) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(folder.filePath(QStringLiteral("p.png"))));
+    QFile file(folder.filePath(QStringLiteral("figures.zor")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "Квадрат = Четири равни страни\nКартина: p.png\n"
+        "Описание на картината: Син квадрат върху бял фон\n"
+        "Кръг = Без ъгли\nКартина: p.png\n"
+        "Ромб = Успоредник с равни страни\n");
+    file.close();
+    const auto test = loadZorFile(file.fileName(), QSize(800, 600));
+    ASSERT_TRUE(test->sound()) << test->problems.join(QLatin1Char('\n')).toStdString();
+    ZOR zor(test->content, test->pictures);
+    ZorWindowView view(zor, test->pictureFiles);
+    ASSERT_TRUE(view.load());
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    QAccessibleInterface* preview = access(view.findChild<QWidget*>(QStringLiteral("Grafika_0")));
+    QAccessibleTableInterface* lefts =
+        access(view.findChild<QWidget*>(QStringLiteral("Slowo_0")))->tableInterface();
+    ASSERT_NE(lefts, nullptr);
+    const struct {
+        const char* left;
+        const char* name;
+    } rows[] = {
+        {"Кръг", "Картина към „Кръг“"},            // a picture without a description
+        {"Ромб", "Картина: няма"},                 // no picture
+        {"Квадрат", "Син квадрат върху бял фон"},  // described, the first pair
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.left);
+        const auto& items = zor.Slowo(0).rows();
+        const int at =
+            static_cast<int>(std::find(items.begin(), items.end(), row.left) - items.begin());
+        ASSERT_TRUE(lefts->selectRow(at));
+        EXPECT_EQ(preview->text(QAccessible::Name), QString::fromUtf8(row.name));
+    }
     preview->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_NE(view.pictureWindow(), nullptr);
     EXPECT_EQ(access(view.pictureWindow()->displayBox())->text(QAccessible::Name),
-              QStringLiteral("Картина: Мента, Mentha"));
+              QStringLiteral("Син квадрат върху бял фон"));
+}
+
+// A screen reader reads a text box by its name, the line at the caret, then its
+// description: together the whole text, each line once.
+TEST_F(Accessibility, TheInstructionsAreReadOnceAndWhole) {
+    auto* box = control<QPlainTextEdit>("Prowerka_0");
+    box->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    QAccessibleInterface* explanation = access(box);
+    QAccessibleTextInterface* text = explanation->textInterface();
+    ASSERT_NE(text, nullptr);
+    int start = 0;
+    int end = 0;
+    const QString line =
+        text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end);
+    EXPECT_EQ(line.simplified(), QStringLiteral("Това е релационен тест."));
+    const QString description = explanation->text(QAccessible::Description);
+    EXPECT_FALSE(description.contains(line.simplified()));
+    EXPECT_EQ(line.simplified() + u' ' + description, box->toPlainText().simplified());
+
+    // The caret moved on: the description is what follows its line.
+    box->moveCursor(QTextCursor::Down);
+    control("Slowo_0")->setFocus(Qt::TabFocusReason);
+    box->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    const QString second =
+        text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end);
+    EXPECT_TRUE(box->toPlainText().simplified().endsWith(
+        second.simplified() + u' ' + explanation->text(QAccessible::Description)));
+    EXPECT_FALSE(explanation->text(QAccessible::Description).contains(second.simplified()));
+}
+
+// Heard once, when the window first becomes active.
+TEST_F(Accessibility, TheInstructionsAreToldOnOpening) {
+    ZOR other;
+    ZorWindowView second(other);
+    QStringList heard;
+    auto* announcer = second.findChild<Announcer*>(QStringLiteral("announcer"));
+    ASSERT_NE(announcer, nullptr);
+    QObject::connect(announcer, &Announcer::told,
+                     [&heard](const QString& message) { heard << message; });
+    ASSERT_TRUE(second.load());
+    second.show();
+    QApplication::setActiveWindow(&second);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_EQ(heard.front(), QStringLiteral("Указание: ") +
+                                 qs(shippedContent().Ukazanie)
+                                     .replace(QStringLiteral("\r\n"), QStringLiteral(" "))
+                                     .simplified());
+    QApplication::setActiveWindow(&view);
+    QApplication::setActiveWindow(&second);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard.size(), 1);
+}
+
+// A list that gets the focus with no row selected says so; nothing changes on screen.
+TEST_F(Accessibility, AListWithoutASelectedRowSaysSo) {
+    control("Slowo_2")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(announced(), QStringLiteral("Списъкът е празен."));
+    press("Uprawl_0");  // records a pair: neither expression list has a selected row
+    announced();
+    for (const char* list : {"Slowo_0", "Slowo_1"}) {
+        SCOPED_TRACE(list);
+        control(list)->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(announced(), QStringLiteral("Няма избран ред."));
+        EXPECT_TRUE(control<QListView>(list)->selectionModel()->selectedRows().isEmpty());
+        control("Uprawl_0")->setFocus(Qt::TabFocusReason);
+        announced();
+    }
+    EXPECT_EQ(zor.Slowo(0).listIndex(), -1);
+    EXPECT_EQ(zor.Slowo(1).listIndex(), -1);
+    // A selected row is read as the focused row instead.
+    selectRow("Slowo_2", 0);
+    announced();
+    control("Slowo_2")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(announced(), QString());
+}
+
+// The indicator and the appearance window's sample are read to their last letter: a screen
+// reader reads a line run by run of its text attributes.
+TEST_F(Accessibility, ReadOnlyFieldsAreReadWhole) {
+    AppearanceWindowOpener opener(zor, [] { return std::make_unique<FixedFonts>(); });
+    opener.open();
+    ASSERT_NE(opener.window(), nullptr);
+    addRightPairs(16);
+    press("Uprawl_0");  // nothing selected: grading becomes possible
+    press("Uprawl_2");  // grades: the indicator shows ДА
+    announced();
+    ASSERT_FALSE(control("Uprawl_0")->isEnabled());
+    for (auto* field : {control<ReadOnlyField>("Prowerka_1"),
+                        opener.window()->findChild<ReadOnlyField*>(QStringLiteral("Text_Cv_0"))}) {
+        ASSERT_NE(field, nullptr);
+        SCOPED_TRACE(field->objectName().toStdString());
+        field->setFocus(Qt::TabFocusReason);
+        QAccessibleTextInterface* text = access(field)->textInterface();
+        ASSERT_NE(text, nullptr);
+        const int count = text->characterCount();
+        ASSERT_EQ(count, field->text().size());
+        ASSERT_GT(count, 1);
+        QString read;
+        for (int offset = 0; offset < count;) {
+            int start = -1;
+            int end = -1;
+            text->attributes(offset, &start, &end);
+            ASSERT_LE(start, offset);
+            ASSERT_GT(end, offset) << "an empty run at " << offset;
+            read += text->text(offset, end);
+            offset = end;
+        }
+        EXPECT_EQ(read, field->text());
+        int start = -1;
+        int end = -1;
+        EXPECT_EQ(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end), field->text());
+        EXPECT_EQ(access(field)->text(QAccessible::Value), field->text());
+        EXPECT_TRUE(access(field)->state().readOnly);
+        EXPECT_EQ(text->selectionCount(), 0);  // not selected on focus
+        // Each letter is where it is drawn, left to right inside the field.
+        int previousRight = -1;
+        for (int offset = 0; offset < count; ++offset) {
+            const QRect letter = text->characterRect(offset);
+            EXPECT_FALSE(letter.isEmpty()) << offset;
+            EXPECT_TRUE(
+                QRect(field->mapToGlobal(QPoint(0, 0)), field->size()).contains(letter.center()))
+                << offset;
+            EXPECT_GE(letter.left(), previousRight - 1) << offset;
+            previousRight = letter.right();
+            EXPECT_EQ(text->offsetAtPoint(letter.center() - QPoint(letter.width() / 4, 0)), offset);
+        }
+        EXPECT_TRUE(text->characterRect(count).isEmpty());
+    }
+    EXPECT_EQ(control<ReadOnlyField>("Prowerka_1")->text(), QStringLiteral("ДА"));
 }
 
 TEST_F(Accessibility, NamesEveryControlOfTheAppearanceWindow) {
@@ -360,7 +564,7 @@ TEST_F(AccessibilityEvents, TellTheTestsChangesAsTheyHappen) {
     events.clear();
     selectRow("Slowo_0", rowOf(0, "Мента"));
     EXPECT_TRUE(heardName(QAccessible::NameChanged, control("Grafika_0"),
-                          QStringLiteral("Картина: Мента, Mentha")));
+                          QStringLiteral("Картина към „Мента“")));
 
     // A press is told as a notification that appears, and the label's new text as its name.
     selectRow("Slowo_1", rowOf(1, "Mentha"));
@@ -386,6 +590,64 @@ TEST_F(AccessibilityEvents, TellTheTestsChangesAsTheyHappen) {
                           QStringLiteral("Проверка на отговора: верен")));
     EXPECT_TRUE(heardName(QAccessible::ObjectShow, control("announcer"),
                           QStringLiteral("Верни: 76%. ДА, верен отговор.")));
+}
+
+// The core moves the rows of all three lists on a press; the focus stays on the button, and
+// no list may tell a screen reader that one of its rows has it.
+TEST_F(AccessibilityEvents, OnlyTheFocusedListTellsOfAFocusedRow) {
+    const auto listFocus = [this] {
+        QStringList rows;
+        for (const Heard& h : events) {
+            if (h.type == QAccessible::Focus && qobject_cast<QListView*>(h.object)) rows << h.name;
+        }
+        return rows;
+    };
+    const struct {
+        const char* step;
+        std::function<void()> act;
+    } steps[] = {
+        {"Избрах", [this] { press("Uprawl_0"); }},
+        {"Върни",
+         [this] {
+             selectRow("Slowo_2", 0);
+             control("Uprawl_1")->setFocus(Qt::TabFocusReason);
+             events.clear();
+             press("Uprawl_1");
+         }},
+        {"Оцени and its review",
+         [this] {
+             addRightPairs(16);
+             press("Uprawl_0");  // nothing selected: grading becomes possible
+             control("Uprawl_2")->setFocus(Qt::TabFocusReason);
+             events.clear();
+             press("Uprawl_2");
+             EXPECT_EQ(zor.Slowo(2).listIndex(), 0);  // the first answer is reviewed
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        events.clear();
+        step.act();
+        announced();
+        // (Оцени, disabled by its press, hands the focus on to the indicator.)
+        EXPECT_EQ(qobject_cast<QListView*>(view.focusWidget()), nullptr);
+        EXPECT_EQ(listFocus(), QStringList());
+    }
+    // Space in a list without a selected row selects the current one, and tells it.
+    control("Slowo_0")->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(zor.Slowo(0).listIndex(), -1);
+    events.clear();
+    QTest::keyClick(control("Slowo_0"), Qt::Key_Space);
+    ASSERT_GE(zor.Slowo(0).listIndex(), 0);
+    EXPECT_EQ(listFocus(), QStringList{qs(zor.Slowo(0).item(zor.Slowo(0).listIndex()))});
+
+    // The focused list still tells its row as the learner moves it.
+    control("Slowo_2")->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    events.clear();
+    QTest::keyClick(control("Slowo_2"), Qt::Key_Down);
+    EXPECT_EQ(listFocus(), QStringList{qs(zor.Slowo(2).item(1))});
 }
 
 TEST_F(AccessibilityEvents, TellTheAppearanceWindowsChanges) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "test_window/picture_name.h"
 #include "tests/zor_test_support.h"
 
 namespace zor {
@@ -74,6 +75,7 @@ TEST(Evaluation, SelectsAndReviewsTheFirstEntry) {
     recordPair(zor, content, 7, 3);  // wrong: "Къпина" with "Leontopodium"
     recordPair(zor, content, 2, 2);  // right
     EXPECT_FALSE(zor.indicatorVisible());
+    EXPECT_EQ(zor.indicatorVerdict(), Verdict::None);
     // Before grading a review empties the explanation box and shows the picture.
     zor.Slowo(2).setListIndex(1);
     EXPECT_EQ(zor.prowerkaText(0), "");
@@ -87,12 +89,14 @@ TEST(Evaluation, SelectsAndReviewsTheFirstEntry) {
     EXPECT_EQ(zor.Slowo(2).listIndex(), 0);
     EXPECT_TRUE(zor.indicatorVisible());
     EXPECT_EQ(zor.prowerkaText(1), "НЕ");
+    EXPECT_EQ(zor.indicatorVerdict(), Verdict::Wrong);
     EXPECT_EQ(zor.indicatorBack(), 255u);
     EXPECT_EQ(zor.Tekusht_nomer(), 7);
     EXPECT_EQ(zor.previewPicture(), 7);
 
     zor.Slowo(2).setListIndex(1);
     EXPECT_EQ(zor.prowerkaText(1), "ДА");
+    EXPECT_EQ(zor.indicatorVerdict(), Verdict::Right);
     EXPECT_EQ(zor.indicatorBack(), 65280u);
 
     // The evaluated phase: pairs can no longer change.
@@ -262,6 +266,49 @@ TEST(PictureWindow, OpensForTheCurrentQuestionOnly) {
     zor.Slowo(0).setListIndex(0);
     ASSERT_NE(zor.graphika(), nullptr);
     EXPECT_FALSE(zor.graphika()->visible());
+}
+
+// A teacher's test names its picture window itself; the built-in one keeps its title.
+TEST(PictureWindow, TakesTheTitleThatThePicturesGive) {
+    PictureSet pictures = shippedPictures();
+    pictures.windowCaption = "Геометрични фигури - картина";
+    ZOR zor(shippedContent(), pictures);
+    zor.Form_Load();
+    zor.Grafika_Click(0);
+    ASSERT_NE(zor.graphika(), nullptr);
+    EXPECT_EQ(zor.graphika()->caption(), "Геометрични фигури - картина");
+}
+
+// What a screen reader hears for a picture: never the right expression of its pair.
+TEST(PictureWindow, NamesAPictureByItsLeftExpressionOrItsDescription) {
+    const ContentSet& content = shippedContent();
+    const int last = content.Danni[0].count();
+    const struct {
+        const char* name;
+        int q;
+        const char* description;
+        std::string expected;
+    } cases[] = {
+        {"first pair", 1, "", "Картина към „Анасон“"},
+        {"last pair", last, "", "Картина към „" + content.Danni[0].item(last - 1) + "“"},
+        {"no picture", 0, "", "Картина: няма"},
+        {"past the last pair", last + 1, "", "Картина: няма"},
+        {"before the first", -1, "", "Картина: няма"},
+        {"described", 2, "Стрък с листа", "Стрък с листа"},
+        {"a description without a picture", 0, "Стрък", "Картина: няма"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = pictureName(content, c.q, c.description);
+        EXPECT_EQ(name, c.expected);
+        if (c.q >= 1 && c.q <= last) {
+            EXPECT_EQ(name.find(content.Danni[1].item(c.q - 1)), std::string::npos);
+        }
+    }
+    // A pair without a left expression (a teacher's lone right one) has no text to give.
+    ContentSet lone = content;
+    lone.Danni[0] = ContentList({"", "Ким"});
+    EXPECT_EQ(pictureName(lone, 1), "Картина");
 }
 
 TEST(PictureWindow, StaysClosedWithoutAPicture) {

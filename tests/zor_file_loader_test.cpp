@@ -360,6 +360,7 @@ TEST_F(ZorFileFolder, TheWindowShowsATeachersPicturesWhole) {
     PictureWindowView* window = view.pictureWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("test - картина"));  // named after the test
     EXPECT_EQ(window->size(), QSize(1000, 250));
     EXPECT_EQ(window->displayBox()->pictureRect(), QRect(0, 0, 1000, 250));
 }

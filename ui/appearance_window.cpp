@@ -17,8 +17,9 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "ui/accessibility.h"
+#include "ui/accessible_interfaces.h"
 #include "ui/list_box.h"
+#include "ui/menu_bar_keys.h"
 #include "ui/qt_font_system.h"
 #include "ui/read_only_field.h"
 #include "ui/run_time_errors.h"

@@ -32,18 +32,35 @@ QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex&
     return command;
 }
 
+void ListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // QListView tells a screen reader that the new current row has the focus even when the
+    // list has not: the core moves the rows of all three lists on every press, and the
+    // reader would speak a row while the focus stays on the button. Only the focused list
+    // tells it.
+    if (hasFocus()) {
+        QListView::currentChanged(current, previous);
+    } else {
+        QAbstractItemView::currentChanged(current, previous);
+    }
+}
+
 void ListBox::focusInEvent(QFocusEvent* event) {
     QListView::focusInEvent(event);
     // A screen reader reads the focused row after the list: tell it the selected one, as
-    // the view does when the current row moves. Queued, because the list's own focus is
-    // told after this handler and would cover the row.
+    // the view does when the current row moves, or that there is none. Queued, because the
+    // list's own focus is told after this handler and would cover the row.
     QMetaObject::invokeMethod(
         this, [this] { tellFocusedRow(); }, Qt::QueuedConnection);
 }
 
 void ListBox::tellFocusedRow() {
+    if (!hasFocus()) return;
+    if (list().listIndex() < 0) {
+        Q_EMIT focusedWithoutSelection();
+        return;
+    }
     const QModelIndex current = currentIndex();
-    if (!hasFocus() || !QAccessible::isActive() || !isSelectedRow(current)) return;
+    if (!QAccessible::isActive() || !isSelectedRow(current)) return;
     QAccessibleEvent focus(this, QAccessible::Focus);
     focus.setChild(current.row());  // one column, no hidden rows
     QAccessible::updateAccessibility(&focus);
@@ -63,7 +80,12 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
         Q_EMIT selectedRowClicked();
         return;
     }
+    const int before = list().listIndex();
+    const QModelIndex current = currentIndex();
     QListView::keyPressEvent(event);
+    // Space selects the current row without moving it, so Qt tells of no newly focused row:
+    // tell it, or the selection is silent.
+    if (list().listIndex() != before && currentIndex() == current) tellFocusedRow();
 }
 
 bool ListBox::isSelectedRow(const QModelIndex& index) const {

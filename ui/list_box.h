@@ -21,10 +21,14 @@ class ListBox : public QListView {
     // The learner clicked the row that was already selected, or pressed Space or Enter on it:
     // no selection changes, so the list's handler does not run.
     void selectedRowClicked();
+    // The list got the keyboard focus with no row selected, which nothing on screen tells
+    // a screen reader's user.
+    void focusedWithoutSelection();
 
   protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

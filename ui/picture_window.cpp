@@ -26,7 +26,7 @@ PictureWindowView::PictureWindowView(QWidget* owner, const PictureSource& pictur
     display_->setFrameStyle(QFrame::NoFrame);
     // Focused when the window opens, so that a screen reader reads the picture's name.
     display_->setFocusPolicy(Qt::StrongFocus);
-    display_->setAccessibleName(QStringLiteral("Картина на растението"));
+    display_->setAccessibleName(QStringLiteral("Картина"));
     display_->setShowsWhole(pictures.showsWhole());
 }
 

@@ -42,9 +42,19 @@ PictureFiles::~PictureFiles() {
     decoder_.reset();  // waits for a decoding under way
 }
 
-void PictureFiles::add(int q, const QString& path, const QString& name, QSize shownSize) {
+void PictureFiles::add(int q, const QString& path, const QString& name, QSize shownSize,
+                       const QString& description) {
     QImageReader::setAllocationLimit(kPictureMemoryMiB);
-    entries_.insert(q, Entry{path, name, shownSize});
+    entries_.insert(q, Entry{path, name, shownSize, description});
+}
+
+QString PictureSource::description(int) const {
+    return {};
+}
+
+QString PictureFiles::description(int q) const {
+    const auto entry = entries_.constFind(q);
+    return entry == entries_.constEnd() ? QString() : entry->description;
 }
 
 QPixmap PictureFiles::picture(int q) const {

@@ -43,6 +43,10 @@ class PictureSource {
         previewReady_ = std::move(ready);
     }
 
+    // The test's own short description of question q's picture, for a screen reader; empty
+    // where it gives none.
+    virtual QString description(int q) const;
+
   protected:
     mutable std::function<void(int q)> previewReady_;
 };
@@ -60,8 +64,9 @@ class PictureFiles : public PictureSource {
     ~PictureFiles() override;
 
     // `path` is the file; `name` is as the test file writes it, for the messages;
-    // `shownSize` is in logical pixels.
-    void add(int q, const QString& path, const QString& name, QSize shownSize);
+    // `shownSize` is in logical pixels; `description` is the test's text alternative.
+    void add(int q, const QString& path, const QString& name, QSize shownSize,
+             const QString& description = {});
     // The screen's device pixel ratio.
     void setPixelRatio(qreal ratio) { pixelRatio_ = ratio; }
 
@@ -69,12 +74,14 @@ class PictureFiles : public PictureSource {
     QPixmap preview(int q, QSize box) const override;
     bool showsWhole() const override { return true; }
     QString problem(int q) const override { return problems_.value(q); }
+    QString description(int q) const override;
 
   private:
     struct Entry {
         QString path;
         QString name;
         QSize shownSize;
+        QString description;
     };
     // Decodes q at `size` logical pixels, or notes why it cannot be.
     QPixmap decoded(int q, QSize size) const;

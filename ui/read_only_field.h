@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessibleWidget>
 #include <QLineEdit>
 
 namespace zor::ui {
@@ -11,8 +12,40 @@ class ReadOnlyField : public QLineEdit {
   public:
     explicit ReadOnlyField(const QString& text, QWidget* parent = nullptr);
 
+    // Where character `offset` is drawn, in the field's coordinates; empty past the text.
+    QRect characterRect(int offset) const;
+
   protected:
     void focusInEvent(QFocusEvent* event) override;
+};
+
+// The field's text to a screen reader. Qt's own interface for a line edit reports every
+// attribute run as empty (start = end = offset); a screen reader that reads a line run by
+// run then stops one character short ("Д" for "ДА"). Here the whole text is one run.
+class ReadOnlyFieldAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+  public:
+    explicit ReadOnlyFieldAccessible(ReadOnlyField* field);
+
+    void* interface_cast(QAccessible::InterfaceType type) override;
+    QString text(QAccessible::Text t) const override;
+    QAccessible::State state() const override;
+
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
+    int selectionCount() const override;
+    void addSelection(int startOffset, int endOffset) override;
+    void removeSelection(int selectionIndex) override;
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
+    QString text(int startOffset, int endOffset) const override;
+    int characterCount() const override;
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint& point) const override;
+    void scrollToSubstring(int startIndex, int endIndex) override;
+    QString attributes(int offset, int* startOffset, int* endOffset) const override;
+
+  private:
+    ReadOnlyField* field() const;
 };
 
 }  // namespace zor::ui

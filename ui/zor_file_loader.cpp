@@ -109,7 +109,8 @@ std::unique_ptr<LoadedZorFile> loadZorFile(const QString& path, QSize screenArea
         if (!size.isValid()) continue;
         const QSize shown = shownSize(size, screenArea);
         withPicture.push_back(reference.question);
-        test->pictureFiles.add(reference.question, picture, qs(reference.path), shown);
+        test->pictureFiles.add(reference.question, picture, qs(reference.path), shown,
+                               qs(reference.description));
         if (sizes.size() <= static_cast<std::size_t>(reference.question)) {
             sizes.resize(static_cast<std::size_t>(reference.question) + 1, DisplaySize{0, 0});
         }
@@ -126,6 +127,8 @@ std::unique_ptr<LoadedZorFile> loadZorFile(const QString& path, QSize screenArea
     const int questions = std::max(test->content.Danni[0].count(), test->content.Danni[1].count());
     test->pictures = picturesFor(questions, withPicture);
     test->pictures.sizes = std::move(sizes);
+    // The picture window is named after the test, as the test window is.
+    test->pictures.windowCaption = test->content.Danni[3].item(0) + " - картина";
     return test;
 }
 

@@ -13,9 +13,12 @@
 #include <QScreen>
 #include <QScrollBar>
 
-#include "ui/accessibility.h"
+#include "test_window/picture_name.h"
+#include "ui/accessible_interfaces.h"
+#include "ui/announcer.h"
 #include "ui/colour_button.h"
 #include "ui/list_box.h"
+#include "ui/menu_bar_keys.h"
 #include "ui/picture_box.h"
 #include "ui/picture_window.h"
 #include "ui/pictures.h"
@@ -54,15 +57,6 @@ QString name(const char* control, int index) {
 QString displayed(const std::string& text) {
     // The core keeps CR LF line ends; the text widget wants plain line feeds.
     return qs(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-// The row that one sorted list gained or lost against the other, or "" for none.
-std::string changedRow(const std::vector<std::string>& fewer,
-                       const std::vector<std::string>& more) {
-    for (std::size_t i = 0; i < more.size(); ++i) {
-        if (i >= fewer.size() || fewer[i] != more[i]) return more[i];
-    }
-    return {};
 }
 
 // The colours of the text areas that the appearance record sets stop at their scroll bars,
@@ -129,7 +123,23 @@ void ZorWindowView::buildControls() {
         slowo_[i]->setAccessibleName(QString::fromUtf8(listNames[i]));
         connect(slowo_[i], &ListBox::selectedRowClicked, this,
                 [this, i] { callCore([&] { zor_.reclickSlowo(static_cast<std::int16_t>(i)); }); });
+        connect(slowo_[i], &ListBox::focusedWithoutSelection, this, [this, i] {
+            announcer_->say(zor_.Slowo(i).listCount() == 0 ? QStringLiteral("Списъкът е празен.")
+                                                           : QStringLiteral("Няма избран ред."));
+        });
     }
+    // What the learner hears first after a press: the pair that was recorded or taken back.
+    const QAbstractItemModel* answers = slowo_[2]->model();
+    connect(answers, &QAbstractItemModel::rowsInserted, this,
+            [this, answers](const QModelIndex&, int row) {
+                announcer_->say(QStringLiteral("Записан отговор: %1.")
+                                    .arg(answers->index(row, 0).data().toString()));
+            });
+    connect(answers, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this, answers](const QModelIndex&, int row) {
+                announcer_->say(QStringLiteral("Върнат отговор: %1.")
+                                    .arg(answers->index(row, 0).data().toString()));
+            });
     slowo_[2]->setGeometry(twipRect(840, 2640, 9375, 1485));
 
     auto* label = new QLabel(canvas_);
@@ -139,6 +149,10 @@ void ZorWindowView::buildControls() {
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setAutoFillBackground(true);
     label->setToolTip(QStringLiteral("Извежда резултатите в края на теста"));
+    // The remaining count and the grade are the window's status: a screen reader reads
+    // them again on its "read status bar" command, while Tab passes them by. (Before the
+    // first text: a change of text makes Qt create and keep the label's interface.)
+    setAccessibleRole(label, QAccessible::StatusBar);
     label->setText(qs(zor_.ndapis()));
 
     for (int i = 0; i < 4; ++i) {
@@ -160,6 +174,7 @@ void ZorWindowView::buildControls() {
     prowerka0_->setTabChangesFocus(true);
     prowerka0_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     prowerka0_->setAccessibleName(QStringLiteral("Обяснение"));
+    prowerka0_->installEventFilter(this);
 
     prowerka1_ = new ReadOnlyField(QString(), canvas_);
     prowerka1_->setObjectName(QStringLiteral("Prowerka_1"));
@@ -171,7 +186,7 @@ void ZorWindowView::buildControls() {
     grafika_ = new PictureBox(canvas_);
     grafika_->setObjectName(QStringLiteral("Grafika_0"));
     grafika_->setGeometry(twipRect(120, 4680, 1575, 1335));
-    grafika_->setAccessibleName(pictureName(zor_.content(), 0));
+    grafika_->setAccessibleName(pictureName(0));
     grafika_->setAccessibleDescription(QStringLiteral("Показва картината в отделен прозорец"));
     grafika_->setShowsWhole(pictures_.showsWhole());
     connect(grafika_, &PictureBox::clicked, this,
@@ -209,10 +224,8 @@ bool ZorWindowView::load() {
 }
 
 void ZorWindowView::pressUprawl(int index) {
-    const std::vector<std::string> answers = zor_.Slowo(2).rows();
     const bool couldGrade = zor_.uprawl(2).enabled;
     callCore([&] { zor_.pressUprawl(static_cast<std::int16_t>(index)); });
-    announceAnswerChange(answers);
     // A disabled button is out of the Tab order: say when grading becomes possible.
     if (!couldGrade && zor_.uprawl(2).enabled) {
         announcer_->say(QStringLiteral("„Оцени“ вече е достъпен."));
@@ -222,31 +235,58 @@ void ZorWindowView::pressUprawl(int index) {
     }
 }
 
-// What the learner hears first after a press: the pair that was recorded or taken back.
-void ZorWindowView::announceAnswerChange(const std::vector<std::string>& before) {
-    const std::vector<std::string>& after = zor_.Slowo(2).rows();
-    if (after.size() > before.size()) {
-        announcer_->sayFirst(
-            QStringLiteral("Записан отговор: %1.").arg(qs(changedRow(before, after))));
-    } else if (after.size() < before.size()) {
-        announcer_->sayFirst(
-            QStringLiteral("Върнат отговор: %1.").arg(qs(changedRow(after, before))));
-    }
-}
-
 // "ДА" and "НЕ" are also told in words, so that colour is never the only sign.
 void ZorWindowView::showIndicatorText() {
     const QString text = qs(zor_.prowerkaText(1));
     prowerka1_->setText(text);
     QString verdict;
-    if (text == QStringLiteral("ДА")) verdict = QStringLiteral("верен");
-    if (text == QStringLiteral("НЕ")) verdict = QStringLiteral("грешен");
+    switch (zor_.indicatorVerdict()) {
+        case Verdict::Right:
+            verdict = QStringLiteral("верен");
+            break;
+        case Verdict::Wrong:
+            verdict = QStringLiteral("грешен");
+            break;
+        case Verdict::None:
+            break;
+    }
     prowerka1_->setAccessibleName(verdict.isEmpty()
                                       ? QStringLiteral("Проверка на отговора")
                                       : QStringLiteral("Проверка на отговора: ") + verdict);
     if (zor_.indicatorVisible() && !verdict.isEmpty()) {
         announcer_->say(QStringLiteral("%1, %2 отговор.").arg(text, verdict));
     }
+}
+
+// The instructions are in the explanation box, which Tab reaches fifth: a screen reader's
+// user hears them once when the window first becomes active.
+void ZorWindowView::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !toldInstructions_) {
+        toldInstructions_ = true;
+        announcer_->say(QStringLiteral("Указание: ") + prowerka0_->toPlainText().simplified());
+    }
+}
+
+bool ZorWindowView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == prowerka0_ && event->type() == QEvent::FocusIn) describeExplanation();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// A screen reader reads a text box's name, the line at the caret, then its description:
+// the description holds the rest, so that all is heard once, and no line twice.
+void ZorWindowView::describeExplanation() {
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(prowerka0_);
+    QAccessibleTextInterface* text = box ? box->textInterface() : nullptr;
+    if (!text) return;
+    int lineStart = 0;
+    int lineEnd = 0;
+    text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &lineStart, &lineEnd);
+    prowerka0_->setAccessibleDescription(text->text(lineEnd, text->characterCount()).simplified());
+}
+
+QString ZorWindowView::pictureName(int q) const {
+    return qs(zor::pictureName(zor_.content(), q, pictures_.description(q).toStdString()));
 }
 
 void ZorWindowView::closeEvent(QCloseEvent* event) {
@@ -273,8 +313,7 @@ void ZorWindowView::showChange(ZorChange what, int index) {
         case ZorChange::ProwerkaText:
             if (index == 0) {
                 prowerka0_->setPlainText(displayed(zor_.prowerkaText(0)));
-                // Read whole on focus, not only its first line.
-                prowerka0_->setAccessibleDescription(prowerka0_->toPlainText().simplified());
+                describeExplanation();
             } else {
                 showIndicatorText();
             }
@@ -291,7 +330,7 @@ void ZorWindowView::showChange(ZorChange what, int index) {
             break;
         case ZorChange::Preview:
             showPreviewPicture();
-            grafika_->setAccessibleName(pictureName(zor_.content(), zor_.previewPicture()));
+            grafika_->setAccessibleName(pictureName(zor_.previewPicture()));
             break;
         case ZorChange::PictureWindow:
             showPictureWindow();
@@ -345,9 +384,9 @@ void ZorWindowView::showPictureWindow() {
                 [this] { callCore([&] { zor_.closePictureWindow(); }); });
     }
     pictureWindow_->showWindow(*window);
-    const QString plant = pictureName(zor_.content(), window->picture());
-    pictureWindow_->displayBox()->setAccessibleName(plant);
-    pictureWindow_->setAccessibleDescription(plant);
+    const QString name = pictureName(window->picture());
+    pictureWindow_->displayBox()->setAccessibleName(name);
+    pictureWindow_->setAccessibleDescription(name);
 }
 
 // A teacher's photo may still be decoding: it then comes later, through the listener.

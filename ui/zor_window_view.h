@@ -9,8 +9,6 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
-#include <string>
-#include <vector>
 
 #include "test_window/zor.h"
 #include "ui/appearance_window.h"
@@ -46,14 +44,17 @@ class ZorWindowView : public QMainWindow {
     AppearanceWindowView* appearanceWindow() const { return appearance_.window(); }
 
   protected:
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
     void buildControls();
     void buildMenus();
     void pressUprawl(int index);
-    void announceAnswerChange(const std::vector<std::string>& before);
     void showIndicatorText();
+    void describeExplanation();
+    QString pictureName(int q) const;
     void setTabOrder();
     void showChange(ZorChange what, int index);
     void showGeometry();
@@ -74,6 +75,7 @@ class ZorWindowView : public QMainWindow {
     Announcer* announcer_ = nullptr;
     QPointer<PictureWindowView> pictureWindow_;
     AppearanceWindowOpener appearance_;
+    bool toldInstructions_ = false;
 };
 
 }  // namespace zor::ui
