@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QAccessible>
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -326,6 +328,9 @@ TEST_F(ZorFileFolder, APictureThatCannotBeDecodedIsSaidSoWhereItIsShown) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !preview->problem().isEmpty(); }));
     EXPECT_TRUE(preview->picture().isNull());
     EXPECT_EQ(preview->problem(), message);
+    // A screen reader hears it too.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(preview)->text(QAccessible::Description),
+              message);
     QTest::mouseClick(preview, Qt::LeftButton, {}, preview->rect().center());
     ASSERT_NE(view.pictureWindow(), nullptr);
     EXPECT_TRUE(view.pictureWindow()->displayBox()->picture().isNull());

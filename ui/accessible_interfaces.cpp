@@ -24,6 +24,12 @@ class PictureAccessible : public QAccessibleWidget {
         if (pressable()) names.prepend(pressAction());
         return names;
     }
+    // A picture that cannot be shown says why, as the box draws it in place of the picture.
+    QString text(QAccessible::Text t) const override {
+        const QString& problem = static_cast<PictureBox*>(widget())->problem();
+        if (t == QAccessible::Description && !problem.isEmpty()) return problem;
+        return QAccessibleWidget::text(t);
+    }
     void doAction(const QString& action) override {
         if (action == pressAction() && pressable()) {
             Q_EMIT static_cast<PictureBox*>(widget())->clicked();

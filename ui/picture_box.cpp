@@ -1,5 +1,6 @@
 #include "ui/picture_box.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -19,8 +20,11 @@ void PictureBox::setPicture(const QPixmap& picture) {
 }
 
 void PictureBox::setProblem(const QString& problem) {
+    if (problem == problem_) return;
     problem_ = problem;
     update();
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void PictureBox::setShowsWhole(bool whole) {
