@@ -91,6 +91,7 @@ TEST(ZorFileExamples, TheFiguresFileHasUnpairedExpressionsPicturesAndExplanation
     ASSERT_EQ(reading.pictures.size(), 3u);
     EXPECT_EQ(reading.pictures[2].question, 6);
     EXPECT_EQ(reading.pictures[2].path, "figuri/krag.png");
+    EXPECT_EQ(reading.pictures[2].description, "Син кръг с отбелязан център и радиус r.");
 }
 
 TEST(ZorFileReader, ReadsEveryFormOfAPairAndTheDefaults) {
