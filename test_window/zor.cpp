@@ -72,6 +72,7 @@ ZOR::ZOR(const ContentSet& content, const PictureSet& pictures)
 
 void ZOR::changed(ZorChange what, int index) {
     if (onChange) onChange(what, index);
+    if (alsoOnChange) alsoOnChange(what, index);
 }
 
 void ZOR::setProwerkaText(int index, std::string text) {
