@@ -283,8 +283,11 @@ AttemptRecord readObject(const json& top) {
     return record;
 }
 
-json stepJson(const Step& step) {
-    json s = json::object();
+// Written in insertion order, so that a person reads the format and the test first.
+using ordered = nlohmann::ordered_json;
+
+ordered stepJson(const Step& step) {
+    ordered s = ordered::object();
     s["action"] = step.kind == StepKind::Recorded ? "recorded" : "taken back";
     if (step.kind == StepKind::Recorded)
         s["button"] = step.button == StepButton::Explain ? kExplain : kChoose;
@@ -339,7 +342,7 @@ std::vector<Answer> finalAnswers(const AttemptRecord& record) {
 }
 
 std::string writeRecord(const AttemptRecord& record) {
-    json top = json::object();
+    ordered top = ordered::object();
     top["format"] = kResultFormat;
     top["version"] = kResultVersion;
     top["test"] = {{"title", record.title},
@@ -348,19 +351,19 @@ std::string writeRecord(const AttemptRecord& record) {
     top["learner"] = {{"name", record.learnerName}, {"class", record.learnerClass}};
     top["started"] = isoText(record.started);
     top["ended"] = isoText(record.ended);
-    json pairs = json::array();
+    ordered pairs = ordered::array();
     for (const ShownPair& pair : record.pairs)
         pairs.push_back({{"left", pair.left}, {"right", pair.right}, {"file_pair", pair.filePair}});
     top["pairs"] = std::move(pairs);
     top["unpaired"] = {{"left", record.unpaired[0]}, {"right", record.unpaired[1]}};
-    json steps = json::array();
+    ordered steps = ordered::array();
     for (const Step& step : record.steps)
         steps.push_back(stepJson(step));
     top["steps"] = std::move(steps);
     top["grade"] = record.finished() ? record.grade : kUnfinishedGrade;
     // Texts come from the test's reader and learnerText, so they are well-formed; a broken
     // byte would still be written as U+FFFD rather than lose the record.
-    return top.dump(1, '\t', false, json::error_handler_t::replace) + "\n";
+    return top.dump(1, '\t', false, ordered::error_handler_t::replace) + "\n";
 }
 
 std::variant<AttemptRecord, RecordProblem> readRecord(std::string_view bytes) {

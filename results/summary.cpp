@@ -188,11 +188,12 @@ std::string durationText(std::int64_t seconds) {
 
 std::string attemptsCsv(const std::vector<AttemptRow>& rows) {
     std::string out = kBom;
-    csvLine(out, {"Клас", "Име", "Тест", "Начало", "Продължителност", "Оценка", "Верни (%)",
-                  "Завършен", "Отговори", "Двойки", "Отпечатък на теста", "Файл"});
+    csvLine(out, {"Клас", "Име", "Тест", "Начало", "Минути", "Оценка", "Верни (%)", "Завършен",
+                  "Отговори", "Двойки", "Отпечатък на теста", "Файл"});
     for (const AttemptRow& row : rows) {
         csvLine(out, {csvField(row.learnerClass), csvField(row.learnerName), csvField(row.title),
-                      localDateTimeText(row.started), durationText(row.seconds),
+                      localDateTimeText(row.started),
+                      decimalText((std::max<std::int64_t>(row.seconds, 0) + 30) / 60),
                       csvField(row.finished ? row.grade : "незавършен"),
                       row.percent ? decimalText(*row.percent) : "", row.finished ? "да" : "не",
                       decimalText(row.answers), decimalText(row.pairs), row.fingerprint,

@@ -72,7 +72,8 @@ std::vector<ResultFile> ofClass(const std::vector<ResultFile>& files,
 std::vector<ResultFile> ofTest(const std::vector<ResultFile>& files,
                                const std::string& fingerprint);
 
-// "0:12:30"
+// "0:12:30", for a window. The CSV gives whole minutes instead: spreadsheets would read
+// "0:12:30" as a time of day.
 std::string durationText(std::int64_t seconds);
 
 // CSV for spreadsheets: UTF-8 with a byte-order mark (which is how Excel knows UTF-8),

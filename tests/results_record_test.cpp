@@ -188,6 +188,25 @@ TEST(Record, RefusesDamagedForeignAndEditedFiles) {
     }
 }
 
+// The example in docs/results.md is a record the reader accepts.
+TEST(Record, TheDocumentedExampleReads) {
+    const std::string doc = support::fileText(ZOR_SOURCE_DIR "/docs/results.md");
+    const std::size_t start = doc.find("\n    {\n", doc.find("### Пример"));
+    const std::size_t end = doc.find("\n    }\n", start);
+    ASSERT_NE(start, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    std::string json;
+    std::size_t line = start + 1;
+    while (line <= end + 1) {
+        const std::size_t next = doc.find('\n', line);
+        json += doc.substr(line + 4, next - line - 4) + "\n";
+        line = next + 1;
+    }
+    auto read = readRecord(json);
+    ASSERT_TRUE(std::holds_alternative<AttemptRecord>(read)) << reasonOf(json) << json;
+    EXPECT_EQ(std::get<AttemptRecord>(read).grade, "Верни: 67%");
+}
+
 TEST(Record, GradeTextRoundsAsTheWindow) {
     EXPECT_EQ(gradeText(2, 3), "Верни: 67%");
     EXPECT_EQ(gradeText(1, 8), "Верни: 12%");  // 12.5: halves go to the even neighbour

@@ -143,12 +143,12 @@ TEST(Summary, CsvForSpreadsheets) {
     const std::string csv = attemptsCsv(attemptRows(files));
     EXPECT_TRUE(
         csv.starts_with("\xEF\xBB\xBF"
-                        "Клас;Име;Тест;Начало;Продължителност;Оценка;"));
-    EXPECT_NE(csv.find("\r\n7а;\"'=Иван; \"\"Ванката\"\"\";Столици;2024-03-04 11:15;0:12:30;"
+                        "Клас;Име;Тест;Начало;Минути;Оценка;"));
+    EXPECT_NE(csv.find("\r\n7а;\"'=Иван; \"\"Ванката\"\"\";Столици;2024-03-04 11:15;13;"
                        "Верни: 100%;100;да;3;3;"),
               std::string::npos)
         << csv;
-    EXPECT_NE(csv.find("\r\n7а;Мария;Столици;2024-03-04 11:15;0:12:30;незавършен;;не;3;3;"),
+    EXPECT_NE(csv.find("\r\n7а;Мария;Столици;2024-03-04 11:15;13;незавършен;;не;3;3;"),
               std::string::npos)
         << csv;
     const std::string pairs = pairsCsv(pairRows(files));
