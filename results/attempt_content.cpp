@@ -85,7 +85,7 @@ AttemptRecord newRecord(const AttemptContent& attempt, const std::string& finger
     AttemptRecord record;
     // A title taken from the file's name may hold anything a file name can.
     record.title = learnerText(attempt.content.Danni[3].item(0), kMaxTitleLength);
-    if (record.title.empty()) record.title = "?";
+    if (record.title.empty()) record.title.push_back('?');
     record.fingerprint = fingerprint;
     record.pairsInFile = attempt.pairsInFile;
     record.learnerName = learnerText(learnerName, kMaxLearnerNameLength);

@@ -12,7 +12,9 @@
 
 namespace zor {
 
-using nlohmann::json;
+// Objects as small vectors in file order: a record has thousands of small objects, and a
+// tree of maps costs an allocation for every key.
+using json = nlohmann::ordered_json;
 
 namespace {
 
@@ -79,6 +81,16 @@ const json& arrayField(const json& object, const char* key, const char* where) {
     return value;
 }
 
+// Text made only of code points below the combining marks (U+0300) and of Cyrillic letters
+// is in composed form already; only other text needs the (costly) normalisation to tell.
+bool surelyComposed(std::string_view s) {
+    for (std::size_t pos = 0; pos < s.size();) {
+        const char32_t c = nextCodePointLenient(s, pos);
+        if (c >= 0x300 && !(c >= 0x400 && c <= 0x482) && !(c >= 0x48A && c <= 0x4FF)) return false;
+    }
+    return true;
+}
+
 // A text of the record: a string, not empty, without control or invisible characters,
 // composed, at most maxLength characters.
 std::string text(const json& value, const char* what, int maxLength) {
@@ -88,7 +100,8 @@ std::string text(const json& value, const char* what, int maxLength) {
     if (firstRefusedCharacter(s)) refuse(std::string(what) + " съдържа управляващ знак.");
     if (codePointCount(s) > static_cast<std::size_t>(maxLength))
         refuse(std::string(what) + " е по-дълго от " + decimalText(maxLength) + " знака.");
-    if (nfc(s) != s) refuse(std::string(what) + " не е в нормализиран вид (NFC).");
+    if (!surelyComposed(s) && nfc(s) != s)
+        refuse(std::string(what) + " не е в нормализиран вид (NFC).");
     return s;
 }
 
@@ -283,19 +296,40 @@ AttemptRecord readObject(const json& top) {
     return record;
 }
 
-// Written in insertion order, so that a person reads the format and the test first.
-using ordered = nlohmann::ordered_json;
+// The record's text is written here rather than through a JSON tree: it is rewritten after
+// every step, and a tree of a 2,000-pair record costs several milliseconds.
+void appendString(std::string& out, std::string_view text) {
+    out += '"';
+    for (std::size_t pos = 0; pos < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[pos]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+            ++pos;
+        } else if (c < 0x20 || c == 0x7F) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+            ++pos;
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++pos;
+        } else if (const std::size_t length = utf8SequenceLength(text, pos); length > 0) {
+            out.append(text.substr(pos, length));
+            pos += length;
+        } else {
+            out += "\uFFFD";  // never from the reader or learnerText; kept rather than lost
+            ++pos;
+        }
+    }
+    out += '"';
+}
 
-ordered stepJson(const Step& step) {
-    ordered s = ordered::object();
-    s["action"] = step.kind == StepKind::Recorded ? "recorded" : "taken back";
-    if (step.kind == StepKind::Recorded)
-        s["button"] = step.button == StepButton::Explain ? kExplain : kChoose;
-    s["left"] = step.left;
-    s["right"] = step.right;
-    s["verdict"] = step.correct ? "right" : "wrong";
-    s["at"] = isoText(step.at);
-    return s;
+void appendField(std::string& out, std::string_view key, std::string_view value) {
+    appendString(out, key);
+    out += ": ";
+    appendString(out, value);
 }
 
 }  // namespace
@@ -342,28 +376,68 @@ std::vector<Answer> finalAnswers(const AttemptRecord& record) {
 }
 
 std::string writeRecord(const AttemptRecord& record) {
-    ordered top = ordered::object();
-    top["format"] = kResultFormat;
-    top["version"] = kResultVersion;
-    top["test"] = {{"title", record.title},
-                   {"sha256", record.fingerprint},
-                   {"pairs_in_file", record.pairsInFile}};
-    top["learner"] = {{"name", record.learnerName}, {"class", record.learnerClass}};
-    top["started"] = isoText(record.started);
-    top["ended"] = isoText(record.ended);
-    ordered pairs = ordered::array();
-    for (const ShownPair& pair : record.pairs)
-        pairs.push_back({{"left", pair.left}, {"right", pair.right}, {"file_pair", pair.filePair}});
-    top["pairs"] = std::move(pairs);
-    top["unpaired"] = {{"left", record.unpaired[0]}, {"right", record.unpaired[1]}};
-    ordered steps = ordered::array();
-    for (const Step& step : record.steps)
-        steps.push_back(stepJson(step));
-    top["steps"] = std::move(steps);
-    top["grade"] = record.finished() ? record.grade : kUnfinishedGrade;
-    // Texts come from the test's reader and learnerText, so they are well-formed; a broken
-    // byte would still be written as U+FFFD rather than lose the record.
-    return top.dump(1, '\t', false, ordered::error_handler_t::replace) + "\n";
+    // One pair and one step a line, so that a person can read the record as a list.
+    std::string out;
+    out.reserve(512 + record.pairs.size() * 96 + record.steps.size() * 160);
+    out += "{\n\t\"format\": \"";
+    out += kResultFormat;
+    out += "\",\n\t\"version\": " + decimalText(kResultVersion) + ",\n\t\"test\": {\n\t\t";
+    appendField(out, "title", record.title);
+    out += ",\n\t\t";
+    appendField(out, "sha256", record.fingerprint);
+    out += ",\n\t\t\"pairs_in_file\": " + decimalText(record.pairsInFile) + "\n\t},\n";
+    out += "\t\"learner\": {\n\t\t";
+    appendField(out, "name", record.learnerName);
+    out += ",\n\t\t";
+    appendField(out, "class", record.learnerClass);
+    out += "\n\t},\n\t";
+    appendField(out, "started", isoText(record.started));
+    out += ",\n\t";
+    appendField(out, "ended", isoText(record.ended));
+    out += ",\n\t\"pairs\": [";
+    for (std::size_t i = 0; i < record.pairs.size(); ++i) {
+        const ShownPair& pair = record.pairs[i];
+        out += i == 0 ? "\n\t\t{" : ",\n\t\t{";
+        appendField(out, "left", pair.left);
+        out += ", ";
+        appendField(out, "right", pair.right);
+        out += ", \"file_pair\": " + decimalText(pair.filePair) + "}";
+    }
+    out += "\n\t],\n\t\"unpaired\": {";
+    for (int side = 0; side < 2; ++side) {
+        out += side == 0 ? "\n\t\t\"left\": [" : ",\n\t\t\"right\": [";
+        const std::vector<std::string>& list = record.unpaired[static_cast<std::size_t>(side)];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i > 0) out += ", ";
+            appendString(out, list[i]);
+        }
+        out += "]";
+    }
+    out += "\n\t},\n\t\"steps\": [";
+    for (std::size_t i = 0; i < record.steps.size(); ++i) {
+        const Step& step = record.steps[i];
+        out += i == 0 ? "\n\t\t{" : ",\n\t\t{";
+        if (step.kind == StepKind::Recorded) {
+            appendField(out, "action", "recorded");
+            out += ", ";
+            appendField(out, "button", step.button == StepButton::Explain ? kExplain : kChoose);
+        } else {
+            appendField(out, "action", "taken back");
+        }
+        out += ", ";
+        appendField(out, "left", step.left);
+        out += ", ";
+        appendField(out, "right", step.right);
+        out += ", ";
+        appendField(out, "verdict", step.correct ? "right" : "wrong");
+        out += ", ";
+        appendField(out, "at", isoText(step.at));
+        out += "}";
+    }
+    out += "\n\t],\n\t";
+    appendField(out, "grade", record.finished() ? record.grade : kUnfinishedGrade);
+    out += "\n}\n";
+    return out;
 }
 
 std::variant<AttemptRecord, RecordProblem> readRecord(std::string_view bytes) {

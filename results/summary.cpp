@@ -1,9 +1,11 @@
 #include "results/summary.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <system_error>
+#include <thread>
 #include <tuple>
 #include <variant>
 
@@ -69,30 +71,57 @@ ResultsFolder readResultsFolder(const fs::path& folder) {
             "Папката „" + pathText(folder) + "“ не може да се прочете: " + error.message() + ".";
         return result;
     }
+    std::vector<fs::directory_entry> entries;
     for (const fs::directory_iterator end; it != end; it.increment(error)) {
         if (error) break;
         const std::string name = pathText(it->path().filename());
         if (name.starts_with('.') || !name.ends_with(kResultFileSuffix)) continue;
-        std::error_code typeError;
-        if (!it->is_regular_file(typeError)) {
-            result.unreadable.push_back({name, "Не е обикновен файл."});
-            continue;
-        }
-        auto bytes = readBytes(it->path(), name);
-        if (auto* unreadable = std::get_if<UnreadableFile>(&bytes)) {
-            result.unreadable.push_back(std::move(*unreadable));
-            continue;
-        }
-        auto read = readRecord(std::get<std::string>(bytes));
-        if (auto* record = std::get_if<AttemptRecord>(&read)) {
-            result.records.push_back({name, std::move(*record)});
-        } else {
-            result.unreadable.push_back({name, std::get<RecordProblem>(read).reason});
-        }
+        entries.push_back(*it);
     }
     if (error)
         result.error =
             "Папката „" + pathText(folder) + "“ не се прочете цялата: " + error.message() + ".";
+
+    // Each file is read on its own, on as many threads as the computer has cores: a class's
+    // folder over a school year holds thousands.
+    std::vector<std::variant<ResultFile, UnreadableFile>> read(entries.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < entries.size(); i = next++) {
+            const std::string name = pathText(entries[i].path().filename());
+            std::error_code typeError;
+            if (!entries[i].is_regular_file(typeError)) {
+                read[i] = UnreadableFile{name, "Не е обикновен файл."};
+                continue;
+            }
+            auto bytes = readBytes(entries[i].path(), name);
+            if (auto* unreadable = std::get_if<UnreadableFile>(&bytes)) {
+                read[i] = std::move(*unreadable);
+                continue;
+            }
+            auto record = readRecord(std::get<std::string>(bytes));
+            if (auto* r = std::get_if<AttemptRecord>(&record)) {
+                read[i] = ResultFile{name, std::move(*r)};
+            } else {
+                read[i] = UnreadableFile{name, std::get<RecordProblem>(record).reason};
+            }
+        }
+    };
+    const unsigned threads = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 16);
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads && t * 64 < entries.size(); ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+
+    for (auto& one : read) {
+        if (auto* file = std::get_if<ResultFile>(&one)) {
+            result.records.push_back(std::move(*file));
+        } else {
+            result.unreadable.push_back(std::move(std::get<UnreadableFile>(one)));
+        }
+    }
     std::sort(result.records.begin(), result.records.end(),
               [](const ResultFile& a, const ResultFile& b) { return a.fileName < b.fileName; });
     std::sort(
