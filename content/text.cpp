@@ -293,6 +293,21 @@ bool isInvisible(char32_t c) {
            category == UTF8PROC_CATEGORY_ZP;
 }
 
+bool isLetterOrDigit(char32_t c) {
+    if (c < 0x80) return (c >= U'0' && c <= U'9') || ((c | 0x20) >= U'a' && (c | 0x20) <= U'z');
+    switch (categoryOf(c)) {
+        case UTF8PROC_CATEGORY_LU:
+        case UTF8PROC_CATEGORY_LL:
+        case UTF8PROC_CATEGORY_LT:
+        case UTF8PROC_CATEGORY_LM:
+        case UTF8PROC_CATEGORY_LO:
+        case UTF8PROC_CATEGORY_ND:
+            return true;
+        default:
+            return false;
+    }
+}
+
 std::string_view trimBlanksLeft(std::string_view utf8) {
     std::size_t pos = 0;
     while (pos < utf8.size()) {

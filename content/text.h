@@ -78,6 +78,8 @@ bool isBlank(char32_t c);
 // separators (Zl, Zp).
 bool isControl(char32_t c);    // Cc
 bool isInvisible(char32_t c);  // Cf, Zl, Zp
+// A letter (L*) or a decimal digit (Nd) of any script: what a file name may keep of a name.
+bool isLetterOrDigit(char32_t c);
 
 // The text without blanks (isBlank) at its start, its end or both.
 std::string_view trimBlanksLeft(std::string_view utf8);

@@ -80,6 +80,7 @@ Verdict ZOR::indicatorVerdict() const {
 
 void ZOR::changed(ZorChange what, int index) {
     if (onChange) onChange(what, index);
+    if (alsoOnChange) alsoOnChange(what, index);
 }
 
 void ZOR::setProwerkaText(int index, std::string text) {

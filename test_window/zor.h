@@ -108,6 +108,9 @@ class ZOR {
     void setLooks(Colour formBack, const Look& textLook);
 
     std::function<void(ZorChange, int index)> onChange;
+    // A second listener, told of each change after onChange: the attempt's recorder watches
+    // the same steps as the view without taking its place.
+    std::function<void(ZorChange, int index)> alsoOnChange;
 
   private:
     // Start-up

@@ -1,0 +1,173 @@
+#include "results/record_sink.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+#if __has_include(<unistd.h>)
+#include <fcntl.h>
+#include <unistd.h>
+#define ZOR_POSIX_FILES 1
+#endif
+
+#include "results/file_names.h"
+
+namespace zor {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string reasonOf(const std::error_code& error) {
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
+        return "папката не съществува или не е достъпна";
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
+        return "няма право на запис в папката";
+    if (error == std::errc::read_only_file_system) return "папката е само за четене";
+    if (error == std::errc::no_space_on_device) return "дискът е пълен";
+    if (error == std::errc::file_exists) return "файл със същото име вече има";
+#ifdef EDQUOT
+    if (error.value() == EDQUOT && error.category() == std::generic_category())
+        return "квотата на диска е изчерпана";
+#endif
+    return error.message();
+}
+
+WriteOutcome failure(const fs::path& where, const std::error_code& error) {
+    return WriteOutcome::failed("Не може да се пише в „" + pathText(where.parent_path()) +
+                                "“: " + reasonOf(error) + ".");
+}
+
+std::error_code lastError() {
+    return {errno, std::generic_category()};
+}
+
+#ifdef ZOR_POSIX_FILES
+// Makes a rename or a link durable: the folder's entry is on the disk too. Some file
+// systems cannot sync a folder; the file itself already is.
+void syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+#else
+void syncFolder(const fs::path&) {}
+#endif
+
+}  // namespace
+
+std::string pathText(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+WriteOutcome writeNewFile(const fs::path& path, std::string_view bytes, bool& existed) {
+    existed = false;
+#ifdef ZOR_POSIX_FILES
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        existed = errno == EEXIST;
+        return failure(path, lastError());
+    }
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    std::error_code error;
+    while (left > 0 && !error) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno != EINTR) error = lastError();
+        } else {
+            data += written;
+            left -= static_cast<std::size_t>(written);
+        }
+    }
+    if (!error && ::fsync(fd) != 0) error = lastError();
+    // A network file system may report a failed write only here.
+    if (::close(fd) != 0 && !error) error = lastError();
+#else
+    // C's exclusive mode ("x"), where POSIX files are not at hand.
+    std::FILE* file = std::fopen(path.string().c_str(), "wbx");
+    if (!file) {
+        std::error_code probe;
+        existed = fs::exists(path, probe);
+        return failure(path, existed ? std::make_error_code(std::errc::file_exists) : lastError());
+    }
+    std::error_code error;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0)
+        error = lastError();
+    if (std::fclose(file) != 0 && !error) error = lastError();
+#endif
+    if (error) {
+        std::error_code ignored;
+        fs::remove(path, ignored);  // the file this call created, half written
+        return failure(path, error);
+    }
+    return {};
+}
+
+WriteOutcome FolderSink::writeTemporary(fs::path& temporary, std::string_view bytes) {
+    // Hidden, and never taken for a record: a record's name ends in .zor-result.json.
+    for (int attempt = 0;; ++attempt) {
+        temporary = folder_ / (".zor-" + hex64(randomBits()) + ".tmp");
+        bool existed = false;
+        WriteOutcome written = writeNewFile(temporary, bytes, existed);
+        if (written || !existed || attempt == 3) return written;
+    }
+}
+
+WriteOutcome FolderSink::probe() {
+    std::error_code error;
+    if (!fs::is_directory(folder_, error)) {
+        return WriteOutcome::failed("Папката „" + pathText(folder_) +
+                                    "“ не съществува или не е достъпна.");
+    }
+    fs::path temporary;
+    WriteOutcome written = writeTemporary(temporary, "zor-test");
+    if (written) fs::remove(temporary, error);  // the probe is this sink's own file
+    return written;
+}
+
+WriteOutcome FolderSink::create(const std::string& name, std::string_view bytes) {
+    nameTaken_ = false;
+    fs::path temporary;
+    if (WriteOutcome written = writeTemporary(temporary, bytes); !written) return written;
+    const fs::path target = folder_ / name;
+    std::error_code error;
+    fs::create_hard_link(temporary, target, error);
+    if (error && error != std::errc::file_exists) {
+        // File systems without hard links (FAT on a USB stick): an exclusive create and one
+        // plain write, the only write of this file that is not atomic.
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        bool existed = false;
+        WriteOutcome written = writeNewFile(target, bytes, existed);
+        nameTaken_ = existed;
+        if (written) syncFolder(folder_);
+        return written;
+    }
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    if (error) {
+        nameTaken_ = true;
+        return failure(target, error);
+    }
+    syncFolder(folder_);
+    return {};
+}
+
+WriteOutcome FolderSink::replace(const std::string& name, std::string_view bytes) {
+    fs::path temporary;
+    if (WriteOutcome written = writeTemporary(temporary, bytes); !written) return written;
+    const fs::path target = folder_ / name;
+    std::error_code error;
+    fs::rename(temporary, target, error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        return failure(target, error);
+    }
+    syncFolder(folder_);
+    return {};
+}
+
+}  // namespace zor

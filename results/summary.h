@@ -1,0 +1,86 @@
+#pragma once
+
+// The teacher's view of a results folder: every record read (or listed as unreadable with
+// its reason), one row per attempt, and per pair the share of right answers, hardest first;
+// both as CSV that spreadsheets open with Cyrillic intact. Filters are plain functions, so
+// that a window and the command line show the same rows.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "results/attempt_record.h"
+
+namespace zor {
+
+struct ResultFile {
+    std::string fileName;
+    AttemptRecord record;
+};
+
+struct UnreadableFile {
+    std::string fileName;
+    std::string reason;  // Bulgarian
+};
+
+struct ResultsFolder {
+    std::vector<ResultFile> records;  // by file name
+    std::vector<UnreadableFile> unreadable;
+    std::string error;  // the folder itself could not be read; empty otherwise
+};
+
+// Reads every "*.zor-result.json" in the folder (not its subfolders; hidden files are
+// temporaries and are skipped). A file above kMaxResultFileBytes is not read.
+ResultsFolder readResultsFolder(const std::filesystem::path& folder);
+
+struct AttemptRow {
+    std::string learnerClass;
+    std::string learnerName;
+    std::string title;
+    std::string fingerprint;
+    Timestamp started;
+    std::int64_t seconds = 0;  // from the start to the last step, "Оцени" or closing
+    std::string grade;         // "Верни: N%" or kUnfinishedGrade
+    std::optional<int> percent;
+    bool finished = false;
+    int answers = 0;  // standing at the end
+    int pairs = 0;    // asked
+    std::string fileName;
+};
+
+// Rows in the order given.
+std::vector<AttemptRow> attemptRows(const std::vector<ResultFile>& files);
+
+struct PairRow {
+    std::string title;
+    std::string fingerprint;
+    std::string left;
+    std::string right;
+    int asked = 0;  // finished attempts that showed the pair
+    int right_ = 0;
+    double share = 0;  // right_ / asked
+};
+
+// Per pair of each test (told apart by fingerprint), over the finished attempts: hardest
+// first (the lowest share), then the most asked, then by test and expression.
+std::vector<PairRow> pairRows(const std::vector<ResultFile>& files);
+
+// Filters: the records of one class, or of one test (by fingerprint).
+std::vector<ResultFile> ofClass(const std::vector<ResultFile>& files,
+                                const std::string& learnerClass);
+std::vector<ResultFile> ofTest(const std::vector<ResultFile>& files,
+                               const std::string& fingerprint);
+
+// "0:12:30", for a window. The CSV gives whole minutes instead: spreadsheets would read
+// "0:12:30" as a time of day.
+std::string durationText(std::int64_t seconds);
+
+// CSV for spreadsheets: UTF-8 with a byte-order mark (which is how Excel knows UTF-8),
+// fields separated by ";" (the list separator of Bulgarian regional settings, which Excel
+// uses to split columns), CR LF line ends, fields quoted where needed. A text that a
+// spreadsheet would take for a formula (=, +, -, @ first) starts with an apostrophe.
+std::string attemptsCsv(const std::vector<AttemptRow>& rows);
+std::string pairsCsv(const std::vector<PairRow>& rows);
+
+}  // namespace zor

@@ -1,0 +1,323 @@
+// Keeping an attempt's record safe: the results folder and its faults, the copy in the
+// user's data folder, resuming, delivering later, and many learners at once.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <variant>
+
+#if __has_include(<unistd.h>)
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char** environ;
+#endif
+
+#include "results/attempt_content.h"
+#include "results/recorder.h"
+#include "results/result_keeper.h"
+#include "results/sha256.h"
+#include "results_test_support.h"
+
+namespace zor {
+namespace {
+
+namespace fs = std::filesystem;
+using support::fileNames;
+using support::fileText;
+using support::TemporaryFolder;
+
+std::string recordName(const fs::path& folder) {
+    for (const std::string& name : fileNames(folder)) {
+        if (name.ends_with(".zor-result.json")) return name;
+    }
+    return {};
+}
+
+AttemptRecord readBack(const fs::path& path) {
+    auto read = readRecord(fileText(path));
+    EXPECT_TRUE(std::holds_alternative<AttemptRecord>(read))
+        << path << ": " << std::get<RecordProblem>(read).reason;
+    return std::holds_alternative<AttemptRecord>(read) ? std::get<AttemptRecord>(read)
+                                                       : AttemptRecord{};
+}
+
+// A learner at the capitals test, with the keeper writing after every step.
+struct Session {
+    Session(std::unique_ptr<RecordSink> sink, const fs::path& resultsFolder, AttemptStore& store,
+            std::string name = "Иван Петров", std::uint64_t random = 1)
+        : reading(support::capitals()),
+          content(attemptContent(reading, {1, 2, 3, 4, 5, 6})),
+          pictures(picturesFor(7, {})),
+          zor(content.content, pictures),
+          keeper(std::move(sink), pathText(resultsFolder), store,
+                 newRecord(content, sha256Hex(support::kCapitals), name, "7а", {1000, 120}),
+                 random) {
+        zor.Form_Load();
+        keeper.onFirstFailure = [this](const std::string&) { ++toldLearner; };
+        recorder =
+            std::make_unique<AttemptRecorder>(zor, keeper.record(), [this] { keeper.save(); });
+    }
+    void choose(const std::string& left, const std::string& right) {
+        zor.Slowo(0).setListIndex(support::rowOf(zor.Slowo(0), left));
+        zor.Slowo(1).setListIndex(support::rowOf(zor.Slowo(1), right));
+        zor.pressUprawl(0);
+    }
+    void answerAllAndGrade() {
+        for (const auto& [l, r] : {std::pair{"България", "София"},
+                                   {"Гърция", "Атина"},
+                                   {"Румъния", "Букурещ"},
+                                   {"Сърбия", "Белград"},
+                                   {"Австрия", "Виена"},
+                                   {"Унгария", "Будапеща"}}) {
+            if (support::rowOf(zor.Slowo(0), l) >= 0) choose(l, r);
+        }
+        zor.pressUprawl(0);
+        zor.pressUprawl(2);
+    }
+
+    ZorFileReading reading;
+    AttemptContent content;
+    PictureSet pictures;
+    ZOR zor;
+    ResultKeeper keeper;
+    std::unique_ptr<AttemptRecorder> recorder;
+    int toldLearner = 0;
+};
+
+TEST(ResultsFolder, ProbeTellsWhyAFolderCannotBeWritten) {
+    TemporaryFolder folder;
+    EXPECT_TRUE(FolderSink(folder.path()).probe());
+    EXPECT_TRUE(fileNames(folder.path()).empty());  // the probe removed its own file
+
+    const WriteOutcome missing = FolderSink(folder.path() / "липсва").probe();
+    EXPECT_FALSE(missing);
+    EXPECT_NE(missing.error.find("не съществува"), std::string::npos) << missing.error;
+
+    // Read-only: root writes anywhere, so there only the planted failure stands for it.
+    const fs::path readOnly = folder.path() / "ro";
+    fs::create_directory(readOnly);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+    const bool rootIgnoresPermissions = bool(FolderSink(readOnly).probe());
+    if (rootIgnoresPermissions) {
+        bool failing = true;
+        EXPECT_FALSE(support::FailingSink(readOnly, &failing).probe());
+    } else {
+        const WriteOutcome refused = FolderSink(readOnly).probe();
+        EXPECT_FALSE(refused);
+        EXPECT_NE(refused.error.find("няма право"), std::string::npos) << refused.error;
+    }
+    fs::permissions(readOnly, fs::perms::owner_all);
+    EXPECT_TRUE(fileNames(readOnly).empty());
+}
+
+// The results folder fails for some steps (a full disk, or the share gone): the learner is
+// told once, the copy holds every step, and the next step that can write delivers it.
+TEST(ResultKeeper, KeepsEveryStepThroughFailures) {
+    const struct {
+        const char* name;
+        bool removeFolder;  // the real folder disappears, else a planted full disk
+    } cases[] = {{"disk full", false}, {"folder removed mid-test", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder root;
+        const fs::path results = root.path() / "results";
+        fs::create_directory(results);
+        AttemptStore store(root.path() / "data");
+        bool failing = false;
+        std::unique_ptr<RecordSink> sink =
+            c.removeFolder ? std::unique_ptr<RecordSink>(std::make_unique<FolderSink>(results))
+                           : std::make_unique<support::FailingSink>(results, &failing);
+        Session session(std::move(sink), results, store);
+
+        session.choose("България", "София");
+        const std::string name = recordName(results);
+        ASSERT_FALSE(name.empty());
+        EXPECT_EQ(readBack(results / name).steps.size(), 1u);
+
+        if (c.removeFolder) {
+            fs::remove_all(results);
+        } else {
+            failing = true;
+        }
+        session.choose("Гърция", "Прага");
+        session.choose("Румъния", "Букурещ");
+        EXPECT_EQ(session.toldLearner, 1);
+        EXPECT_TRUE(session.keeper.failedOnce());
+        EXPECT_FALSE(session.keeper.lostStep());
+        EXPECT_EQ(readBack(store.folder() / name).steps.size(), 3u);
+
+        if (c.removeFolder) {
+            fs::create_directory(results);
+        } else {
+            failing = false;
+        }
+        session.choose("Сърбия", "Белград");
+        EXPECT_EQ(readBack(results / name).steps.size(), 4u);
+        EXPECT_EQ(session.toldLearner, 1);
+        EXPECT_EQ(fileNames(results), std::vector<std::string>{name});  // no temporaries left
+
+        session.answerAllAndGrade();
+        EXPECT_EQ(readBack(results / name).grade, session.zor.ndapis());
+        EXPECT_TRUE(fileNames(store.folder()).empty());  // delivered whole: no copy kept
+    }
+}
+
+// Neither the results folder nor the copy can be written: the keeper says the step is lost.
+// The data folder's place is taken by a file, which fails for root too.
+TEST(ResultKeeper, SaysWhenAStepIsLost) {
+    TemporaryFolder root;
+    bool failing = true;
+    std::ofstream(root.path() / "data") << "not a folder";
+    AttemptStore store(root.path() / "data");
+    Session session(std::make_unique<support::FailingSink>(root.path(), &failing), root.path(),
+                    store);
+    session.choose("България", "София");
+    EXPECT_TRUE(session.keeper.lostStep());
+    EXPECT_EQ(session.toldLearner, 1);
+}
+
+// The attempt ended while the results folder was away; the next start delivers it.
+TEST(ResultKeeper, DeliversPendingRecordsOnTheNextStart) {
+    TemporaryFolder root;
+    const fs::path results = root.path() / "results";
+    AttemptStore store(root.path() / "data");
+    std::string name;
+    {
+        Session session(folderSinkFor(pathText(results)), results, store);
+        session.answerAllAndGrade();
+        name = session.keeper.kept().fileName;
+        EXPECT_EQ(session.toldLearner, 1);
+    }
+    EXPECT_EQ(deliverPending(store), 1);  // still away
+    fs::create_directory(results);
+    EXPECT_EQ(deliverPending(store), 0);
+    EXPECT_EQ(fileNames(results), std::vector<std::string>{name});
+    EXPECT_EQ(readBack(results / name).grade, "Верни: 100%");
+    EXPECT_TRUE(fileNames(store.folder()).empty());
+}
+
+// Two learners of the same name and class start in the same second: two files. Even when
+// their random bits collide, the second takes a new name and the first file is untouched.
+TEST(ResultKeeper, SameNameSameSecondNeverCollide) {
+    for (const bool sameRandom : {false, true}) {
+        SCOPED_TRACE(sameRandom);
+        TemporaryFolder root;
+        AttemptStore storeA(root.path() / "a");
+        AttemptStore storeB(root.path() / "b");
+        Session first(folderSinkFor(pathText(root.path())), root.path(), storeA, "Иван", 7);
+        Session second(folderSinkFor(pathText(root.path())), root.path(), storeB, "Иван",
+                       sameRandom ? 7 : 8);
+        first.choose("България", "София");
+        second.choose("Гърция", "Атина");
+        first.choose("Сърбия", "Белград");
+        EXPECT_NE(first.keeper.kept().fileName, second.keeper.kept().fileName);
+        const AttemptRecord a = readBack(root.path() / first.keeper.kept().fileName);
+        const AttemptRecord b = readBack(root.path() / second.keeper.kept().fileName);
+        EXPECT_EQ(a.steps.size(), 2u);
+        EXPECT_EQ(a.steps[0].left, "България");
+        EXPECT_EQ(b.steps.size(), 1u);
+        EXPECT_EQ(b.steps[0].left, "Гърция");
+        EXPECT_EQ(first.toldLearner + second.toldLearner, 0);
+    }
+}
+
+// The program stops mid-test (the keeper and the window vanish); the next start finds the
+// attempt by test, name and class, and the replay brings the window back as it was.
+TEST(ResultKeeper, ResumesAnUnfinishedAttempt) {
+    TemporaryFolder root;
+    const fs::path results = root.path() / "results";
+    fs::create_directory(results);
+    AttemptStore store(root.path() / "data");
+    const std::string fingerprint = sha256Hex(support::kCapitals);
+    std::string before;
+    std::string name;
+    {
+        Session session(folderSinkFor(pathText(results)), results, store);
+        session.choose("България", "Атина");
+        session.choose("Гърция", "Прага");
+        session.zor.Slowo(2).setListIndex(0);
+        session.zor.pressUprawl(1);
+        session.choose("Румъния", "Букурещ");
+        before = support::observableState(session.zor);
+        name = session.keeper.kept().fileName;
+    }
+    EXPECT_FALSE(store.unfinished(fingerprint, "Иван Петров", "7б"));
+    EXPECT_FALSE(store.unfinished(sha256Hex("another test"), "Иван Петров", "7а"));
+    std::optional<KeptAttempt> kept = store.unfinished(fingerprint, "Иван Петров", "7а");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->fileName, name);
+    EXPECT_EQ(kept->record.steps.size(), 4u);
+
+    const ZorFileReading reading = support::capitals();
+    std::vector<int> filePairs;
+    for (const ShownPair& p : kept->record.pairs)
+        filePairs.push_back(p.filePair);
+    const AttemptContent content = attemptContent(reading, filePairs);
+    const PictureSet pictures = picturesFor(7, {});
+    ZOR zor(content.content, pictures);
+    zor.Form_Load();
+    EXPECT_EQ(replaySteps(zor, kept->record), "");
+    EXPECT_EQ(support::observableState(zor), before);
+
+    // Going on writes the same file; finishing leaves no copy to resume.
+    ResultKeeper keeper(folderSinkFor(pathText(results)), store, *kept);
+    AttemptRecorder recorder(zor, keeper.record(), [&] { keeper.save(); });
+    zor.Slowo(0).setListIndex(support::rowOf(zor.Slowo(0), "Сърбия"));
+    zor.Slowo(1).setListIndex(support::rowOf(zor.Slowo(1), "Белград"));
+    zor.pressUprawl(0);
+    EXPECT_EQ(fileNames(results), std::vector<std::string>{name});
+    EXPECT_EQ(readBack(results / name).steps.size(), 5u);
+    recorder.windowClosed();
+    EXPECT_TRUE(store.unfinished(fingerprint, "Иван Петров", "7а"));
+
+    // A learner who starts afresh is not offered the old attempt again.
+    store.abandon(*store.unfinished(fingerprint, "Иван Петров", "7а"));
+    EXPECT_FALSE(store.unfinished(fingerprint, "Иван Петров", "7а"));
+    EXPECT_EQ(fileNames(results), std::vector<std::string>{name});
+}
+
+#if __has_include(<unistd.h>)
+// 25 programs write their records into one folder at the same moment: all 25 are there
+// and read back whole.
+TEST(ResultKeeper, TwentyFiveProgramsAtOnce) {
+    TemporaryFolder root;
+    const fs::path results = root.path() / "results";
+    fs::create_directory(results);
+    const std::string writer = ZOR_RESULT_WRITER;
+    // All start writing at the same wall-clock instant, a moment after they are started.
+    const auto at = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count() +
+                    1500;
+    std::vector<pid_t> children;
+    for (int i = 0; i < 25; ++i) {
+        const std::string data = pathText(root.path() / ("data" + std::to_string(i)));
+        const std::string folder = pathText(results);
+        const std::string when = std::to_string(at);
+        const char* argv[] = {writer.c_str(), folder.c_str(), data.c_str(), when.c_str(), nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(
+            posix_spawn(&pid, writer.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ),
+            0);
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    const std::vector<std::string> names = fileNames(results);
+    ASSERT_EQ(names.size(), 25u);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(name.starts_with("7а-Иван_Петров-"));
+        const AttemptRecord record = readBack(results / name);
+        EXPECT_EQ(record.grade, "Верни: 100%");
+    }
+}
+#endif
+
+}  // namespace
+}  // namespace zor

@@ -1,0 +1,169 @@
+// The teacher's summary of a results folder: rows, shares per pair, filters, CSV, and
+// files that are damaged or not ours.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include "results/file_names.h"
+#include "results/sha256.h"
+#include "results/summary.h"
+#include "results_test_support.h"
+
+namespace zor {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An attempt at a three-pair test with `right` (0, 1 or 3) right answers standing.
+AttemptRecord attempt(const std::string& name, const std::string& cls, const std::string& test,
+                      int right, bool finished) {
+    AttemptRecord r;
+    r.title = test;
+    r.fingerprint = sha256Hex(test);
+    r.pairsInFile = 3;
+    r.learnerName = name;
+    r.learnerClass = cls;
+    r.started = {1709543702, 120};
+    r.ended = {1709543702 + 750, 120};
+    r.pairs = {{"a", "1", 1}, {"b", "2", 2}, {"c", "3", 3}};
+    auto step = [&](StepKind kind, const char* l, const char* rr) {
+        r.steps.push_back({kind, l, rr, l[0] - 'a' + '1' == rr[0], StepButton::Choose, r.started});
+    };
+    if (right == 3) {
+        step(StepKind::Recorded, "a", "1");
+        step(StepKind::Recorded, "b", "2");
+        step(StepKind::Recorded, "c", "3");
+    } else if (right == 1) {
+        step(StepKind::Recorded, "a", "2");
+        step(StepKind::TakenBack, "a", "2");
+        step(StepKind::Recorded, "a", "1");
+        step(StepKind::Recorded, "b", "3");
+        step(StepKind::Recorded, "c", "2");
+    } else {
+        step(StepKind::Recorded, "a", "2");
+        step(StepKind::Recorded, "b", "3");
+        step(StepKind::Recorded, "c", "1");
+    }
+    if (finished) r.grade = gradeText(right, 3);
+    return r;
+}
+
+void write(const fs::path& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST(Summary, RowsSharesFiltersAndUnreadableFiles) {
+    support::TemporaryFolder folder;
+    const fs::path& dir = folder.path();
+    const struct {
+        const char* file;
+        AttemptRecord record;
+    } good[] = {
+        {"7а-Иван-1.zor-result.json", attempt("Иван", "7а", "Столици", 3, true)},
+        {"7а-Мария-1.zor-result.json", attempt("Мария", "7а", "Столици", 1, true)},
+        {"7б-Петър-1.zor-result.json", attempt("Петър", "7б", "Столици", 0, true)},
+        {"7б-Ана-1.zor-result.json", attempt("Ана", "7б", "Реки", 3, true)},
+        {"7б-Ана-2.zor-result.json", attempt("Ана", "7б", "Столици", 3, false)},
+    };
+    for (const auto& g : good)
+        write(dir / g.file, writeRecord(g.record));
+    const std::string sound = writeRecord(attempt("Х", "7в", "Столици", 3, true));
+    std::string edited = sound;
+    const std::string grade = "Верни: 100%";
+    edited.replace(edited.find(grade), grade.size(), "Верни: 90%");
+    const struct {
+        const char* file;
+        std::string bytes;
+    } bad[] = {
+        {"cut.zor-result.json", sound.substr(0, 200)},
+        {"edited.zor-result.json", edited},
+        {"foreign.zor-result.json", R"({"format": "other", "version": 1})"},
+        {"binary.zor-result.json", std::string("\x00\x01\x02\xFF", 4)},
+    };
+    for (const auto& b : bad)
+        write(dir / b.file, b.bytes);
+    // Too large: not even read (a sparse file, so the test writes nothing of that size).
+    write(dir / "huge.zor-result.json", "{");
+    fs::resize_file(dir / "huge.zor-result.json", kMaxResultFileBytes + 1);
+    fs::create_directory(dir / "folder.zor-result.json");
+    // Not records: skipped without a word.
+    write(dir / ".zor-0123456789abcdef.tmp", sound);
+    write(dir / ".hidden.zor-result.json", sound);
+    write(dir / "notes.txt", "x");
+
+    const ResultsFolder read = readResultsFolder(dir);
+    EXPECT_EQ(read.error, "");
+    ASSERT_EQ(read.records.size(), std::size(good));
+    std::vector<std::string> unreadable;
+    for (const UnreadableFile& u : read.unreadable) {
+        unreadable.push_back(u.fileName);
+        EXPECT_FALSE(u.reason.empty()) << u.fileName;
+    }
+    EXPECT_EQ(unreadable,
+              (std::vector<std::string>{"binary.zor-result.json", "cut.zor-result.json",
+                                        "edited.zor-result.json", "folder.zor-result.json",
+                                        "foreign.zor-result.json", "huge.zor-result.json"}));
+
+    const std::vector<AttemptRow> rows = attemptRows(read.records);
+    ASSERT_EQ(rows.size(), 5u);
+    std::map<std::string, const AttemptRow*> byFile;
+    for (const AttemptRow& row : rows)
+        byFile[row.fileName] = &row;
+    EXPECT_EQ(byFile["7а-Иван-1.zor-result.json"]->grade, "Верни: 100%");
+    EXPECT_EQ(byFile["7а-Иван-1.zor-result.json"]->percent, 100);
+    EXPECT_EQ(byFile["7а-Мария-1.zor-result.json"]->percent, 33);
+    EXPECT_EQ(byFile["7б-Петър-1.zor-result.json"]->percent, 0);
+    EXPECT_EQ(byFile["7б-Ана-2.zor-result.json"]->grade, kUnfinishedGrade);
+    EXPECT_FALSE(byFile["7б-Ана-2.zor-result.json"]->finished);
+    EXPECT_EQ(byFile["7а-Иван-1.zor-result.json"]->seconds, 750);
+
+    EXPECT_EQ(ofClass(read.records, "7а").size(), 2u);
+    EXPECT_EQ(ofTest(read.records, sha256Hex("Реки")).size(), 1u);
+    EXPECT_EQ(ofTest(ofClass(read.records, "7б"), sha256Hex("Столици")).size(), 2u);
+
+    // Over the finished attempts at "Столици": a right in 2 of 3, b and c in 1 of 3; the
+    // unfinished attempt does not count. Hardest first.
+    const std::vector<PairRow> pairs = pairRows(ofTest(read.records, sha256Hex("Столици")));
+    ASSERT_EQ(pairs.size(), 3u);
+    EXPECT_EQ(pairs[2].left, "a");
+    EXPECT_EQ(pairs[2].right_, 2);
+    EXPECT_EQ(pairs[2].asked, 3);
+    EXPECT_EQ(pairs[0].right_, 1);
+    EXPECT_EQ(pairs[1].right_, 1);
+    EXPECT_EQ(pairRows(read.records).size(), 6u);  // two tests, three pairs each
+}
+
+TEST(Summary, CsvForSpreadsheets) {
+    std::vector<ResultFile> files{
+        {"a.zor-result.json", attempt("=Иван; \"Ванката\"", "7а", "Столици", 3, true)},
+        {"b.zor-result.json", attempt("Мария", "7а", "Столици", 0, false)}};
+    const std::string csv = attemptsCsv(attemptRows(files));
+    EXPECT_TRUE(
+        csv.starts_with("\xEF\xBB\xBF"
+                        "Клас;Име;Тест;Начало;Минути;Оценка;"));
+    EXPECT_NE(csv.find("\r\n7а;\"'=Иван; \"\"Ванката\"\"\";Столици;2024-03-04 11:15;13;"
+                       "Верни: 100%;100;да;3;3;"),
+              std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find("\r\n7а;Мария;Столици;2024-03-04 11:15;13;незавършен;;не;3;3;"),
+              std::string::npos)
+        << csv;
+    const std::string pairs = pairsCsv(pairRows(files));
+    EXPECT_TRUE(
+        pairs.starts_with("\xEF\xBB\xBF"
+                          "Тест;Ляв израз;Десен израз;Верни (%);"));
+    EXPECT_NE(pairs.find("\r\nСтолици;a;1;100;1;1;"), std::string::npos) << pairs;
+    EXPECT_EQ(durationText(3 * 3600 + 5), "3:00:05");
+}
+
+TEST(Summary, AMissingFolderIsSaidPlainly) {
+    const ResultsFolder read = readResultsFolder("/nonexistent/zor-results");
+    EXPECT_NE(read.error, "");
+    EXPECT_TRUE(read.records.empty());
+}
+
+}  // namespace
+}  // namespace zor

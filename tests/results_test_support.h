@@ -1,0 +1,130 @@
+#pragma once
+
+// Helpers for the results tests: a folder of one's own, a test of a teacher's, the test
+// window's whole observable state, and a sink that fails on demand.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "content/zor_file.h"
+#include "results/attempt_content.h"
+#include "results/file_names.h"
+#include "results/record_sink.h"
+#include "test_window/zor.h"
+#include "zor_test_support.h"
+
+namespace zor::support {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TemporaryFolder {
+  public:
+    TemporaryFolder() {
+        path_ = std::filesystem::temp_directory_path() / ("zor-results-" + hex64(randomBits()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+inline std::vector<std::string> fileNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+inline std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Six capitals, one right expression without a partner, explanations and a picture.
+inline constexpr const char* kCapitals =
+    "Заглавие: Столици\n"
+    "България = София\n"
+    "Картина: s.png\n"
+    "Гърция = Атина\n"
+    "Обяснение: Атина е столица от 1834 година.\n"
+    "Румъния = Букурещ\n"
+    "Сърбия = Белград\n"
+    "Обяснение: На Дунав.\n"
+    "Австрия = Виена\n"
+    "Картина: v.png\n"
+    "Унгария = Будапеща\n"
+    "= Прага\n";
+
+inline ZorFileReading capitals() {
+    ZorFileReading reading = readZorFile(kCapitals, "capitals");
+    EXPECT_TRUE(reading.sound());
+    return reading;
+}
+
+// Everything the window shows or a handler reads.
+inline std::string observableState(const ZOR& zor) {
+    std::string state;
+    auto list = [&](const char* name, const StringList& l) {
+        state += std::string(name) + "[" + std::to_string(l.listIndex()) + "]:";
+        for (const std::string& row : l.rows())
+            state += row + "|";
+        state += "\n";
+    };
+    for (int i = 0; i < 3; ++i)
+        list("Slowo", zor.Slowo(i));
+    for (int i = 0; i < 7; ++i)
+        list("dum_N", zor.dum_N(i));
+    list("Nastroiki", zor.Nastroiki());
+    state += "ndapis:" + zor.ndapis() + "\n";
+    for (int i = 0; i < 4; ++i)
+        state += "uprawl" + std::to_string(i) + ":" + std::to_string(zor.uprawl(i).enabled) + "\n";
+    state += "prowerka:" + zor.prowerkaText(0) + "|" + zor.prowerkaText(1) + "\n";
+    state += "indicator:" + std::to_string(zor.indicatorBack()) +
+             std::to_string(zor.indicatorVisible()) + "\n";
+    state += "current:" + std::to_string(zor.Tekusht_nomer()) +
+             " preview:" + std::to_string(zor.previewPicture()) + "\n";
+    return state;
+}
+
+// A results folder that fails while `failing` is set, with the error a full disk gives.
+class FailingSink final : public RecordSink {
+  public:
+    explicit FailingSink(std::filesystem::path folder, bool* failing)
+        : folder_(std::move(folder)), failing_(failing) {}
+
+    WriteOutcome probe() override { return fail() ? broken() : folder_.probe(); }
+    WriteOutcome create(const std::string& name, std::string_view bytes) override {
+        return fail() ? broken() : folder_.create(name, bytes);
+    }
+    WriteOutcome replace(const std::string& name, std::string_view bytes) override {
+        return fail() ? broken() : folder_.replace(name, bytes);
+    }
+    bool nameTaken() const override { return folder_.nameTaken(); }
+    int failures = 0;
+
+  private:
+    bool fail() const { return *failing_; }
+    WriteOutcome broken() {
+        ++failures;
+        return WriteOutcome::failed("Не може да се пише: дискът е пълен.");
+    }
+    FolderSink folder_;
+    bool* failing_;
+};
+
+}  // namespace zor::support
