@@ -73,7 +73,7 @@ class Writer {
         line(std::move(text), place);
     }
     void blank() {
-        if (!written_.sources.empty() && written_.sources.back()) line({}, std::nullopt);
+        if (!written_.text.ends_with("\n\n")) line({}, std::nullopt);
     }
     WrittenTest take() { return std::move(written_); }
 
@@ -92,6 +92,9 @@ bool hasOuterBlanks(std::string_view text, bool keepEnd = false) {
 
 WrittenTest writeZorFile(const TestDraft& draft) {
     Writer out;
+    // Tells a person what the file is; and a problem of the whole test, which the reader
+    // puts on line 1, is then on a line of no field.
+    out.line(kWrittenFileNote, std::nullopt);
     if (!draft.title.empty()) out.entry("Заглавие", draft.title, {DraftField::Title});
     out.blank();
     for (std::size_t i = 0; i < draft.instructions.size(); ++i)
@@ -123,7 +126,7 @@ WrittenTest writeZorFile(const TestDraft& draft) {
         if (more) out.blank();
     }
     WrittenTest written = out.take();
-    if (!written.sources.empty() && !written.sources.back()) {
+    if (written.text.ends_with("\n\n")) {
         written.sources.pop_back();
         written.text.pop_back();
     }

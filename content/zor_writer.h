@@ -72,6 +72,10 @@ struct UnwritableText {
     std::string message;  // Bulgarian
 };
 
+// The first line of a written file.
+constexpr const char* kWrittenFileNote =
+    "# Тест за свързване на двойки за zor-test (вижте „man zor-test“).";
+
 // The file's text. Tabs and line breaks inside a text are written as spaces (so that the
 // lines stay where the sources say); unwritableTexts() names them.
 WrittenTest writeZorFile(const TestDraft& draft);

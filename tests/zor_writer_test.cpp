@@ -113,15 +113,16 @@ TEST(ZorWriter, WritesPlainLinesInBulgarianWhereTheyReadBack) {
                   {{}, "Виена", {}, {}, {}}};
     const WrittenTest written = writeZorFile(draft);
     EXPECT_EQ(written.text,
-              "Заглавие: Столици\n\nУказание: Свържете.\nУказание:\nУказание: Край  \n\n"
+              std::string(kWrittenFileNote) + "\nЗаглавие: Столици\n\nУказание: Свържете.\nУказание:\nУказание: Край  \n\n"
               "Ширина на левия списък: 2400\n\nБългария = София\nКартина: p/sofia.jpg\n"
               "Описание на картината: Катедрала\nОбяснение: Ред 1\nОбяснение:\n\n"
               "Гърция = Атина\n\t\"Н2О = вода\"\t\"формула\"\n= Виена\n");
-    ASSERT_EQ(written.sources.size(), 17u);
-    EXPECT_EQ(written.sources[0], (DraftPlace{DraftField::Title}));
-    EXPECT_FALSE(written.sources[1]);
-    EXPECT_EQ(written.sources[11], (DraftPlace{DraftField::Explanation, 0, 0}));
-    EXPECT_EQ(written.sources[15], (DraftPlace{DraftField::Pair, 2}));
+    ASSERT_EQ(written.sources.size(), 18u);
+    EXPECT_FALSE(written.sources[0]);
+    EXPECT_EQ(written.sources[1], (DraftPlace{DraftField::Title}));
+    EXPECT_FALSE(written.sources[2]);
+    EXPECT_EQ(written.sources[12], (DraftPlace{DraftField::Explanation, 0, 0}));
+    EXPECT_EQ(written.sources[16], (DraftPlace{DraftField::Pair, 2}));
     EXPECT_EQ(readBack(draft), draft);
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+
+// The live check of an edited test: the draft is written as a test file and read back by
+// the test-file reader, so the editor shows exactly the rules and messages of `--check`;
+// each problem is led back from its line to the field it came from.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/zor_writer.h"
+
+namespace zor::editing {
+
+struct DraftProblem {
+    std::optional<DraftPlace> place;  // nothing: the test as a whole
+    std::string message;              // Bulgarian, as --check says it
+};
+
+// Every problem of the draft as the reader finds it, and the texts no line can carry.
+// `defaultTitle` is the caption when the draft has no title (the file's name). Pictures
+// are only named here; whether their files can be read is the window's check.
+std::vector<DraftProblem> checkDraft(const TestDraft& draft, std::string_view defaultTitle);
+
+}  // namespace zor::editing
