@@ -50,14 +50,22 @@ bool plainLeft(std::string_view left) {
            !left.starts_with('"') && !startsWithKeyword(left);
 }
 
+// The pieces joined.
+std::string joined(std::initializer_list<std::string_view> pieces) {
+    std::string out;
+    for (const std::string_view piece : pieces)
+        out += piece;
+    return out;
+}
+
 std::string pairLine(const DraftRow& row) {
     const std::string left = oneLine(row.left);
     const std::string right = oneLine(row.right);
-    if (left.empty()) return right.empty() ? "=" : "= " + right;
-    if (plainLeft(left)) return right.empty() ? left + " =" : left + " = " + right;
-    if (!right.empty()) return "\t" + quotedCell(left) + "\t" + quotedCell(right);
-    if (!left.starts_with('#') && !startsWithKeyword(left)) return quotedCell(left) + "\t";
-    return "\t" + left + "\t=";
+    if (left.empty()) return right.empty() ? "=" : joined({"= ", right});
+    if (plainLeft(left)) return right.empty() ? joined({left, " ="}) : joined({left, " = ", right});
+    if (!right.empty()) return joined({"\t", quotedCell(left), "\t", quotedCell(right)});
+    if (!left.starts_with('#') && !startsWithKeyword(left)) return joined({quotedCell(left), "\t"});
+    return joined({"\t", left, "\t="});
 }
 
 class Writer {
@@ -68,8 +76,8 @@ class Writer {
         written_.sources.push_back(place);
     }
     void entry(const char* keyword, std::string_view value, DraftPlace place) {
-        std::string text = std::string(keyword) + ":";
-        if (!value.empty()) text += " " + oneLine(value);
+        std::string text = joined({keyword, ":"});
+        if (!value.empty()) text += joined({" ", oneLine(value)});
         line(std::move(text), place);
     }
     void blank() {

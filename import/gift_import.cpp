@@ -167,8 +167,8 @@ ImportResult importGift(std::string_view bytes) {
         }
     }
     if (skipped > 0) {
-        result.notes.push_back(decimalText(skipped) +
-                               " въпроса от други видове (не за свързване) са пропуснати.");
+        result.notes.push_back(
+            "Пропуснати въпроси от други видове (не за свързване): " + decimalText(skipped) + ".");
     }
     if (matching == 0 && result.problems.empty())
         result.problems.push_back({0, {}, "Във файла няма въпрос за свързване ({ =… -> … })."});

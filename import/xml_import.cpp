@@ -113,13 +113,13 @@ ImportResult importMoodleXml(std::string_view bytes, std::optional<int> question
             {0, {}, "Във файла няма въпрос за свързване (<question type=\"matching\">)."});
     }
     if (others > 0)
-        result.notes.push_back(decimalText(others) + " въпроса от други видове са пропуснати.");
+        result.notes.push_back("Пропуснати въпроси от други видове: " + decimalText(others) + ".");
     if (images > 0)
-        result.notes.push_back(decimalText(images) +
-                               " подвъпроса имат картина, която не се внася; само текстът.");
+        result.notes.push_back(
+            "Подвъпроси с картина (внася се само текстът им): " + decimalText(images) + ".");
     if (!question && matching > 1)
-        result.notes.push_back("Всички " + decimalText(matching) +
-                               " въпроса за свързване са внесени като един тест.");
+        result.notes.push_back("Въпросите за свързване (" + decimalText(matching) +
+                               ") са внесени като един тест; --question N избира един.");
     return result;
 }
 
