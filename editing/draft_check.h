@@ -13,9 +13,19 @@
 
 namespace zor::editing {
 
+// A line of the written file that a message names ("вече е в левия списък (ред 5)"): the
+// field it holds, and where in the message its words stand, for the window (or the
+// import) to name the row as the teacher sees it instead.
+struct CitedLine {
+    DraftPlace place;
+    std::size_t at = 0;      // byte offset of "ред N" in the message
+    std::size_t length = 0;  // of "ред N"
+};
+
 struct DraftProblem {
     std::optional<DraftPlace> place;  // nothing: the test as a whole
     std::string message;              // Bulgarian, as --check says it
+    std::optional<CitedLine> cited;
 };
 
 // Every problem of the draft as the reader finds it, and the texts no line can carry.

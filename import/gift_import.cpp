@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "content/numeric.h"
 #include "content/text.h"
 #include "import/html_text.h"
@@ -27,7 +29,11 @@ std::vector<Question> questionsOf(std::string_view text) {
         rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
         if (line.ends_with('\r')) line.remove_suffix(1);
         const std::string_view trimmed = trimBlanks(line);
-        if (trimmed.starts_with("//")) continue;
+        if (trimmed.starts_with("//")) {
+            // Kept as an empty line, so that lines inside a question keep their numbers.
+            if (current) current->text += '\n';
+            continue;
+        }
         if (trimmed.empty()) {
             // A blank line inside the braces does not end the question.
             if (current && current->text.find('{') != std::string::npos &&
@@ -157,11 +163,19 @@ ImportResult importGift(std::string_view bytes) {
                      {},
                      "Отговорът „" + giftText(answer) + "“ няма „->“ между двата израза."});
             } else {
-                result.draft.rows.push_back({giftText(answer.substr(0, arrow)),
-                                             giftText(answer.substr(arrow + 2)),
-                                             {},
-                                             {},
-                                             {}});
+                // The answer's own line: the question's lines are all kept in its text.
+                const auto before = static_cast<std::size_t>(answer.data() - question.text.data());
+                const int line =
+                    question.line +
+                    static_cast<int>(std::count(
+                        question.text.begin(),
+                        question.text.begin() + static_cast<std::ptrdiff_t>(before), '\n'));
+                result.addRow({giftText(answer.substr(0, arrow)),
+                               giftText(answer.substr(arrow + 2)),
+                               {},
+                               {},
+                               {}},
+                              {line, {}, {}});
             }
             at = next;
         }

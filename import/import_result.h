@@ -20,12 +20,20 @@ struct ImportProblem {
     std::string message;  // Bulgarian
 };
 
+// Where a row of the draft came from: the file's line or element (no message).
+using RowOrigin = ImportProblem;
+
 struct ImportResult {
     TestDraft draft;
+    std::vector<RowOrigin> origins;  // origins[r]: the source of draft.rows[r]
     std::vector<ImportProblem> problems;
     std::vector<std::string> notes;  // Bulgarian
 
     bool ok() const { return problems.empty(); }
+    void addRow(DraftRow row, RowOrigin origin) {
+        draft.rows.push_back(std::move(row));
+        origins.push_back(std::move(origin));
+    }
 };
 
 // "ред 3: ..." or "<question> 2: ..." as a person reads it.

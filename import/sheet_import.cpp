@@ -87,7 +87,7 @@ void addRows(ImportResult& result, const std::vector<Record>& records,
         DraftRow row;
         row.left = std::move(pair[0]);
         row.right = std::move(pair[1]);
-        result.draft.rows.push_back(std::move(row));
+        result.addRow(std::move(row), {line, {}, {}});
     }
     if (result.draft.rows.empty() && result.problems.empty())
         result.problems.push_back({0, {}, "Във файла няма нито един попълнен ред."});

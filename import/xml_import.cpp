@@ -100,7 +100,7 @@ ImportResult importMoodleXml(std::string_view bytes, std::optional<int> question
                                            "Подвъпросът няма отговор (<answer><text>)."});
                 continue;
             }
-            result.draft.rows.push_back(std::move(row));
+            result.addRow(std::move(row), {0, where + ", " + elementName("subquestion", sub), {}});
         }
     }
     if (question && (*question < 1 || *question > matching)) {
@@ -165,7 +165,7 @@ ImportResult importKvtml(std::string_view bytes, int left, int right) {
                                    ": думата е само на единия език.");
         }
         if (row.left.empty() || row.right.empty()) row.picture.clear();
-        result.draft.rows.push_back(std::move(row));
+        result.addRow(std::move(row), {0, elementName("entry", number), {}});
     }
     if (result.draft.rows.empty())
         result.problems.push_back({0, "<entries>", "Речникът няма нито една дума."});

@@ -71,7 +71,11 @@ row "import a GIFT file" 0 "Пропуснати въпроси от други 
 row "the imported GIFT file passes the check" 0 "^$" --check quiz.zor
 row "import a quote never closed" 1 "^open-quote\.csv:2: Кавичката, която отваря клетка" \
     --import open-quote.csv
-row "import a repeated expression" 1 "repeated\.zor не е записан" --import repeated.csv
+row "import a repeated expression" 1 \
+    "^repeated\.csv:2: Изразът „a“ вече е в левия списък \(ред 1\)\." --import repeated.csv
+row "a repeated expression writes nothing" 1 "repeated\.zor не е записан" --import repeated.csv
+truncate -s 100M "$work/big.csv"
+row "import 100 MB" 1 "big\.csv: файлът е по-голям от 16 MiB" --import big.csv
 row "import an unknown format" 1 "notes\.odt: форматът не е познат" --import notes.odt
 row "import a missing file" 1 "^zor-test: липсва\.csv: " --import липсва.csv
 row "import without a file" 64 "след --import липсва файлът" --import

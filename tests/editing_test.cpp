@@ -168,6 +168,16 @@ TEST(DraftCheck, LeadsEveryProblemToItsField) {
         EXPECT_EQ(problems[i].place, expected[i].place);
         EXPECT_TRUE(problems[i].message.starts_with(expected[i].messageStart));
     }
+    // "(ред N)" in the repeated expression's message: the line of row 0, where it came first.
+    const DraftProblem& repeated = problems[4];
+    ASSERT_TRUE(repeated.cited);
+    EXPECT_EQ(repeated.cited->place, (DraftPlace{DraftField::Pair, 0}));
+    const std::vector<std::optional<DraftPlace>> sources = writeZorFile(d).sources;
+    const auto line = std::find(sources.begin(), sources.end(), DraftPlace{DraftField::Pair, 0}) -
+                      sources.begin() + 1;
+    EXPECT_EQ(repeated.message.substr(repeated.cited->at, repeated.cited->length),
+              "ред " + std::to_string(line));
+    EXPECT_FALSE(problems[1].cited);
 }
 
 TEST(DraftCheck, ProblemsOfTheWholeTestHaveNoField) {

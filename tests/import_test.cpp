@@ -97,6 +97,25 @@ TEST(Importers, ReadTheSampleFiles) {
     }
 }
 
+// Each row names where it came from, so that a problem of the test names the file's place.
+TEST(Importers, EveryRowKnowsItsLineOrElement) {
+    const auto lines = [](const ImportResult& r) {
+        std::vector<int> out;
+        for (const RowOrigin& o : r.origins)
+            out.push_back(o.line);
+        return out;
+    };
+    EXPECT_EQ(lines(importSheet(sample("sheet-comma.csv"))), (std::vector<int>{1, 2, 3, 4, 6}));
+    EXPECT_EQ(lines(importFlashCards(sample("flashcards.txt"))), (std::vector<int>{5, 6, 7}));
+    const ImportResult gift = importGift(sample("quiz.gift"));
+    EXPECT_EQ(lines(gift), (std::vector<int>{5, 6, 7, 14, 15, 16, 17}));
+    const ImportResult moodle = importMoodleXml(sample("moodle.xml"));
+    ASSERT_EQ(moodle.origins.size(), 5u);
+    EXPECT_EQ(moodle.origins[2].element, "<question> 1, <subquestion> 3");
+    EXPECT_EQ(moodle.origins[3].element, "<question> 2, <subquestion> 1");
+    EXPECT_EQ(importKvtml(sample("vocabulary.kvtml")).origins[1].element, "<entry> 2");
+}
+
 TEST(Importers, MoodleXmlChoosesOneQuestionByNumber) {
     const std::string bytes = sample("moodle.xml");
     const ImportResult second = importMoodleXml(bytes, 2);

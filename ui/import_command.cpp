@@ -21,12 +21,21 @@ QString fromUtf8(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QString placeText(const TestDraft& draft, const DraftPlace& place) {
-    if (place.row < 0 || static_cast<std::size_t>(place.row) >= draft.rows.size()) return QString();
-    const DraftRow& row = draft.rows[static_cast<std::size_t>(place.row)];
-    return QStringLiteral("двойка %1 („%2“ – „%3“): ")
-        .arg(place.row + 1)
-        .arg(fromUtf8(row.left), fromUtf8(row.right));
+// "FILE:LINE: " or "FILE: <element>: ", as --check names a place.
+QString whereText(const QString& file, const import::ImportProblem& where) {
+    QString text = file + QLatin1Char(':');
+    if (where.line > 0) text += QString::number(where.line) + QLatin1Char(':');
+    if (!where.element.empty())
+        text += QLatin1Char(' ') + fromUtf8(where.element) + QLatin1Char(':');
+    return text + QLatin1Char(' ');
+}
+
+// The imported file's line or element that a problem of the test comes from.
+QString placeText(const QString& file, const import::ImportResult& result,
+                  const std::optional<DraftPlace>& place) {
+    if (!place || place->row < 0 || static_cast<std::size_t>(place->row) >= result.origins.size())
+        return file + QStringLiteral(": ");
+    return whereText(file, result.origins[static_cast<std::size_t>(place->row)]);
 }
 
 // Pictures named relative to the imported file, made relative to the written one; those
@@ -85,12 +94,8 @@ int importTestFile(const ImportRequest& request) {
             result = import::importFile(*format, view);
     }
     for (const import::ImportProblem& problem : result.problems) {
-        QString where = request.input + QLatin1Char(':');
-        if (problem.line > 0) where += QString::number(problem.line) + QLatin1Char(':');
-        if (!problem.element.empty())
-            where += QLatin1Char(' ') + fromUtf8(problem.element) + QLatin1Char(':');
         print(Stream::Output,
-              where + QLatin1Char(' ') + fromUtf8(problem.message) + QLatin1Char('\n'));
+              whereText(request.input, problem) + fromUtf8(problem.message) + QLatin1Char('\n'));
     }
     if (!result.ok()) return kExitBadTestFile;
     for (const std::string& note : result.notes)
@@ -109,10 +114,18 @@ int importTestFile(const ImportRequest& request) {
     const std::vector<editing::DraftProblem> problems =
         editing::checkDraft(result.draft, QFileInfo(output).completeBaseName().toStdString());
     for (const editing::DraftProblem& problem : problems) {
-        print(Stream::Output,
-              request.input + QStringLiteral(": ") +
-                  (problem.place ? placeText(result.draft, *problem.place) : QString()) +
-                  fromUtf8(problem.message) + QLatin1Char('\n'));
+        std::string message = problem.message;
+        // A line of the written file named in the message is named as the imported one.
+        if (problem.cited &&
+            static_cast<std::size_t>(problem.cited->place.row) < result.origins.size()) {
+            const import::RowOrigin& origin =
+                result.origins[static_cast<std::size_t>(problem.cited->place.row)];
+            message.replace(
+                problem.cited->at, problem.cited->length,
+                origin.line > 0 ? "ред " + std::to_string(origin.line) : origin.element);
+        }
+        print(Stream::Output, placeText(request.input, result, problem.place) + fromUtf8(message) +
+                                  QLatin1Char('\n'));
     }
     if (!problems.empty()) {
         return fail(QStringLiteral("тестът има грешки; %1 не е записан.").arg(output));
