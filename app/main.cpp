@@ -8,6 +8,7 @@
 #include "launch/console.h"
 #include "test_window/zor.h"
 #include "ui/command_line.h"
+#include "ui/import_command.h"
 #include "ui/toolkit_translation.h"
 #include "ui/zor_file_loader.h"
 #include "ui/zor_window_view.h"
@@ -98,6 +99,12 @@ int main(int argc, char** argv) {
             return wrongCommandLine(command.error);
         case CommandLine::Action::Check:
             return checkTestFile(toolkitArgc, argv, command.file);
+        case CommandLine::Action::Import: {
+            const QCoreApplication app(toolkitArgc, argv);
+            return zor::ui::importTestFile({command.file, command.output, command.force,
+                                            command.question, command.leftLanguage,
+                                            command.rightLanguage});
+        }
         default:
             break;
     }

@@ -840,6 +840,11 @@ std::optional<ZorFileProblem> csvProblem(std::string_view text) {
 
 }  // namespace
 
+bool startsWithKeyword(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    return colon != std::string_view::npos && keyNamed(text.substr(0, colon)) != nullptr;
+}
+
 void addProblem(std::vector<ZorFileProblem>& problems, int line, std::string message) {
     std::optional<int> capLine;
     if (!problems.empty() && problems.back().message == kTooManyProblems) {

@@ -60,6 +60,10 @@ struct ZorFileReading {
 // Reads a test file. `defaultTitle` is the window caption when the file gives no title.
 ZorFileReading readZorFile(std::string_view bytes, std::string_view defaultTitle);
 
+// True when the text up to its first `:` is a keyword (any letter case, either language),
+// as the reader tells a keyword line from a pair line.
+bool startsWithKeyword(std::string_view text);
+
 // Adds a problem in line order, keeping the list sorted; used by the picture checks too.
 // The list never grows beyond kMaxProblems: it keeps the problems of the first lines and
 // ends with kTooManyProblems at the first line left out.

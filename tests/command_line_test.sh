@@ -51,6 +51,39 @@ row "no display" 69 "^zor-test: няма дисплей .*DISPLAY.*"
 row "no display for a file" 69 "xvfb-run -a zor-test" "$good"
 row "a file named like an option, no display" 69 "няма дисплей" -- -x
 
+# --import, without a display: a written file passes --check; nothing is overwritten
+# without --force; a file with problems is named with its line and nothing is written.
+samples="$source_dir/tests/data/import"
+cp "$samples/sheet-comma.csv" "$samples/moodle.xml" "$samples/quiz.gift" "$work/"
+printf 'a,b\n"c,d\ne,f\n' >"$work/open-quote.csv"
+printf 'a;b\na;c\n' >"$work/repeated.csv"
+printf 'x' >"$work/notes.odt"
+row "import a sheet" 0 "^Записан е \./sheet-comma\.zor \(редове с изрази: 5\)\.$" \
+    --import sheet-comma.csv
+row "the imported sheet passes the check" 0 "^$" --check sheet-comma.zor
+row "import over a file" 1 "sheet-comma\.zor вече съществува; за да бъде заменен, добавете --force" \
+    --import sheet-comma.csv
+row "import over a file with force" 0 "^Записан е" --import sheet-comma.csv --force
+row "import one Moodle question" 0 "^Записан е reki\.zor" \
+    --import moodle.xml --question 2 -o reki.zor
+row "the imported question passes the check" 0 "^$" --check reki.zor
+row "import a GIFT file" 0 "Пропуснати въпроси от други видове" --import quiz.gift -o quiz.zor
+row "the imported GIFT file passes the check" 0 "^$" --check quiz.zor
+row "import a quote never closed" 1 "^open-quote\.csv:2: Кавичката, която отваря клетка" \
+    --import open-quote.csv
+row "import a repeated expression" 1 \
+    "^repeated\.csv:2: Изразът „a“ вече е в левия списък \(ред 1\)\." --import repeated.csv
+row "a repeated expression writes nothing" 1 "repeated\.zor не е записан" --import repeated.csv
+truncate -s 100M "$work/big.csv"
+row "import 100 MB" 1 "big\.csv: файлът е по-голям от 16 MiB" --import big.csv
+row "import an unknown format" 1 "notes\.odt: форматът не е познат" --import notes.odt
+row "import a missing file" 1 "^zor-test: липсва\.csv: " --import липсва.csv
+row "import without a file" 64 "след --import липсва файлът" --import
+row "import two files" 64 "--import внася точно един файл" --import a.csv b.csv
+row "output without import" 64 "^zor-test: --output се използва само с --import$" -o x.zor
+row "question zero" 64 "--question иска номер" --import moodle.xml --question 0
+row "one language twice" 64 "--languages иска два различни номера" --import a.kvtml --languages 1,1
+
 # "--" ends Qt's options too: a file named "-style=bogus" is opened as a test, and Qt never
 # hears of a style. The window's error dialog waits for a click, so the run is stopped once
 # the file's problem is on standard error.

@@ -13,8 +13,9 @@ set -euo pipefail
 
 build=(cmake ninja-build pkg-config)
 # The core's Unicode data (character classes, normalisation) comes from utf8proc; result
-# records are JSON, read and written with nlohmann-json (header-only).
-core=("${build[@]}" libutf8proc-dev nlohmann-json3-dev)
+# records are JSON, read and written with nlohmann-json (header-only); the importers read
+# XML with pugixml.
+core=("${build[@]}" libutf8proc-dev nlohmann-json3-dev libpugixml-dev)
 # qt6-translations-l10n: Qt's own texts in Bulgarian.
 program=("${core[@]}" g++ qt6-base-dev libgl-dev fonts-liberation qt6-translations-l10n)
 packages=()

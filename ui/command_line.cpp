@@ -56,6 +56,8 @@ QString parseError(const QCommandLineParser& parser, const QStringList& argument
     const QString last = options.isEmpty() ? QString() : options.back();
     if (optionName(last) == QLatin1String("check"))
         return QStringLiteral("след --check липсва файлът за проверка");
+    if (optionName(last) == QLatin1String("import"))
+        return QStringLiteral("след --import липсва файлът за внасяне");
     return QStringLiteral("след %1 липсва стойност").arg(last);
 }
 
@@ -68,7 +70,18 @@ QString spelled(const QString& name) {
 
 CommandLine parseCommandLine(const QStringList& arguments) {
     using Action = CommandLine::Action;
-    const auto wrong = [](const QString& error) { return CommandLine{Action::Wrong, {}, error}; };
+    const auto wrong = [](const QString& error) {
+        CommandLine command;
+        command.action = Action::Wrong;
+        command.error = error;
+        return command;
+    };
+    const auto only = [](Action action, const QString& file = {}) {
+        CommandLine command;
+        command.action = action;
+        command.file = file;
+        return command;
+    };
 
     QCommandLineParser parser;
     // Qt's options are words after one dash; so are -h and the rest here.
@@ -76,7 +89,14 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption check(QStringLiteral("check"), QString(), QStringLiteral("FILE"));
-    parser.addOptions({help, version, check});
+    const QCommandLineOption import(QStringLiteral("import"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
+                                    QString(), QStringLiteral("OUT"));
+    const QCommandLineOption force(QStringLiteral("force"));
+    const QCommandLineOption question(QStringLiteral("question"), QString(), QStringLiteral("N"));
+    const QCommandLineOption languages(QStringLiteral("languages"), QString(),
+                                       QStringLiteral("L,R"));
+    parser.addOptions({help, version, check, import, output, force, question, languages});
     for (const ToolkitOption& toolkit : kToolkitOptions) {
         QCommandLineOption option(QLatin1String(toolkit.name));
         if (toolkit.takesValue) option.setValueName(QStringLiteral("VALUE"));
@@ -90,22 +110,57 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     QStringList own;
     for (const QString& name : parser.optionNames()) {
         if (help.names().contains(name) || version.names().contains(name) ||
-            check.names().contains(name))
+            check.names().contains(name) || import.names().contains(name))
             own << spelled(name);
+    }
+    // The import's own options mean nothing without it.
+    for (const QCommandLineOption* option : {&output, &force, &question, &languages}) {
+        if (parser.isSet(*option) && !parser.isSet(import)) {
+            return wrong(QStringLiteral("%1 се използва само с --import")
+                             .arg(spelled(option->names().back())));
+        }
     }
     const QStringList files = parser.positionalArguments();
     if (own.size() > 1)
         return wrong(
             QStringLiteral("опциите %1 не се съчетават").arg(own.join(QLatin1String(", "))));
     if (own.size() == 1 && !files.isEmpty()) {
+        if (own.front() == QLatin1String("--check"))
+            return wrong(QStringLiteral("--check проверява точно един файл"));
+        if (own.front() == QLatin1String("--import"))
+            return wrong(QStringLiteral("--import внася точно един файл"));
         return wrong(
-            own.front() == QLatin1String("--check")
-                ? QStringLiteral("--check проверява точно един файл")
-                : QStringLiteral("излишен аргумент след %1: %2").arg(own.front(), files.front()));
+            QStringLiteral("излишен аргумент след %1: %2").arg(own.front(), files.front()));
     }
-    if (parser.isSet(help)) return {Action::Help, {}, {}};
-    if (parser.isSet(version)) return {Action::Version, {}, {}};
-    if (parser.isSet(check)) return {Action::Check, parser.value(check), {}};
+    if (parser.isSet(help)) return only(Action::Help);
+    if (parser.isSet(version)) return only(Action::Version);
+    if (parser.isSet(check)) return only(Action::Check, parser.value(check));
+    if (parser.isSet(import)) {
+        CommandLine command = only(Action::Import, parser.value(import));
+        command.output = parser.value(output);
+        command.force = parser.isSet(force);
+        if (parser.isSet(question)) {
+            bool number = false;
+            const int n = parser.value(question).toInt(&number);
+            if (!number || n < 1)
+                return wrong(QStringLiteral("--question иска номер на въпрос от 1 нагоре"));
+            command.question = n;
+        }
+        if (parser.isSet(languages)) {
+            const QStringList ids = parser.value(languages).split(QLatin1Char(','));
+            bool left = false;
+            bool right = false;
+            if (ids.size() == 2) {
+                command.leftLanguage = ids[0].toInt(&left);
+                command.rightLanguage = ids[1].toInt(&right);
+            }
+            if (!left || !right || command.leftLanguage < 0 || command.rightLanguage < 0 ||
+                command.leftLanguage == command.rightLanguage)
+                return wrong(
+                    QStringLiteral("--languages иска два различни номера на езици, например 0,1"));
+        }
+        return command;
+    }
     if (files.size() > 1) return wrong(QStringLiteral("може да се отвори само един файл"));
 
     CommandLine command;
@@ -122,23 +177,33 @@ QString usageText() {
     return QStringLiteral(
         "Употреба: zor-test [--] [ФАЙЛ]\n"
         "          zor-test --check ФАЙЛ\n"
+        "          zor-test --import ФАЙЛ [-o ИЗХОД.zor] [--force]\n"
         "Релационен тест. Без ФАЙЛ провежда вградения тест „Билки в България“,\n"
         "с ФАЙЛ провежда теста от файла (*.zor; форматът е описан в test-file.md).\n"
         "\n"
         "  --check ФАЙЛ   проверява файла без дисплей и извежда всяка грешка като\n"
         "                 ФАЙЛ:РЕД: съобщение\n"
+        "  --import ФАЙЛ  прави файл с тест от таблица (.csv, .tsv, .txt), износ на\n"
+        "                 карти (.txt), въпроси за свързване (.gift, Moodle .xml) или\n"
+        "                 речник (.kvtml), без дисплей; записва го до ФАЙЛ с\n"
+        "                 разширение .zor или в:\n"
+        "  -o, --output ИЗХОД  къде да се запише тестът\n"
+        "  --force        заменя съществуващ файл (иначе отказва)\n"
+        "  --question N   само N-тият въпрос за свързване от Moodle XML (иначе всички)\n"
+        "  --languages Л,Д  номерата на левия и десния език в .kvtml (вградено 0,1)\n"
         "  -h, --help     тази помощ\n"
         "  --version      версията на програмата\n"
         "  --             край на опциите (пред ФАЙЛ, чието име започва с тире)\n"
         "Стандартните опции на Qt (-platform, -style, -reverse и др.) са преди --.\n"
         "\n"
-        "Код при завършване: 0 успех; 1 файлът с тест има грешки; 2 грешка по време\n"
-        "на теста; 64 грешен команден ред; 69 няма дисплей.\n"
+        "Код при завършване: 0 успех; 1 файлът има грешки (при --import нищо не е\n"
+        "записано); 2 грешка по време на теста; 64 грешен команден ред; 69 няма дисплей.\n"
         "\n"
         "Usage: zor-test [--] [FILE] | zor-test --check FILE | zor-test --help | zor-test "
         "--version\n"
-        "Exit status: 0 success, 1 bad test file, 2 run-time error, 64 wrong command line,\n"
-        "69 no display.\n");
+        "       zor-test --import FILE [-o OUT.zor] [--force] [--question N] [--languages L,R]\n"
+        "Exit status: 0 success, 1 bad test file (nothing written by --import),\n"
+        "2 run-time error, 64 wrong command line, 69 no display.\n");
 }
 
 QString versionText() {

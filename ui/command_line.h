@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace zor::ui {
 
@@ -9,15 +10,23 @@ namespace zor::ui {
 //   zor-test [--] [FILE]     the built-in test, or the test in FILE ("--" before a name
 //                            that starts with a dash)
 //   zor-test --check FILE    check FILE without a display
+//   zor-test --import FILE [-o OUT.zor] [--force] [--question N] [--languages L,R]
+//                            make a test file of a sheet, a quiz or a vocabulary file
 //   zor-test --help | -h | --version
 // Qt's documented options of every application (-platform NAME, -style NAME, -reverse, ...)
 // may come before "--"; Qt takes them itself.
 struct CommandLine {
-    enum class Action { RunBuiltIn, RunFile, Check, Help, Version, Wrong };
+    enum class Action { RunBuiltIn, RunFile, Check, Import, Help, Version, Wrong };
     Action action = Action::RunBuiltIn;
     QString file;
     QString error;              // for Wrong, in Bulgarian
     bool displayNamed = false;  // -platform or -display tells Qt where the window goes
+    // --import only.
+    QString output;
+    bool force = false;
+    std::optional<int> question;
+    int leftLanguage = 0;
+    int rightLanguage = 1;
 };
 
 // All the arguments but the program's name, Qt's options and those after "--" included.

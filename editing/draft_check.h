@@ -1,0 +1,36 @@
+#pragma once
+
+// The live check of an edited test: the draft is written as a test file and read back by
+// the test-file reader, so the editor shows exactly the rules and messages of `--check`;
+// each problem is led back from its line to the field it came from.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/zor_writer.h"
+
+namespace zor::editing {
+
+// A line of the written file that a message names ("вече е в левия списък (ред 5)"): the
+// field it holds, and where in the message its words stand, for the window (or the
+// import) to name the row as the teacher sees it instead.
+struct CitedLine {
+    DraftPlace place;
+    std::size_t at = 0;      // byte offset of "ред N" in the message
+    std::size_t length = 0;  // of "ред N"
+};
+
+struct DraftProblem {
+    std::optional<DraftPlace> place;  // nothing: the test as a whole
+    std::string message;              // Bulgarian, as --check says it
+    std::optional<CitedLine> cited;
+};
+
+// Every problem of the draft as the reader finds it, and the texts no line can carry.
+// `defaultTitle` is the caption when the draft has no title (the file's name). Pictures
+// are only named here; whether their files can be read is the window's check.
+std::vector<DraftProblem> checkDraft(const TestDraft& draft, std::string_view defaultTitle);
+
+}  // namespace zor::editing

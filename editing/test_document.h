@@ -1,0 +1,85 @@
+#pragma once
+
+// The test a teacher edits: a draft (content/zor_writer.h) changed only through operations
+// that each push one command on an undo history, in the shape of Qt's undo framework
+// (a command knows how to do and undo itself; a new command drops what was undone).
+// The window shows the draft and calls these operations; it holds no state of its own.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/zor_writer.h"
+
+namespace zor::editing {
+
+class Command {
+  public:
+    virtual ~Command() = default;
+    virtual void redo(TestDraft& draft) = 0;
+    virtual void undo(TestDraft& draft) = 0;
+    // What the command did, for "Отмени …" in a menu; Bulgarian.
+    virtual std::string text() const = 0;
+};
+
+class UndoHistory {
+  public:
+    // Does the command and keeps it for undo; what was undone is dropped.
+    void push(TestDraft& draft, std::unique_ptr<Command> command);
+    bool canUndo() const { return done_ > 0; }
+    bool canRedo() const { return done_ < commands_.size(); }
+    void undo(TestDraft& draft);
+    void redo(TestDraft& draft);
+    std::string undoText() const;
+    std::string redoText() const;
+    // True when the draft is as it was at the last setClean() (as saved).
+    bool isClean() const { return clean_ && *clean_ == done_; }
+    void setClean() { clean_ = done_; }
+
+  private:
+    std::vector<std::unique_ptr<Command>> commands_;
+    std::size_t done_ = 0;
+    std::optional<std::size_t> clean_ = 0;
+};
+
+// A row's single-line fields.
+enum class RowText { Left, Right, Picture, PictureDescription };
+
+class TestDocument {
+  public:
+    TestDocument() = default;
+    explicit TestDocument(TestDraft draft) : draft_(std::move(draft)) {}
+
+    const TestDraft& draft() const { return draft_; }
+    UndoHistory& history() { return history_; }
+    const UndoHistory& history() const { return history_; }
+    void undo() { history_.undo(draft_); }
+    void redo() { history_.redo(draft_); }
+
+    // Each operation is one step of the history; one that changes nothing adds none.
+    void setTitle(std::string title);
+    void setInstructions(std::vector<std::string> lines);
+    void setLayout(int entry, std::optional<int> twips);
+    void setRowText(int row, RowText field, std::string text);
+    void setExplanation(int row, std::vector<std::string> lines);
+    void insertRows(int at, std::vector<DraftRow> rows);
+    void removeRows(int at, int count);
+    void moveRow(int from, int to);
+    // Pastes a block copied from a sheet: a line a row, its first two cells (tabs between
+    // them; a quoted cell as a sheet writes it) the left and right expressions. Returns the
+    // number of rows added.
+    int pasteRows(int at, std::string_view block);
+
+  private:
+    void push(std::unique_ptr<Command> command) { history_.push(draft_, std::move(command)); }
+
+    TestDraft draft_;
+    UndoHistory history_;
+};
+
+// The rows of a block copied from a sheet (see TestDocument::pasteRows).
+std::vector<DraftRow> rowsOfBlock(std::string_view block);
+
+}  // namespace zor::editing

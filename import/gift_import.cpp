@@ -1,0 +1,192 @@
+#include <algorithm>
+
+#include "content/numeric.h"
+#include "content/text.h"
+#include "import/html_text.h"
+#include "import/importers.h"
+
+// GIFT: questions separated by blank lines, `//` comment lines, `::title::` before the
+// text, the answers in `{…}`, `\` before ~ = # { } : taking the character as text. A
+// matching question's answers are `=left -> right`; `= -> right` is a right expression
+// without a partner. Other questions are left out with a note.
+
+namespace zor::import {
+namespace {
+
+struct Question {
+    int line;  // where it starts
+    std::string text;
+};
+
+// The text's questions, comment lines dropped.
+std::vector<Question> questionsOf(std::string_view text) {
+    std::vector<Question> questions;
+    std::optional<Question> current;
+    int number = 1;
+    for (std::string_view rest = text; !rest.empty(); ++number) {
+        const std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        const std::string_view trimmed = trimBlanks(line);
+        if (trimmed.starts_with("//")) {
+            // Kept as an empty line, so that lines inside a question keep their numbers.
+            if (current) current->text += '\n';
+            continue;
+        }
+        if (trimmed.empty()) {
+            // A blank line inside the braces does not end the question.
+            if (current && current->text.find('{') != std::string::npos &&
+                current->text.find('}') == std::string::npos) {
+                current->text += '\n';
+                continue;
+            }
+            if (current) questions.push_back(std::move(*current));
+            current.reset();
+            continue;
+        }
+        if (!current) current = Question{number, {}};
+        current->text += line;
+        current->text += '\n';
+    }
+    if (current) questions.push_back(std::move(*current));
+    return questions;
+}
+
+// Position of the first `c` not escaped with `\`, from `from`.
+std::size_t findUnescaped(std::string_view s, char c, std::size_t from = 0) {
+    for (std::size_t i = from; i < s.size(); ++i) {
+        if (s[i] == '\\') {
+            ++i;
+            continue;
+        }
+        if (s[i] == c) return i;
+    }
+    return std::string_view::npos;
+}
+
+// The text with escapes taken and its format marker dropped (HTML made plain).
+std::string giftText(std::string_view raw) {
+    std::string_view s = trimBlanks(raw);
+    bool html = false;
+    if (s.starts_with('[')) {
+        const std::size_t end = s.find(']');
+        const std::string_view marker = s.substr(0, end == std::string_view::npos ? 0 : end + 1);
+        if (marker == "[html]" || marker == "[moodle]" || marker == "[plain]" ||
+            marker == "[markdown]") {
+            html = marker == "[html]" || marker == "[moodle]";
+            s.remove_prefix(marker.size());
+        }
+    }
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) {
+            const char next = s[++i];
+            if (next == 'n') {
+                out += ' ';
+            } else {
+                // An escaped `<` or `&` is text, not HTML.
+                if (html && (next == '<' || next == '&'))
+                    out += next == '<' ? "&lt;" : "&amp;";
+                else
+                    out += next;
+            }
+            continue;
+        }
+        out += s[i];
+    }
+    return html ? plainTextOfHtml(out) : oneLineText(out);
+}
+
+}  // namespace
+
+ImportResult importGift(std::string_view bytes) {
+    ImportResult result;
+    if (bytes.size() > kMaxImportBytes) {
+        result.problems.push_back({0, {}, "Файлът е по-голям от 16 MiB."});
+        return result;
+    }
+    const DecodedText decoded = decodeText(bytes);
+    if (decoded.fault != DecodingFault::None) {
+        result.problems.push_back({decoded.faultLine, {}, "Файлът не е текст в UTF-8."});
+        return result;
+    }
+    int skipped = 0;
+    int matching = 0;
+    for (const Question& question : questionsOf(decoded.text)) {
+        std::string_view q = question.text;
+        if (trimBlanks(q).starts_with("$CATEGORY:")) continue;
+        std::string title;
+        if (trimBlanks(q).starts_with("::")) {
+            q = trimBlanks(q).substr(2);
+            const std::size_t end = q.find("::");
+            if (end == std::string_view::npos) {
+                result.problems.push_back({question.line, {}, "Заглавието „::…“ не е затворено."});
+                continue;
+            }
+            title = giftText(q.substr(0, end));
+            q.remove_prefix(end + 2);
+        }
+        const std::size_t open = findUnescaped(q, '{');
+        const std::size_t close = open == std::string_view::npos ? std::string_view::npos
+                                                                 : findUnescaped(q, '}', open + 1);
+        if (open == std::string_view::npos) {
+            ++skipped;  // a description, not a question
+            continue;
+        }
+        if (close == std::string_view::npos) {
+            result.problems.push_back(
+                {question.line, {}, "Отговорите след „{“ не завършват с „}“."});
+            continue;
+        }
+        const std::string_view answers = q.substr(open + 1, close - open - 1);
+        if (answers.find("->") == std::string_view::npos) {
+            ++skipped;
+            continue;
+        }
+        ++matching;
+        if (result.draft.title.empty()) result.draft.title = title;
+        const std::string text =
+            giftText(std::string(q.substr(0, open)) + " " + std::string(q.substr(close + 1)));
+        if (!text.empty()) result.draft.instructions.push_back(text);
+        // Each answer starts at an unescaped `=`; general feedback (`####`) ends them.
+        std::string_view list = answers.substr(0, std::min(answers.size(), answers.find("####")));
+        std::size_t at = findUnescaped(list, '=');
+        while (at != std::string_view::npos) {
+            const std::size_t next = findUnescaped(list, '=', at + 1);
+            const std::string_view answer = list.substr(
+                at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
+            const std::size_t arrow = answer.find("->");
+            if (arrow == std::string_view::npos) {
+                result.problems.push_back(
+                    {question.line,
+                     {},
+                     "Отговорът „" + giftText(answer) + "“ няма „->“ между двата израза."});
+            } else {
+                // The answer's own line: the question's lines are all kept in its text.
+                const auto before = static_cast<std::size_t>(answer.data() - question.text.data());
+                const int line =
+                    question.line +
+                    static_cast<int>(std::count(
+                        question.text.begin(),
+                        question.text.begin() + static_cast<std::ptrdiff_t>(before), '\n'));
+                result.addRow({giftText(answer.substr(0, arrow)),
+                               giftText(answer.substr(arrow + 2)),
+                               {},
+                               {},
+                               {}},
+                              {line, {}, {}});
+            }
+            at = next;
+        }
+    }
+    if (skipped > 0) {
+        result.notes.push_back(
+            "Пропуснати въпроси от други видове (не за свързване): " + decimalText(skipped) + ".");
+    }
+    if (matching == 0 && result.problems.empty())
+        result.problems.push_back({0, {}, "Във файла няма въпрос за свързване ({ =… -> … })."});
+    return result;
+}
+
+}  // namespace zor::import

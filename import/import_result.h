@@ -1,0 +1,42 @@
+#pragma once
+
+// What an importer gives: a draft of a test (content/zor_writer.h), or the problems that
+// kept it from one, each naming the file's line or element; and notes about what was left
+// out on the way (other kinds of questions, sound references, ...).
+
+#include <string>
+#include <vector>
+
+#include "content/zor_writer.h"
+
+namespace zor::import {
+
+// Files larger than this are refused before they are read, as test files are.
+constexpr std::size_t kMaxImportBytes = 16u << 20;
+
+struct ImportProblem {
+    int line = 0;         // 1-based; 0 when the file has no lines to name
+    std::string element;  // an XML element's path, or empty
+    std::string message;  // Bulgarian
+};
+
+// Where a row of the draft came from: the file's line or element (no message).
+using RowOrigin = ImportProblem;
+
+struct ImportResult {
+    TestDraft draft;
+    std::vector<RowOrigin> origins;  // origins[r]: the source of draft.rows[r]
+    std::vector<ImportProblem> problems;
+    std::vector<std::string> notes;  // Bulgarian
+
+    bool ok() const { return problems.empty(); }
+    void addRow(DraftRow row, RowOrigin origin) {
+        draft.rows.push_back(std::move(row));
+        origins.push_back(std::move(origin));
+    }
+};
+
+// "ред 3: ..." or "<question> 2: ..." as a person reads it.
+std::string describe(const ImportProblem& problem);
+
+}  // namespace zor::import

@@ -1,0 +1,44 @@
+#pragma once
+
+// One importer a format: the file's bytes in, a draft of a test or problems out (see
+// import_result.h). Texts come out trimmed, without HTML, one line each.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "import/import_result.h"
+
+namespace zor::import {
+
+// A sheet saved as text: cells separated by commas, semicolons or tabs (whichever gives
+// most rows two columns), quoted as spreadsheets quote; UTF-8, UTF-16 with a byte-order
+// mark or Windows-1251. The first column is the left expression, the second the right one.
+ImportResult importSheet(std::string_view bytes);
+
+// A flash-card program's text export: header lines `#separator:…`, `#html:…`,
+// `#columns:…`, `#… column:N`; the first two field columns are the pair. HTML tags and
+// sound references are dropped, entities decoded.
+ImportResult importFlashCards(std::string_view bytes);
+
+// GIFT quiz text: the matching questions (`{ =left -> right … }`) as one test; other
+// questions are left out with a note.
+ImportResult importGift(std::string_view bytes);
+
+// Moodle XML: the matching questions, `question` counting them from 1 (nothing: all of
+// them as one test). Subquestions without text are right expressions without a partner.
+ImportResult importMoodleXml(std::string_view bytes, std::optional<int> question = {});
+
+// A kvtml 2 vocabulary file: the texts of language `left` and `right` (identifier ids,
+// counted from 0) of each entry; an entry's image kept as its picture path.
+ImportResult importKvtml(std::string_view bytes, int left = 0, int right = 1);
+
+enum class ImportFormat { Sheet, FlashCards, Gift, MoodleXml, Kvtml };
+
+// By the file's extension, then by its first bytes; nothing when neither tells.
+std::optional<ImportFormat> importFormatOf(std::string_view fileName, std::string_view bytes);
+
+ImportResult importFile(ImportFormat format, std::string_view bytes);
+
+}  // namespace zor::import

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "import/importers.h"
+
+namespace zor {
+
+void PrintTo(const TestDraft& draft, std::ostream* out) {
+    *out << "\n" << writeZorFile(draft).text;
+}
+
+namespace import {
+namespace {
+
+std::string sample(const std::string& name) {
+    std::ifstream in(std::string(ZOR_SOURCE_DIR) + "/tests/data/import/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string problemsOf(const ImportResult& result) {
+    std::string out;
+    for (const ImportProblem& p : result.problems)
+        out += describe(p) + "\n";
+    return out;
+}
+
+DraftRow row(std::string left, std::string right, std::string picture = {}) {
+    return {std::move(left), std::move(right), std::move(picture), {}, {}};
+}
+
+struct SampleCase {
+    const char* name;
+    const char* file;
+    ImportFormat format;  // as told by the file's name and bytes
+    TestDraft expected;
+    std::size_t notes;
+};
+
+TestDraft draft(std::string title, std::vector<std::string> instructions,
+                std::vector<DraftRow> rows) {
+    TestDraft d;
+    d.title = std::move(title);
+    d.instructions = std::move(instructions);
+    d.rows = std::move(rows);
+    return d;
+}
+
+const SampleCase kSamples[] = {
+    {"CommaSheet", "sheet-comma.csv", ImportFormat::Sheet,
+     draft({}, {},
+           {row("България", "София"), row("Гърция, Елада", "Атина"),
+            row("Роман \"Под игото\"", "Вазов"), row("Два реда", "Отговор"), row({}, "Виена")}),
+     0},
+    {"SemicolonWindows1251", "sheet-semicolon-1251.csv", ImportFormat::Sheet,
+     draft({}, {}, {row("България", "София"), row("Сърбия", "Белград")}), 0},
+    {"Utf16Tabs", "sheet-utf16.txt", ImportFormat::Sheet,
+     draft({}, {}, {row("България", "София"), row("H2O", "2 = 2")}), 0},
+    {"FlashCards", "flashcards.txt", ImportFormat::FlashCards,
+     draft({}, {},
+           {row("die Katze", "котка"), row("der Hund", "куче (домашно)"),
+            row("das \"Haus\"", "къща")}),
+     0},
+    {"Gift", "quiz.gift", ImportFormat::Gift,
+     draft("Столици", {"Свържете държавата със столицата.", "Свържете знака с името му."},
+           {row("България", "София"), row("Гърция", "Атина"), row("Сърбия", "Белград"),
+            row("=", "равно"), row("{", "отваряща скоба"), row("# : ~", "три знака"),
+            row({}, "отговор в повече")}),
+     1},
+    {"MoodleXmlAll", "moodle.xml", ImportFormat::MoodleXml,
+     draft("Столици", {"Свържете държавата със столицата.", "Свържете реката с морето."},
+           {row("България", "София"), row("Гърция", "Атина"), row({}, "Виена"),
+            row("Дунав", "Черно море"), row("Струма", "Бяло море")}),
+     2},
+    {"Kvtml", "vocabulary.kvtml", ImportFormat::Kvtml,
+     draft("Животни", {},
+           {row("die Katze", "котка", "kartinki/katze.png"), row("der Hund", "куче")}),
+     0},
+};
+
+TEST(Importers, ReadTheSampleFiles) {
+    for (const SampleCase& c : kSamples) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = sample(c.file);
+        const std::optional<ImportFormat> format = importFormatOf(c.file, bytes);
+        ASSERT_TRUE(format);
+        EXPECT_EQ(*format, c.format);
+        const ImportResult result = importFile(*format, bytes);
+        ASSERT_TRUE(result.ok()) << problemsOf(result);
+        EXPECT_EQ(result.draft, c.expected);
+        EXPECT_EQ(result.notes.size(), c.notes);
+    }
+}
+
+// Each row names where it came from, so that a problem of the test names the file's place.
+TEST(Importers, EveryRowKnowsItsLineOrElement) {
+    const auto lines = [](const ImportResult& r) {
+        std::vector<int> out;
+        for (const RowOrigin& o : r.origins)
+            out.push_back(o.line);
+        return out;
+    };
+    EXPECT_EQ(lines(importSheet(sample("sheet-comma.csv"))), (std::vector<int>{1, 2, 3, 4, 6}));
+    EXPECT_EQ(lines(importFlashCards(sample("flashcards.txt"))), (std::vector<int>{5, 6, 7}));
+    const ImportResult gift = importGift(sample("quiz.gift"));
+    EXPECT_EQ(lines(gift), (std::vector<int>{5, 6, 7, 14, 15, 16, 17}));
+    const ImportResult moodle = importMoodleXml(sample("moodle.xml"));
+    ASSERT_EQ(moodle.origins.size(), 5u);
+    EXPECT_EQ(moodle.origins[2].element, "<question> 1, <subquestion> 3");
+    EXPECT_EQ(moodle.origins[3].element, "<question> 2, <subquestion> 1");
+    EXPECT_EQ(importKvtml(sample("vocabulary.kvtml")).origins[1].element, "<entry> 2");
+}
+
+TEST(Importers, MoodleXmlChoosesOneQuestionByNumber) {
+    const std::string bytes = sample("moodle.xml");
+    const ImportResult second = importMoodleXml(bytes, 2);
+    ASSERT_TRUE(second.ok()) << problemsOf(second);
+    EXPECT_EQ(second.draft, draft("Реки", {"Свържете реката с морето."},
+                                  {row("Дунав", "Черно море"), row("Струма", "Бяло море")}));
+    const ImportResult third = importMoodleXml(bytes, 3);
+    ASSERT_EQ(third.problems.size(), 1u);
+    EXPECT_EQ(third.problems[0].message, "Няма въпрос за свързване с номер 3; във файла има 2.");
+}
+
+TEST(Importers, KvtmlTakesTheChosenLanguages) {
+    const ImportResult result = importKvtml(sample("vocabulary.kvtml"), 2, 1);
+    ASSERT_TRUE(result.ok()) << problemsOf(result);
+    EXPECT_EQ(result.draft.rows, (std::vector<DraftRow>{row("cat", "котка", "kartinki/katze.png"),
+                                                        row("dog", "куче")}));
+    EXPECT_EQ(importKvtml(sample("vocabulary.kvtml"), 0, 5).problems.size(), 1u);
+}
+
+struct BadCase {
+    const char* name;
+    std::string bytes;
+    ImportFormat format;
+    ImportProblem expected;  // the first problem
+};
+
+std::string bomb() {
+    std::string dtd = "<?xml version=\"1.0\"?>\n<!DOCTYPE quiz [\n<!ENTITY a0 \"ha\">\n";
+    for (int i = 1; i < 10; ++i) {
+        dtd += "<!ENTITY a" + std::to_string(i) + " \"";
+        for (int j = 0; j < 10; ++j)
+            dtd += "&a" + std::to_string(i - 1) + ";";
+        dtd += "\">\n";
+    }
+    return dtd +
+           "]>\n<quiz><question type=\"matching\"><name><text>&a9;</text></name>"
+           "</question></quiz>\n";
+}
+
+const BadCase kBad[] = {
+    {"QuoteNeverClosed",
+     "a,b\n\"c,d\ne,f\n",
+     ImportFormat::Sheet,
+     {2, {}, "Кавичката, която отваря клетка на този ред, не е затворена до края на файла."}},
+    {"TextAfterAClosingQuote",
+     "a\tb\n\"c\" d\te\n",
+     ImportFormat::Sheet,
+     {2,
+      {},
+      "След затварящата кавичка на клетка следва текст; кавичка в клетка се пише двойна (\"\")."}},
+    {"MixedSeparators",
+     "a;b\nc;d\ne,f\n",
+     ImportFormat::Sheet,
+     {3,
+      {},
+      "Само една клетка с „,“ в нея, а клетките на файла се делят с „;“: смесени разделители?"}},
+    {"ThreeFilledCells",
+     "a\tb\nc\td\te\n",
+     ImportFormat::Sheet,
+     {2, {}, "Повече от две попълнени клетки; двойката е в първите две колони."}},
+    {"OneColumn",
+     "a\nb\n",
+     ImportFormat::Sheet,
+     {0,
+      {},
+      "Нито един ред няма две клетки, разделени с табулация, „;“ или „,“: двойката е в първите две "
+      "колони."}},
+    {"BrokenUtf8",
+     "България,София\nc\xC3,d\n",
+     ImportFormat::Sheet,
+     {2,
+      {},
+      "Файлът не е в UTF-8, UTF-16 с BOM или Windows-1251: запишете го отново като текст в "
+      "UTF-8."}},
+    {"UnknownFlashCardSeparator",
+     "#separator:Hash\na#b\n",
+     ImportFormat::FlashCards,
+     {1, {}, "Непознат разделител „hash“."}},
+    {"GiftBraceNeverClosed",
+     "// бележка\n::Т::Свържете {\n=a -> b\n",
+     ImportFormat::Gift,
+     {2, {}, "Отговорите след „{“ не завършват с „}“."}},
+    {"GiftWithoutMatching",
+     "Въпрос {T}\n",
+     ImportFormat::Gift,
+     {0, {}, "Във файла няма въпрос за свързване ({ =… -> … })."}},
+    {"TruncatedXml",
+     sample("moodle.xml").substr(0, 400),
+     ImportFormat::MoodleXml,
+     {9, {}, "Файлът XML е непълен или повреден (Start-end tags mismatch)."}},
+    {"EntityBomb",
+     bomb(),
+     ImportFormat::MoodleXml,
+     {0, "<!DOCTYPE>",
+      "Файлът определя свои знакови единици (<!ENTITY>); такъв файл не се внася."}},
+    {"NotMoodle",
+     "<?xml version=\"1.0\"?><html/>",
+     ImportFormat::MoodleXml,
+     {0, "<quiz>", "Файлът не е Moodle XML: липсва <quiz>."}},
+    {"SubquestionWithoutAnswer",
+     "<quiz><question type=\"matching\"><subquestion><text>a</text></subquestion>"
+     "</question></quiz>",
+     ImportFormat::MoodleXml,
+     {0, "<question> 1, <subquestion> 1", "Подвъпросът няма отговор (<answer><text>)."}},
+    {"KvtmlVersion1",
+     "<?xml version=\"1.0\"?><kvtml version=\"1.0\"/>",
+     ImportFormat::Kvtml,
+     {0, "<kvtml>", "Файлът не е речник kvtml 2.0."}},
+};
+
+TEST(Importers, DamagedFilesGiveAProblemWithItsLineOrElement) {
+    for (const BadCase& c : kBad) {
+        SCOPED_TRACE(c.name);
+        const auto start = std::chrono::steady_clock::now();
+        const ImportResult result = importFile(c.format, c.bytes);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        ASSERT_FALSE(result.problems.empty());
+        EXPECT_EQ(result.problems[0].line, c.expected.line);
+        EXPECT_EQ(result.problems[0].element, c.expected.element);
+        EXPECT_EQ(result.problems[0].message, c.expected.message);
+    }
+}
+
+TEST(Importers, RefuseFilesLargerThan16MiBBeforeReadingThem) {
+    std::string big(100u << 20, 'a');
+    for (std::size_t i = 1; i < big.size(); i += 10)
+        big[i] = i % 20 == 1 ? ',' : '\n';
+    for (const ImportFormat format :
+         {ImportFormat::Sheet, ImportFormat::FlashCards, ImportFormat::Gift,
+          ImportFormat::MoodleXml, ImportFormat::Kvtml}) {
+        const ImportResult result = importFile(format, big);
+        ASSERT_EQ(result.problems.size(), 1u);
+        EXPECT_EQ(result.problems[0].message, "Файлът е по-голям от 16 MiB.");
+    }
+}
+
+}  // namespace
+}  // namespace import
+}  // namespace zor

@@ -1,0 +1,148 @@
+#include "ui/import_command.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "editing/draft_check.h"
+#include "import/importers.h"
+#include "launch/console.h"
+#include "ui/command_line.h"
+
+namespace zor::ui {
+namespace {
+
+void print(launch::Stream to, const QString& text) {
+    launch::writeText(to, text.toStdString());
+}
+
+QString fromUtf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// "FILE:LINE: " or "FILE: <element>: ", as --check names a place.
+QString whereText(const QString& file, const import::ImportProblem& where) {
+    QString text = file + QLatin1Char(':');
+    if (where.line > 0) text += QString::number(where.line) + QLatin1Char(':');
+    if (!where.element.empty())
+        text += QLatin1Char(' ') + fromUtf8(where.element) + QLatin1Char(':');
+    return text + QLatin1Char(' ');
+}
+
+// The imported file's line or element that a problem of the test comes from.
+QString placeText(const QString& file, const import::ImportResult& result,
+                  const std::optional<DraftPlace>& place) {
+    if (!place || place->row < 0 || static_cast<std::size_t>(place->row) >= result.origins.size())
+        return file + QStringLiteral(": ");
+    return whereText(file, result.origins[static_cast<std::size_t>(place->row)]);
+}
+
+// Pictures named relative to the imported file, made relative to the written one; those
+// that are not there are left out.
+void placePictures(TestDraft& draft, const QString& input, const QString& output) {
+    const QDir from = QFileInfo(input).absoluteDir();
+    const QDir to = QFileInfo(output).absoluteDir();
+    for (DraftRow& row : draft.rows) {
+        if (row.picture.empty()) continue;
+        const QString file = from.absoluteFilePath(fromUtf8(row.picture));
+        if (!QFileInfo(file).isFile()) {
+            print(launch::Stream::Error,
+                  QStringLiteral("zor-test: бележка: картината „%1“ липсва; двойката „%2“ е без "
+                                 "картина.\n")
+                      .arg(fromUtf8(row.picture), fromUtf8(row.left)));
+            row.picture.clear();
+            row.pictureDescription.clear();
+            continue;
+        }
+        row.picture = to.relativeFilePath(file).toStdString();
+    }
+}
+
+}  // namespace
+
+int importTestFile(const ImportRequest& request) {
+    using launch::Stream;
+    const auto fail = [](const QString& message) {
+        print(Stream::Error, QStringLiteral("zor-test: %1\n").arg(message));
+        return kExitBadTestFile;
+    };
+    QFile in(request.input);
+    if (QFileInfo(request.input).size() > static_cast<qint64>(import::kMaxImportBytes))
+        return fail(QStringLiteral("%1: файлът е по-голям от 16 MiB.").arg(request.input));
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("%1: %2").arg(request.input, in.errorString()));
+    const QByteArray bytes = in.read(static_cast<qint64>(import::kMaxImportBytes) + 1);
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+
+    const std::optional<import::ImportFormat> format =
+        import::importFormatOf(request.input.toStdString(), view);
+    if (!format) {
+        return fail(QStringLiteral("%1: форматът не е познат; внасят се .csv, .tsv, .txt, "
+                                   ".gift, .xml (Moodle) и .kvtml.")
+                        .arg(request.input));
+    }
+    import::ImportResult result;
+    switch (*format) {
+        case import::ImportFormat::MoodleXml:
+            result = import::importMoodleXml(view, request.question);
+            break;
+        case import::ImportFormat::Kvtml:
+            result = import::importKvtml(view, request.leftLanguage, request.rightLanguage);
+            break;
+        default:
+            result = import::importFile(*format, view);
+    }
+    for (const import::ImportProblem& problem : result.problems) {
+        print(Stream::Output,
+              whereText(request.input, problem) + fromUtf8(problem.message) + QLatin1Char('\n'));
+    }
+    if (!result.ok()) return kExitBadTestFile;
+    for (const std::string& note : result.notes)
+        print(Stream::Error, QStringLiteral("zor-test: бележка: %1\n").arg(fromUtf8(note)));
+
+    QString output = request.output;
+    if (output.isEmpty()) {
+        const QFileInfo info(request.input);
+        output = info.dir().filePath(info.completeBaseName() + QStringLiteral(".zor"));
+    }
+    if (QFileInfo::exists(output) && !request.force) {
+        return fail(QStringLiteral("%1 вече съществува; за да бъде заменен, добавете --force.")
+                        .arg(output));
+    }
+    placePictures(result.draft, request.input, output);
+    const std::vector<editing::DraftProblem> problems =
+        editing::checkDraft(result.draft, QFileInfo(output).completeBaseName().toStdString());
+    for (const editing::DraftProblem& problem : problems) {
+        std::string message = problem.message;
+        // A line of the written file named in the message is named as the imported one.
+        if (problem.cited &&
+            static_cast<std::size_t>(problem.cited->place.row) < result.origins.size()) {
+            const import::RowOrigin& origin =
+                result.origins[static_cast<std::size_t>(problem.cited->place.row)];
+            message.replace(
+                problem.cited->at, problem.cited->length,
+                origin.line > 0 ? "ред " + std::to_string(origin.line) : origin.element);
+        }
+        print(Stream::Output, placeText(request.input, result, problem.place) + fromUtf8(message) +
+                                  QLatin1Char('\n'));
+    }
+    if (!problems.empty()) {
+        return fail(QStringLiteral("тестът има грешки; %1 не е записан.").arg(output));
+    }
+    // Written beside and renamed over: an existing file is never left half written.
+    QSaveFile out(output);
+    const std::string text = writeZorFile(result.draft).text;
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size()) ||
+        !out.commit()) {
+        return fail(QStringLiteral("%1: %2").arg(output, out.errorString()));
+    }
+    print(Stream::Output, QStringLiteral("Записан е %1 (редове с изрази: %2).\n")
+                              .arg(output)
+                              .arg(result.draft.rows.size()));
+    return 0;
+}
+
+}  // namespace zor::ui
