@@ -51,6 +51,49 @@ row "no display" 69 "^zor-test: няма дисплей .*DISPLAY.*"
 row "no display for a file" 69 "xvfb-run -a zor-test" "$good"
 row "a file named like an option, no display" 69 "няма дисплей" -- -x
 
+# Results: a folder with one file that is no record; the tables go out as CSV without a
+# display, and the file is listed with its reason.
+results="$work/rezultati"
+mkdir -p "$results"
+printf '{"format": ' >"$results/счупен.zor-result.json"
+row "results without a folder" 64 "след --results липсва папката с резултати" --results
+row "csv without results" 64 "^zor-test: --csv се използва само с --results$" --csv x.csv
+row "results and check" 64 "опциите --check, --results не се съчетават|опциите --results, --check не се съчетават" --results "$results" --check "$good"
+row "results and a file" 64 "излишен аргумент след --results" --results "$results" "$good"
+row "results of a missing folder" 66 "липсва" --results "$work/липсва"
+row "results without a display" 0 "^.?Клас;Име;Тест;Начало" --results "$results"
+row "results lists an unreadable file" 0 "счупен.zor-result.json: " --results "$results" --csv "$work/r.csv"
+row "results CSV not written" 73 "r.csv: " --results "$results" --csv "$work/няма/r.csv"
+if [ "$(head -c 3 "$work/r.csv" | od -An -tx1 | tr -d ' ')" = efbbbf ] &&
+    grep -q "^Тест;Ляв израз;Десен израз" "$work/r.csv"; then
+    echo "ok    results CSV: byte-order mark and both tables"
+else
+    failures=$((failures + 1))
+    printf 'FAIL  results CSV:\n%s\n' "$(cat "$work/r.csv")"
+fi
+
+# Without an argument, and for a test file that keeps no results, nothing is written in the
+# user's folders: each run is stopped after its window has been up for a while.
+home="$work/home"
+mkdir -p "$home"
+for args in "" "$good"; do
+    # shellcheck disable=SC2086  # no argument at all for the built-in test
+    env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_DATA_HOME="$home/data" \
+        XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" XDG_STATE_HOME="$home/state" \
+        QT_QPA_PLATFORM=offscreen "$program" $args >/dev/null 2>&1 &
+    pid=$!
+    sleep 2
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+done
+written=$(find "$home" -mindepth 1)
+if [ -z "$written" ]; then
+    echo "ok    nothing written without results"
+else
+    failures=$((failures + 1))
+    printf 'FAIL  nothing written without results:\n%s\n' "$written"
+fi
+
 # "--" ends Qt's options too: a file named "-style=bogus" is opened as a test, and Qt never
 # hears of a style. The window's error dialog waits for a click, so the run is stopped once
 # the file's problem is on standard error.

@@ -56,6 +56,8 @@ QString parseError(const QCommandLineParser& parser, const QStringList& argument
     const QString last = options.isEmpty() ? QString() : options.back();
     if (optionName(last) == QLatin1String("check"))
         return QStringLiteral("след --check липсва файлът за проверка");
+    if (optionName(last) == QLatin1String("results"))
+        return QStringLiteral("след --results липсва папката с резултати");
     return QStringLiteral("след %1 липсва стойност").arg(last);
 }
 
@@ -76,7 +78,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption check(QStringLiteral("check"), QString(), QStringLiteral("FILE"));
-    parser.addOptions({help, version, check});
+    const QCommandLineOption results(QStringLiteral("results"), QString(),
+                                     QStringLiteral("FOLDER"));
+    const QCommandLineOption csv(QStringLiteral("csv"), QString(), QStringLiteral("FILE"));
+    parser.addOptions({help, version, check, results, csv});
     for (const ToolkitOption& toolkit : kToolkitOptions) {
         QCommandLineOption option(QLatin1String(toolkit.name));
         if (toolkit.takesValue) option.setValueName(QStringLiteral("VALUE"));
@@ -90,7 +95,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     QStringList own;
     for (const QString& name : parser.optionNames()) {
         if (help.names().contains(name) || version.names().contains(name) ||
-            check.names().contains(name))
+            check.names().contains(name) || results.names().contains(name))
             own << spelled(name);
     }
     const QStringList files = parser.positionalArguments();
@@ -103,9 +108,18 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                 ? QStringLiteral("--check проверява точно един файл")
                 : QStringLiteral("излишен аргумент след %1: %2").arg(own.front(), files.front()));
     }
+    if (parser.isSet(csv) && !parser.isSet(results))
+        return wrong(QStringLiteral("--csv се използва само с --results"));
     if (parser.isSet(help)) return {Action::Help, {}, {}};
     if (parser.isSet(version)) return {Action::Version, {}, {}};
     if (parser.isSet(check)) return {Action::Check, parser.value(check), {}};
+    if (parser.isSet(results)) {
+        CommandLine command{Action::Results, parser.value(results), {}};
+        command.csv = parser.value(csv);
+        command.displayNamed =
+            parser.isSet(QStringLiteral("platform")) || parser.isSet(QStringLiteral("display"));
+        return command;
+    }
     if (files.size() > 1) return wrong(QStringLiteral("може да се отвори само един файл"));
 
     CommandLine command;
@@ -122,23 +136,28 @@ QString usageText() {
     return QStringLiteral(
         "Употреба: zor-test [--] [ФАЙЛ]\n"
         "          zor-test --check ФАЙЛ\n"
+        "          zor-test --results ПАПКА [--csv ФАЙЛ]\n"
         "Релационен тест. Без ФАЙЛ провежда вградения тест „Билки в България“,\n"
         "с ФАЙЛ провежда теста от файла (*.zor; форматът е описан в test-file.md).\n"
         "\n"
         "  --check ФАЙЛ   проверява файла без дисплей и извежда всяка грешка като\n"
         "                 ФАЙЛ:РЕД: съобщение\n"
+        "  --results ПАПКА  показва резултатите от тестовете, записани в ПАПКА\n"
+        "  --csv ФАЙЛ     с --results: записва опитите и двойките като CSV във ФАЙЛ\n"
+        "                 (- е стандартният изход), без прозорец; без дисплей също\n"
         "  -h, --help     тази помощ\n"
         "  --version      версията на програмата\n"
         "  --             край на опциите (пред ФАЙЛ, чието име започва с тире)\n"
         "Стандартните опции на Qt (-platform, -style, -reverse и др.) са преди --.\n"
         "\n"
         "Код при завършване: 0 успех; 1 файлът с тест има грешки; 2 грешка по време\n"
-        "на теста; 64 грешен команден ред; 69 няма дисплей.\n"
+        "на теста; 64 грешен команден ред; 66 папката с резултати не се чете;\n"
+        "69 няма дисплей; 73 резултатът или CSV файлът не може да се запише.\n"
         "\n"
-        "Usage: zor-test [--] [FILE] | zor-test --check FILE | zor-test --help | zor-test "
-        "--version\n"
+        "Usage: zor-test [--] [FILE] | zor-test --check FILE | zor-test --results FOLDER\n"
+        "       [--csv FILE] | zor-test --help | zor-test --version\n"
         "Exit status: 0 success, 1 bad test file, 2 run-time error, 64 wrong command line,\n"
-        "69 no display.\n");
+        "66 results folder unreadable, 69 no display, 73 results or CSV not written.\n");
 }
 
 QString versionText() {
