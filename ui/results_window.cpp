@@ -130,8 +130,8 @@ ResultsWindow::ResultsWindow(const QString& folder, ResultsFolder results, QWidg
     view_->sortByColumn(Started, Qt::AscendingOrder);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
-    view_->horizontalHeader()->setStretchLastSection(true);
     view_->resizeColumnsToContents();
+    view_->horizontalHeader()->setSectionResizeMode(Name, QHeaderView::Stretch);
     view_->setAccessibleName(QStringLiteral("Опити"));
     view_->setToolTip(QStringLiteral("Enter или двойно щракване показва отговорите"));
     connect(view_, &QTableView::activated, this,
@@ -174,8 +174,9 @@ ResultsWindow::ResultsWindow(const QString& folder, ResultsFolder results, QWidg
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(view_);
     splitter->addWidget(chartArea);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 3);
+    splitter->setSizes({280, 420});
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -209,7 +210,7 @@ ResultsWindow::ResultsWindow(const QString& folder, ResultsFolder results, QWidg
     connect(close, &QAction::triggered, this, &QWidget::close);
 
     filtersChanged();
-    resize(1000, 760);
+    resize(1000, 800);
 }
 
 QChart* ResultsWindow::chart() const {
