@@ -51,6 +51,13 @@ row "no display" 69 "^zor-test: няма дисплей .*DISPLAY.*"
 row "no display for a file" 69 "xvfb-run -a zor-test" "$good"
 row "a file named like an option, no display" 69 "няма дисплей" -- -x
 
+# The results lines are checked, the folder's existence is not (it may be a share mounted
+# only in class).
+printf 'Резултати: няма/такава/папка\nДвойки за опит: 2\na = 1\nb = 2\nc = 3\n= 4\n' >"$work/klas.zor"
+row "check the results lines" 1 "klas.zor:2: При 1 десни израза без двойка всеки опит трябва да има поне 3 двойки" --check "$work/klas.zor"
+sed -i 's/Двойки за опит: 2/Двойки за опит: 3/' "$work/klas.zor"
+row "check a results folder that is not there yet" 0 "^$" --check "$work/klas.zor"
+
 # Results: a folder with one file that is no record; the tables go out as CSV without a
 # display, and the file is listed with its reason.
 results="$work/rezultati"
