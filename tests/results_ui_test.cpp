@@ -211,6 +211,28 @@ TEST_F(ResultsFlow, AFailureLaterIsToldOnceAndTheTestGoesOn) {
     EXPECT_EQ(records()[0].steps.size(), 4u);
 }
 
+TEST_F(ResultsFlow, SaysSoWhenNotEvenItsOwnCopyCanBeWritten) {
+    fs::create_directory(results);
+    auto test = load("Резултати: r\n");
+    bool failing = false;
+    ResultsFlowOptions o = options();
+    o.sinkFor = [&](const std::string& folder) {
+        return std::make_unique<support::FailingSink>(folder, &failing);
+    };
+    QFile(path("not-a-folder")).open(QIODevice::WriteOnly);
+    o.storeFolder = path("not-a-folder");  // the copy cannot be written either
+    ResultsAttempt attempt(*test, o);
+    ASSERT_EQ(attempt.prepare(), std::nullopt);
+    attempt.core().Form_Load();
+    ASSERT_TRUE(attempt.begin(nullptr));
+    failing = true;
+    choose(attempt.core(), "България", "София");
+    choose(attempt.core(), "Гърция", "Атина");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("нито на този компютър"))) << told[0].toStdString();
+}
+
 TEST_F(ResultsFlow, ADrawnAttemptShowsThePicturesOfItsOwnPairs) {
     fs::create_directory(results);
     auto test = load("Резултати: r\nДвойки за опит: 3\n");

@@ -148,11 +148,18 @@ std::optional<int> ResultsAttempt::prepare() {
     keeper_->onFirstFailure = [this](const std::string& error) {
         if (told_) return;
         told_ = true;
-        // Told after the step's handler has ended: a dialog must not run inside it.
-        QTimer::singleShot(0, [this, error] {
-            tell(QStringLiteral("Резултатът не можа да се запише в папката за резултати: %1\n"
-                                "Тестът продължава. Резултатът се пази на този компютър и ще "
-                                "бъде записан в папката, щом тя стане достъпна.")
+        // Told after the step's handler has ended (a dialog must not run inside it), when
+        // the keeper also knows whether its own copy failed too.
+        QTimer::singleShot(0, [this, alive = std::weak_ptr<bool>(alive_), error] {
+            if (alive.expired()) return;
+            tell((keeper_->lostStep()
+                      ? QStringLiteral("Резултатът не можа да се запише нито в папката за "
+                                       "резултати, нито на този компютър: %1\nТестът "
+                                       "продължава; кажете на учителя.")
+                      : QStringLiteral("Резултатът не можа да се запише в папката за "
+                                       "резултати: %1\nТестът продължава. Резултатът се пази "
+                                       "на този компютър и ще бъде записан в папката, щом тя "
+                                       "стане достъпна."))
                      .arg(qs(error)));
         });
     };

@@ -79,6 +79,7 @@ class ResultsAttempt {
     std::unique_ptr<AttemptRecorder> recorder_;
     bool resume_ = false;
     bool told_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the deferred message
 };
 
 // The whole run of such a test, with the program's dialogs. The exit status.
