@@ -69,14 +69,18 @@ with zordrive.Driver(out_dir=out, timeout=10) as d:
         time.sleep(1)
 
     def pick(row, list_index):
-        # A click just after the window appears may be lost; a learner clicks again.
-        for attempt in range(3):
-            try:
-                return d.select(row, {"index": list_index})
-            except zordrive.DriveError:
-                if attempt == 2:
-                    raise
-                time.sleep(0.5)
+        # A row cut off at the list's bottom edge is not hit by a click: a learner then
+        # uses the arrow keys from the first row.
+        try:
+            return d.select(row, {"index": list_index})
+        except zordrive.DriveError:
+            rows = d.rows({"index": list_index})
+            d.select(rows[0], {"index": list_index})
+            d.key(["Down"] * rows.index(row), focus=False)
+            time.sleep(0.3)
+            if d.selected_rows({"index": list_index}) != [row]:
+                d.screenshot(os.path.join(out, "failed-click.png"))
+                raise
 
     def answer(count, wrong=0):
         for i in range(count):
