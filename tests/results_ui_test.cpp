@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -403,8 +404,16 @@ TEST_F(ResultsWindowTest, ShowsRowsUnreadableFilesAndTheHardestPairsFirst) {
     EXPECT_NE(window.csv().find("Петър Илиев"), std::string::npos);
     EXPECT_TRUE(window.printedHtml().contains(QStringLiteral("Петър Илиев")));
     EXPECT_FALSE(window.printedHtml().contains(QStringLiteral("Мария")));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(root.filePath(QStringLiteral("печат.pdf")));
+    window.printTo(printer);
+    QFile pdf(printer.outputFileName());
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_GT(pdf.size(), 1000);
 
-    // The test filter with another test's fingerprint hides all; "all" shows all again.
+    // Back to all classes; the one test there is shows the three.
     window.classFilter()->setCurrentIndex(0);
     ASSERT_EQ(window.testFilter()->count(), 2);
     window.testFilter()->setCurrentIndex(1);

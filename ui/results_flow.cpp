@@ -107,10 +107,11 @@ std::optional<int> ResultsAttempt::prepare() {
     const std::string folder = test_.resultsFolder.toStdString();
     std::unique_ptr<RecordSink> sink = options_.sinkFor(folder);
     if (const WriteOutcome probe = sink->probe(); !probe) {
-        tell(QStringLiteral("Резултатите от теста не могат да се запишат в папката „%1“: %2\n"
+        // The sink's error names the folder.
+        tell(QStringLiteral("Резултатите от теста не могат да се запишат. %1\n"
                             "Тестът не започва, за да не се изгуби резултатът. Кажете на "
                             "учителя: папката липсва, само за четене е или не е свързана.")
-                 .arg(QDir::toNativeSeparators(test_.resultsFolder), qs(probe.error)));
+                 .arg(qs(probe.error)));
         return kExitResultsNotWritten;
     }
     const QString title = qs(test_.content.Danni[3].item(0));

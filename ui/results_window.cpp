@@ -334,6 +334,10 @@ void ResultsWindow::print() {
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Печат на резултатите"));
     if (dialog.exec() != QDialog::Accepted) return;
+    printTo(printer);
+}
+
+void ResultsWindow::printTo(QPrinter& printer) const {
     QTextDocument document;
     document.setHtml(printedHtml());
     document.print(&printer);

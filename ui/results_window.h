@@ -19,6 +19,7 @@ class QChart;
 class QChartView;
 class QComboBox;
 class QListWidget;
+class QPrinter;
 class QStandardItemModel;
 class QTableView;
 class QTableWidget;
@@ -59,6 +60,7 @@ class ResultsWindow : public QMainWindow {
     // Both tables as CSV, and as a document to print, for the shown attempts.
     std::string csv() const;
     QString printedHtml() const;
+    void printTo(QPrinter& printer) const;
     // The answers of the attempt on the view's row.
     QDialog* openAnswers(int viewRow);
 
