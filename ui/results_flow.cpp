@@ -100,7 +100,8 @@ void ResultsAttempt::tell(const QString& text) const {
 }
 
 std::optional<int> ResultsAttempt::prepare() {
-    store_ = std::make_unique<AttemptStore>(options_.storeFolder.toStdString());
+    store_ = std::make_unique<AttemptStore>(
+        std::filesystem::path(options_.storeFolder.toStdU16String()));
     // Records that could not reach their folders before go first, whichever test they are of.
     deliverPending(*store_, options_.sinkFor);
 
