@@ -322,14 +322,13 @@ TEST_F(ResultsFlow, ResumesWhereTheLearnerStoppedOrStartsAfresh) {
 // A finished or unfinished attempt at the capitals, as a learner's program writes it.
 void writeAttempt(const fs::path& folder, const std::string& name, const std::string& cls,
                   const std::vector<std::pair<std::string, std::string>>& answers, bool grade,
-                  std::int64_t start) {
+                  std::int64_t start, const std::string& testBytes = support::kCapitals) {
     const ZorFileReading reading = support::capitals();
     const AttemptContent content = attemptContent(reading, {1, 2, 3, 4, 5, 6});
     const PictureSet pictures = picturesFor(7, {});
     ZOR zor(content.content, pictures);
     zor.Form_Load();
-    AttemptRecord record =
-        newRecord(content, sha256Hex(support::kCapitals), name, cls, {start, 120});
+    AttemptRecord record = newRecord(content, sha256Hex(testBytes), name, cls, {start, 120});
     std::int64_t now = start;
     {
         AttemptRecorder recorder(zor, record, nullptr, [&] { return Timestamp{now += 30, 120}; });
@@ -417,6 +416,29 @@ TEST_F(ResultsWindowTest, ShowsRowsUnreadableFilesAndTheHardestPairsFirst) {
     window.classFilter()->setCurrentIndex(0);
     ASSERT_EQ(window.testFilter()->count(), 2);
     window.testFilter()->setCurrentIndex(1);
+    EXPECT_EQ(window.attempts()->rowCount(), 3);
+}
+
+TEST_F(ResultsWindowTest, TwoVersionsOfATestAreFilteredApart) {
+    // The same title, another file: an edited version of the test.
+    writeAttempt(folder, "Иван Петров", "7а", kAllRight, true, 1'700'000'300,
+                 std::string(support::kCapitals) + "# поправен\n");
+    ResultsWindow window(root.path(), readResultsFolder(folder));
+    ASSERT_EQ(window.testFilter()->count(), 3);
+    // Both named by title and the start of the fingerprint, since the titles are the same.
+    EXPECT_TRUE(window.testFilter()->itemText(1).startsWith(QStringLiteral("Столици (")));
+    const int edited = window.testFilter()->findData(
+        QString::fromStdString(sha256Hex(std::string(support::kCapitals) + "# поправен\n")));
+    ASSERT_GT(edited, 0);
+    window.testFilter()->setCurrentIndex(edited);
+    ASSERT_EQ(window.attempts()->rowCount(), 1);
+    EXPECT_EQ(window.attempts()->index(0, ResultsWindow::Started).data(Qt::UserRole).toLongLong(),
+              1'700'000'300);
+    // Its chart counts only its own attempt: every pair right.
+    ASSERT_EQ(window.chartValues()->count(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_DOUBLE_EQ(window.chartValues()->at(i), 100) << i;
+    window.testFilter()->setCurrentIndex(3 - edited);
     EXPECT_EQ(window.attempts()->rowCount(), 3);
 }
 
