@@ -9,6 +9,8 @@
 #include "test_window/zor.h"
 #include "ui/command_line.h"
 #include "ui/import_command.h"
+#include "ui/results_flow.h"
+#include "ui/results_window.h"
 #include "ui/toolkit_translation.h"
 #include "ui/zor_file_loader.h"
 #include "ui/zor_window_view.h"
@@ -105,6 +107,12 @@ int main(int argc, char** argv) {
                                             command.question, command.leftLanguage,
                                             command.rightLanguage});
         }
+        case CommandLine::Action::Results:
+            // Without a display the teacher still gets the tables.
+            if (!command.csv.isEmpty() || (!command.displayNamed && !hasDisplay()))
+                return zor::ui::resultsToCsv(
+                    command.file, command.csv.isEmpty() ? QStringLiteral("-") : command.csv);
+            break;
         default:
             break;
     }
@@ -116,6 +124,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("zor-test"));
     zor::ui::installToolkitTranslation(app);
 
+    if (command.action == CommandLine::Action::Results) return zor::ui::showResults(command.file);
     if (command.action == CommandLine::Action::RunFile) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const auto test = zor::ui::loadZorFile(
@@ -125,6 +134,7 @@ int main(int argc, char** argv) {
             return zor::ui::kExitBadTestFile;
         }
         test->pictureFiles.setPixelRatio(app.devicePixelRatio());
+        if (test->results) return zor::ui::runTestWithResults(app, *test);
         zor::ZOR core(test->content, test->pictures);
         return runTest(app, core, test->pictureFiles);
     }

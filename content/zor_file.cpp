@@ -46,6 +46,8 @@ enum class Key {
     LeftListWidth,
     RightListLeft,
     RightListWidth,
+    Results,
+    PairsPerAttempt,
 };
 
 struct KeyName {
@@ -65,6 +67,8 @@ constexpr KeyName kKeys[] = {
     {Key::LeftListWidth, "Ширина на левия списък", "Left list width"},
     {Key::RightListLeft, "Отстъп на десния списък", "Right list position"},
     {Key::RightListWidth, "Ширина на десния списък", "Right list width"},
+    {Key::Results, "Резултати", "Results"},
+    {Key::PairsPerAttempt, "Двойки за опит", "Pairs per attempt"},
 };
 
 const KeyName* keyNamed(std::string_view candidate) {
@@ -107,6 +111,7 @@ constexpr TextKind kTitle{kMaxTitleLength, "Заглавието", "дълго"}
 constexpr TextKind kInstructionLine{kMaxInstructionLineLength, "Редът на указанието", "дълъг"};
 constexpr TextKind kExplanationLine{kMaxExplanationLineLength, "Редът на обяснението", "дълъг"};
 constexpr TextKind kDescription{kMaxPictureDescriptionLength, "Описанието на картината", "дълго"};
+constexpr TextKind kResultsFolder{kMaxResultsFolderLength, "Пътят до папката с резултати", "дълъг"};
 
 // ---------------------------------------------------------------------------------------
 // Rows of cells
@@ -270,7 +275,10 @@ class Reader {
     void readPicture(int line, const KeyName& key, std::string_view value);
     void readDescription(int line, const KeyName& key, std::string_view value);
     void readLayout(int line, const KeyName& key, std::string_view value);
+    void readResults(int line, const KeyName& key, std::string_view value);
+    void readPairsPerAttempt(int line, const KeyName& key, std::string_view value);
     void checkGradeable();
+    void checkResults();
     void checkLayout();
 
     std::vector<ZorFileProblem>& problems_;
@@ -288,6 +296,8 @@ class Reader {
     std::vector<PictureReference> pictures_;
     Last last_ = Last::Nothing;
     int lastLine_ = 0;
+    std::optional<Expression> resultsFolder_;
+    std::optional<Expression> pairsPerAttempt_;
 };
 
 void Reader::problem(int line, std::string message) {
@@ -447,8 +457,58 @@ void Reader::readEntry(int line, const KeyName& key, const std::vector<std::stri
             }
             return;
         }
+        case Key::Results:
+            readResults(line, key, values.front());
+            return;
+        case Key::PairsPerAttempt:
+            readPairsPerAttempt(line, key, values.front());
+            return;
         default:
             readLayout(line, key, values.front());
+    }
+}
+
+// The folder is only named here: whether it can be written is known in the classroom, not
+// where the teacher checks the file (a share may be mounted only there).
+void Reader::readResults(int line, const KeyName& key, std::string_view value) {
+    if (resultsFolder_) {
+        repeated(line, key, resultsFolder_->line);
+        return;
+    }
+    const std::string_view text = trimBlanks(value);
+    if (text.empty()) {
+        problem(line, "След " + entryName(key) + " липсва папката, в която да се пишат.");
+    } else if (auto clean = cleanText(line, text, kResultsFolder)) {
+        resultsFolder_ = Expression{std::move(*clean), line};
+    }
+}
+
+void Reader::readPairsPerAttempt(int line, const KeyName& key, std::string_view value) {
+    if (pairsPerAttempt_) {
+        repeated(line, key, pairsPerAttempt_->line);
+        return;
+    }
+    const std::string_view text = trimBlanks(value);
+    const bool digits =
+        !text.empty() && text.size() <= 5 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const auto number = digits ? static_cast<long long>(numericValue(text)) : 0LL;
+    if (number < 1 || number > kMaxExpressionsPerSide) {
+        problem(line, entryName(key) + " трябва да е цяло число от 1 до " +
+                          decimalText(kMaxExpressionsPerSide) + ".");
+        return;
+    }
+    pairsPerAttempt_ = Expression{decimalText(number), line};
+}
+
+// Pairs per attempt is a rule of the results: a file without a results folder behaves as
+// it always did. Whether the number suits the pairs is the results' own rule, checked by
+// the loader.
+void Reader::checkResults() {
+    if (pairsPerAttempt_ && !resultsFolder_) {
+        problem(pairsPerAttempt_->line, "„Двойки за опит:“ има смисъл само заедно с " +
+                                            quoted("Резултати:") +
+                                            ": само тогава всеки опит се записва.");
     }
 }
 
@@ -751,8 +811,19 @@ ZorFileReading Reader::finish(std::string_view defaultTitle) {
         }
         checkGradeable();
         checkLayout();
+        checkResults();
     }
     reading.pictures = std::move(pictures_);
+    if (resultsFolder_) {
+        ResultsRequest request;
+        request.folder = resultsFolder_->text;
+        request.line = resultsFolder_->line;
+        if (pairsPerAttempt_) {
+            request.pairsPerAttempt = static_cast<int>(numericValue(pairsPerAttempt_->text));
+            request.pairsPerAttemptLine = pairsPerAttempt_->line;
+        }
+        reading.results = std::move(request);
+    }
     if (!problems_.empty()) return reading;
 
     ContentSet& set = reading.content;
@@ -867,16 +938,16 @@ ZorFileReading readZorFile(std::string_view bytes, std::string_view defaultTitle
     std::vector<ZorFileProblem> problems;
     if (bytes.size() > kMaxZorFileBytes) {
         addProblem(problems, 1, "Файлът е по-голям от 16 MiB.");
-        return ZorFileReading{{}, {}, std::move(problems)};
+        return ZorFileReading{{}, {}, std::move(problems), {}};
     }
     const DecodedText decoded = decodeText(bytes);
     if (decoded.fault != DecodingFault::None) {
         addProblem(problems, decoded.faultLine, decodingMessage(decoded.fault));
-        return ZorFileReading{{}, {}, std::move(problems)};
+        return ZorFileReading{{}, {}, std::move(problems), {}};
     }
     if (std::optional<ZorFileProblem> csv = csvProblem(decoded.text)) {
         problems.push_back(std::move(*csv));
-        return ZorFileReading{{}, {}, std::move(problems)};
+        return ZorFileReading{{}, {}, std::move(problems), {}};
     }
 
     Reader reader(problems);

@@ -6,6 +6,7 @@
 // are only named here; the user interface decodes and checks them.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,7 @@ constexpr int kMaxInstructionLines = 100;
 constexpr int kMaxExplanationLineLength = 500;
 constexpr int kMaxExplanationLines = 50;  // per pair
 constexpr int kMaxPictureDescriptionLength = 200;
+constexpr int kMaxResultsFolderLength = 1000;
 
 // The last problem of a list that reached kMaxProblems.
 constexpr const char* kTooManyProblems = "Твърде много грешки; проверката спира тук.";
@@ -49,10 +51,19 @@ struct PictureReference {
     std::string description;
 };
 
+// Where a test's results go (docs/results.md), when the file asks for them.
+struct ResultsRequest {
+    std::string folder;  // as written: relative to the test file's folder, or absolute
+    int line = 0;
+    int pairsPerAttempt = 0;  // 0: every pair in every attempt
+    int pairsPerAttemptLine = 0;
+};
+
 struct ZorFileReading {
     ContentSet content;                      // meaningful only when problems is empty
     std::vector<PictureReference> pictures;  // every picture named, also when there are problems
     std::vector<ZorFileProblem> problems;    // in line order
+    std::optional<ResultsRequest> results;   // the file asks for its results to be kept
 
     bool sound() const { return problems.empty(); }
 };

@@ -244,4 +244,10 @@ std::string pairsCsv(const std::vector<PairRow>& rows) {
     return out;
 }
 
+std::string resultsCsv(const std::vector<ResultFile>& files) {
+    const std::string pairs = pairsCsv(pairRows(files));
+    // One byte-order mark, at the start of the file.
+    return attemptsCsv(attemptRows(files)) + "\r\n" + pairs.substr(std::string_view(kBom).size());
+}
+
 }  // namespace zor

@@ -82,5 +82,7 @@ std::string durationText(std::int64_t seconds);
 // spreadsheet would take for a formula (=, +, -, @ first) starts with an apostrophe.
 std::string attemptsCsv(const std::vector<AttemptRow>& rows);
 std::string pairsCsv(const std::vector<PairRow>& rows);
+// Both tables of these files in one CSV text: the attempts, an empty line, the pairs.
+std::string resultsCsv(const std::vector<ResultFile>& files);
 
 }  // namespace zor

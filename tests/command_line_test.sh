@@ -84,6 +84,56 @@ row "output without import" 64 "^zor-test: --output се използва сам
 row "question zero" 64 "--question иска номер" --import moodle.xml --question 0
 row "one language twice" 64 "--languages иска два различни номера" --import a.kvtml --languages 1,1
 
+# The results lines are checked, the folder's existence is not (it may be a share mounted
+# only in class).
+printf 'Резултати: няма/такава/папка\nДвойки за опит: 2\na = 1\nb = 2\nc = 3\n= 4\n' >"$work/klas.zor"
+row "check the results lines" 1 "klas.zor:2: При 1 десни израза без двойка всеки опит трябва да има поне 3 двойки" --check "$work/klas.zor"
+sed -i 's/Двойки за опит: 2/Двойки за опит: 3/' "$work/klas.zor"
+row "check a results folder that is not there yet" 0 "^$" --check "$work/klas.zor"
+
+# Results: a folder with one file that is no record; the tables go out as CSV without a
+# display, and the file is listed with its reason.
+results="$work/rezultati"
+mkdir -p "$results"
+printf '{"format": ' >"$results/счупен.zor-result.json"
+row "results without a folder" 64 "след --results липсва папката с резултати" --results
+row "csv without results" 64 "^zor-test: --csv се използва само с --results$" --csv x.csv
+row "results and check" 64 "опциите --check, --results не се съчетават|опциите --results, --check не се съчетават" --results "$results" --check "$good"
+row "results and a file" 64 "излишен аргумент след --results" --results "$results" "$good"
+row "results of a missing folder" 66 "липсва" --results "$work/липсва"
+row "results without a display" 0 "^.?Клас;Име;Тест;Начало" --results "$results"
+row "results lists an unreadable file" 0 "счупен.zor-result.json: " --results "$results" --csv "$work/r.csv"
+row "results CSV not written" 73 "r.csv: " --results "$results" --csv "$work/няма/r.csv"
+if [ "$(head -c 3 "$work/r.csv" | od -An -tx1 | tr -d ' ')" = efbbbf ] &&
+    grep -q "^Тест;Ляв израз;Десен израз" "$work/r.csv"; then
+    echo "ok    results CSV: byte-order mark and both tables"
+else
+    failures=$((failures + 1))
+    printf 'FAIL  results CSV:\n%s\n' "$(cat "$work/r.csv")"
+fi
+
+# Without an argument, and for a test file that keeps no results, nothing is written in the
+# user's folders: each run is stopped after its window has been up for a while.
+home="$work/home"
+mkdir -p "$home"
+for args in "" "$good"; do
+    # shellcheck disable=SC2086  # no argument at all for the built-in test
+    env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_DATA_HOME="$home/data" \
+        XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" XDG_STATE_HOME="$home/state" \
+        QT_QPA_PLATFORM=offscreen "$program" $args >/dev/null 2>&1 &
+    pid=$!
+    sleep 2
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+done
+written=$(find "$home" -mindepth 1)
+if [ -z "$written" ]; then
+    echo "ok    nothing written without results"
+else
+    failures=$((failures + 1))
+    printf 'FAIL  nothing written without results:\n%s\n' "$written"
+fi
+
 # "--" ends Qt's options too: a file named "-style=bogus" is opened as a test, and Qt never
 # hears of a style. The window's error dialog waits for a click, so the run is stopped once
 # the file's problem is on standard error.

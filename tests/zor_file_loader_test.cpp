@@ -409,6 +409,23 @@ TEST(CommandLine, TellsWhatTheProgramIsAskedToDo) {
         {{QStringLiteral("-style=fusion"), QStringLiteral("--check"), QStringLiteral("t.zor")},
          Action::Check,
          QStringLiteral("t.zor")},
+        {{QStringLiteral("--results"), QStringLiteral("r")}, Action::Results, QStringLiteral("r")},
+        {{QStringLiteral("--csv"), QStringLiteral("o.csv"), QStringLiteral("--results"),
+          QStringLiteral("r")},
+         Action::Results,
+         QStringLiteral("r")},
+        {{QStringLiteral("--results")}, Action::Wrong, {}},
+        {{QStringLiteral("--csv"), QStringLiteral("o.csv")}, Action::Wrong, {}},
+        {{QStringLiteral("--csv"), QStringLiteral("o.csv"), QStringLiteral("t.zor")},
+         Action::Wrong,
+         {}},
+        {{QStringLiteral("--results"), QStringLiteral("r"), QStringLiteral("t.zor")},
+         Action::Wrong,
+         {}},
+        {{QStringLiteral("--results"), QStringLiteral("r"), QStringLiteral("--check"),
+          QStringLiteral("t.zor")},
+         Action::Wrong,
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
@@ -417,6 +434,10 @@ TEST(CommandLine, TellsWhatTheProgramIsAskedToDo) {
         EXPECT_EQ(command.file, c.file);
         EXPECT_EQ(command.error.isEmpty(), c.action != Action::Wrong);
     }
+    EXPECT_EQ(parseCommandLine({QStringLiteral("--results"), QStringLiteral("r"),
+                                QStringLiteral("--csv"), QStringLiteral("-")})
+                  .csv,
+              QStringLiteral("-"));
     // -platform and -display tell Qt where the window goes; other options do not.
     EXPECT_TRUE(
         parseCommandLine({QStringLiteral("-platform"), QStringLiteral("offscreen")}).displayNamed);

@@ -94,6 +94,18 @@ TEST(ZorFileExamples, TheFiguresFileHasUnpairedExpressionsPicturesAndExplanation
     EXPECT_EQ(reading.pictures[2].description, "Син кръг с отбелязан център и радиус r.");
 }
 
+TEST(ZorFileExamples, TheClassFileAsksForResultsAndADrawOfItsPairs) {
+    const ZorFileReading reading = readSound(fileBytes("examples/stolici-klas.zor"));
+    ASSERT_TRUE(reading.results);
+    EXPECT_EQ(reading.results->folder, "rezultati");
+    EXPECT_EQ(reading.results->pairsPerAttempt, 8);
+    EXPECT_EQ(reading.content.Danni[0].count(), 12);
+    EXPECT_EQ(reading.content.Danni[1].count(), 13);
+    // The other examples keep nothing.
+    EXPECT_FALSE(readSound(fileBytes("examples/figuri.zor")).results);
+    EXPECT_FALSE(readSound(fileBytes("examples/bilki.zor")).results);
+}
+
 TEST(ZorFileReader, ReadsEveryFormOfAPairAndTheDefaults) {
     const ZorFileReading reading = readSound(
         "Едно = One\n"
@@ -370,6 +382,23 @@ TEST(ZorFileReader, ReportsEveryBrokenRuleWithItsLine) {
         {"two cells after a keyword", ok + "Обяснение:\tx\ty\n",
          "2: Табулация вътре в текст: табулация може да стои само между левия и десния "
          "израз.\n"},
+        {"an empty results folder", ok + "Резултати:   \n",
+         "2: След „Резултати:“ липсва папката, в която да се пишат.\n"},
+        {"two results folders", ok + "Резултати: a\nResults: b\n",
+         "3: Редът „Резултати:“ се повтаря (първо на ред 2).\n"},
+        {"pairs per attempt without a results folder", ok + "Двойки за опит: 1\n",
+         "2: „Двойки за опит:“ има смисъл само заедно с „Резултати:“: само тогава всеки опит "
+         "се записва.\n"},
+        {"pairs per attempt not a number", ok + "Резултати: r\nДвойки за опит: пет\n",
+         "3: „Двойки за опит:“ трябва да е цяло число от 1 до 16383.\n"},
+        {"no pairs per attempt", ok + "Резултати: r\nPairs per attempt: 0\n",
+         "3: „Двойки за опит:“ трябва да е цяло число от 1 до 16383.\n"},
+        {"pairs per attempt too many", ok + "Резултати: r\nДвойки за опит: 16384\n",
+         "3: „Двойки за опит:“ трябва да е цяло число от 1 до 16383.\n"},
+        {"a control character in the results folder",
+         ok + "Резултати: a\x01"
+              "b\n",
+         "2: Управляващ знак U+0001 в текста.\n"},
         // A sheet saved as CSV: one message, whatever its lines hold.
         {"a CSV file with semicolons",
          "Анасон;Pimpinella anisum\nБосилек;Ocimum basilicum\n2+2=4;вярно\nКим;Carum carvi\n",
@@ -527,6 +556,36 @@ TEST(ZorFileReader, APictureDescriptionBelongsToThePictureAbove) {
 
 // Each layout entry at its bounds: the window at its narrowest and widest, the lists at
 // their narrowest and at the window's edges.
+TEST(ZorFileReader, ReadsTheResultsRequestWhereverItStands) {
+    EXPECT_FALSE(readSound("a = b\n").results);
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string folder;
+        int line;
+        int pairs;
+        int pairsLine;
+    } cases[] = {
+        {"Bulgarian, after the pairs", "a = b\nc = d\nРезултати:  ../резултати/8а  \n",
+         "../резултати/8а", 3, 0, 0},
+        {"English, before the pairs, with a number",
+         "Pairs per attempt: 0002\nResults: /mnt/share\na = b\nc = d\n", "/mnt/share", 2, 2, 1},
+        {"in a sheet's cells", "Резултати:\tR\nДвойки за опит:\t1\na\tb\n", "R", 1, 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZorFileReading reading = readSound(c.bytes);
+        ASSERT_TRUE(reading.results);
+        EXPECT_EQ(reading.results->folder, c.folder);
+        EXPECT_EQ(reading.results->line, c.line);
+        EXPECT_EQ(reading.results->pairsPerAttempt, c.pairs);
+        EXPECT_EQ(reading.results->pairsPerAttemptLine, c.pairsLine);
+        // The keywords are not pairs.
+        EXPECT_EQ(reading.content.Danni[0].count(),
+                  std::ranges::count(c.bytes, '\n') - 1 - (c.pairs ? 1 : 0));
+    }
+}
+
 TEST(ZorFileReader, AcceptsLayoutEntriesAtTheirBounds) {
     const ZorFileReading narrow = readSound(
         "a = b\nШирина на прозореца: 3000\nОтстъп на левия списък: 0\n"

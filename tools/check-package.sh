@@ -54,7 +54,8 @@ for file in usr/bin/zor-test \
     usr/share/doc/zor-test/changelog.gz \
     usr/share/doc/zor-test/test-file.md \
     usr/share/zor-test/examples/bilki.zor \
-    usr/share/zor-test/examples/figuri.zor; do
+    usr/share/zor-test/examples/figuri.zor \
+    usr/share/zor-test/examples/stolici-klas.zor; do
     [ -f "$root/$file" ] || fail "the package lacks /$file"
 done
 for page in usr/share/man/man1/zor-test.1.gz usr/share/man/bg/man1/zor-test.1.gz; do

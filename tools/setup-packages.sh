@@ -16,8 +16,10 @@ build=(cmake ninja-build pkg-config)
 # records are JSON, read and written with nlohmann-json (header-only); the importers read
 # XML with pugixml.
 core=("${build[@]}" libutf8proc-dev nlohmann-json3-dev libpugixml-dev)
-# qt6-translations-l10n: Qt's own texts in Bulgarian.
-program=("${core[@]}" g++ qt6-base-dev libgl-dev fonts-liberation qt6-translations-l10n)
+# qt6-translations-l10n: Qt's own texts in Bulgarian. qt6-charts-dev: the results window's
+# chart; its CMake package needs libqt6opengl6-dev.
+program=("${core[@]}" g++ qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev fonts-liberation
+    qt6-translations-l10n)
 packages=()
 for purpose in "${@:-run}"; do
     case "$purpose" in

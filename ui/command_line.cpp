@@ -58,6 +58,8 @@ QString parseError(const QCommandLineParser& parser, const QStringList& argument
         return QStringLiteral("след --check липсва файлът за проверка");
     if (optionName(last) == QLatin1String("import"))
         return QStringLiteral("след --import липсва файлът за внасяне");
+    if (optionName(last) == QLatin1String("results"))
+        return QStringLiteral("след --results липсва папката с резултати");
     return QStringLiteral("след %1 липсва стойност").arg(last);
 }
 
@@ -96,7 +98,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption question(QStringLiteral("question"), QString(), QStringLiteral("N"));
     const QCommandLineOption languages(QStringLiteral("languages"), QString(),
                                        QStringLiteral("L,R"));
-    parser.addOptions({help, version, check, import, output, force, question, languages});
+    const QCommandLineOption results(QStringLiteral("results"), QString(),
+                                     QStringLiteral("FOLDER"));
+    const QCommandLineOption csv(QStringLiteral("csv"), QString(), QStringLiteral("FILE"));
+    parser.addOptions(
+        {help, version, check, import, output, force, question, languages, results, csv});
     for (const ToolkitOption& toolkit : kToolkitOptions) {
         QCommandLineOption option(QLatin1String(toolkit.name));
         if (toolkit.takesValue) option.setValueName(QStringLiteral("VALUE"));
@@ -110,7 +116,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     QStringList own;
     for (const QString& name : parser.optionNames()) {
         if (help.names().contains(name) || version.names().contains(name) ||
-            check.names().contains(name) || import.names().contains(name))
+            check.names().contains(name) || import.names().contains(name) ||
+            results.names().contains(name))
             own << spelled(name);
     }
     // The import's own options mean nothing without it.
@@ -120,6 +127,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                              .arg(spelled(option->names().back())));
         }
     }
+    if (parser.isSet(csv) && !parser.isSet(results))
+        return wrong(QStringLiteral("--csv се използва само с --results"));
     const QStringList files = parser.positionalArguments();
     if (own.size() > 1)
         return wrong(
@@ -161,6 +170,13 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         }
         return command;
     }
+    if (parser.isSet(results)) {
+        CommandLine command = only(Action::Results, parser.value(results));
+        command.csv = parser.value(csv);
+        command.displayNamed =
+            parser.isSet(QStringLiteral("platform")) || parser.isSet(QStringLiteral("display"));
+        return command;
+    }
     if (files.size() > 1) return wrong(QStringLiteral("може да се отвори само един файл"));
 
     CommandLine command;
@@ -178,6 +194,7 @@ QString usageText() {
         "Употреба: zor-test [--] [ФАЙЛ]\n"
         "          zor-test --check ФАЙЛ\n"
         "          zor-test --import ФАЙЛ [-o ИЗХОД.zor] [--force]\n"
+        "          zor-test --results ПАПКА [--csv ФАЙЛ]\n"
         "Релационен тест. Без ФАЙЛ провежда вградения тест „Билки в България“,\n"
         "с ФАЙЛ провежда теста от файла (*.zor; форматът е описан в test-file.md).\n"
         "\n"
@@ -191,19 +208,26 @@ QString usageText() {
         "  --force        заменя съществуващ файл (иначе отказва)\n"
         "  --question N   само N-тият въпрос за свързване от Moodle XML (иначе всички)\n"
         "  --languages Л,Д  номерата на левия и десния език в .kvtml (вградено 0,1)\n"
+        "  --results ПАПКА  показва резултатите от тестовете, записани в ПАПКА\n"
+        "  --csv ФАЙЛ     с --results: записва опитите и двойките като CSV във ФАЙЛ\n"
+        "                 (- е стандартният изход), без прозорец; без дисплей също\n"
         "  -h, --help     тази помощ\n"
         "  --version      версията на програмата\n"
         "  --             край на опциите (пред ФАЙЛ, чието име започва с тире)\n"
         "Стандартните опции на Qt (-platform, -style, -reverse и др.) са преди --.\n"
         "\n"
         "Код при завършване: 0 успех; 1 файлът има грешки (при --import нищо не е\n"
-        "записано); 2 грешка по време на теста; 64 грешен команден ред; 69 няма дисплей.\n"
+        "записано); 2 грешка по време на теста; 64 грешен команден ред; 66 папката с\n"
+        "резултати не се чете; 69 няма дисплей; 73 резултатът или CSV файлът не може да\n"
+        "се запише.\n"
         "\n"
         "Usage: zor-test [--] [FILE] | zor-test --check FILE | zor-test --help | zor-test "
         "--version\n"
         "       zor-test --import FILE [-o OUT.zor] [--force] [--question N] [--languages L,R]\n"
+        "       zor-test --results FOLDER [--csv FILE]\n"
         "Exit status: 0 success, 1 bad test file (nothing written by --import),\n"
-        "2 run-time error, 64 wrong command line, 69 no display.\n");
+        "2 run-time error, 64 wrong command line, 66 results folder unreadable,\n"
+        "69 no display, 73 results or CSV not written.\n");
 }
 
 QString versionText() {

@@ -12,13 +12,15 @@ namespace zor::ui {
 //   zor-test --check FILE    check FILE without a display
 //   zor-test --import FILE [-o OUT.zor] [--force] [--question N] [--languages L,R]
 //                            make a test file of a sheet, a quiz or a vocabulary file
+//   zor-test --results FOLDER [--csv FILE]
+//                            the results kept in FOLDER: a window, or CSV without one
 //   zor-test --help | -h | --version
 // Qt's documented options of every application (-platform NAME, -style NAME, -reverse, ...)
 // may come before "--"; Qt takes them itself.
 struct CommandLine {
-    enum class Action { RunBuiltIn, RunFile, Check, Import, Help, Version, Wrong };
+    enum class Action { RunBuiltIn, RunFile, Check, Import, Results, Help, Version, Wrong };
     Action action = Action::RunBuiltIn;
-    QString file;
+    QString file;               // the test file, the file to check or the results folder
     QString error;              // for Wrong, in Bulgarian
     bool displayNamed = false;  // -platform or -display tells Qt where the window goes
     // --import only.
@@ -27,6 +29,8 @@ struct CommandLine {
     std::optional<int> question;
     int leftLanguage = 0;
     int rightLanguage = 1;
+    // --results only.
+    QString csv{};              // --csv FILE with --results ("-": standard output)
 };
 
 // All the arguments but the program's name, Qt's options and those after "--" included.
@@ -40,7 +44,9 @@ QString noDisplayText();
 // Exit statuses besides 0; each outcome has its own.
 constexpr int kExitBadTestFile = 1;
 constexpr int kExitRunTimeError = 2;
-constexpr int kExitWrongCommandLine = 64;  // EX_USAGE
-constexpr int kExitNoDisplay = 69;         // EX_UNAVAILABLE
+constexpr int kExitWrongCommandLine = 64;   // EX_USAGE
+constexpr int kExitResultsUnreadable = 66;  // EX_NOINPUT: --results cannot read its folder
+constexpr int kExitResultsNotWritten = 73;  // EX_CANTCREAT: results or CSV cannot be written
+constexpr int kExitNoDisplay = 69;          // EX_UNAVAILABLE
 
 }  // namespace zor::ui

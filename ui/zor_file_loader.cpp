@@ -7,6 +7,8 @@
 
 #include "content/numeric.h"
 #include "content/zor_file.h"
+#include "results/attempt_content.h"
+#include "results/sha256.h"
 #include "ui/picture_reading.h"
 #include "ui/units.h"
 
@@ -99,6 +101,11 @@ std::unique_ptr<LoadedZorFile> loadZorFile(const QString& path, QSize screenArea
                     info.completeBaseName().toStdString());
 
     const QDir folder = info.absoluteDir();
+    if (reading.sound() && reading.results && reading.results->pairsPerAttempt > 0) {
+        if (const auto problem =
+                pairsPerAttemptProblem(reading.content, reading.results->pairsPerAttempt))
+            addProblem(reading.problems, reading.results->pairsPerAttemptLine, *problem);
+    }
     std::vector<int> withPicture;
     std::vector<DisplaySize> sizes;
     for (const PictureReference& reference : reading.pictures) {
@@ -109,6 +116,7 @@ std::unique_ptr<LoadedZorFile> loadZorFile(const QString& path, QSize screenArea
         if (!size.isValid()) continue;
         const QSize shown = shownSize(size, screenArea);
         withPicture.push_back(reference.question);
+        test->pictureReferences.push_back(reference);
         test->pictureFiles.add(reference.question, picture, qs(reference.path), shown,
                                qs(reference.description));
         if (sizes.size() <= static_cast<std::size_t>(reference.question)) {
@@ -123,6 +131,12 @@ std::unique_ptr<LoadedZorFile> loadZorFile(const QString& path, QSize screenArea
     }
     if (!test->sound()) return test;
 
+    test->fingerprint =
+        sha256Hex(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (reading.results) {
+        test->resultsFolder = QDir::cleanPath(folder.absoluteFilePath(qs(reading.results->folder)));
+        test->results = std::move(reading.results);
+    }
     test->content = std::move(reading.content);
     const int questions = std::max(test->content.Danni[0].count(), test->content.Danni[1].count());
     test->pictures = picturesFor(questions, withPicture);

@@ -7,9 +7,13 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "content/content_set.h"
 #include "content/picture_set.h"
+#include "content/zor_file.h"
 #include "ui/pictures.h"
 
 namespace zor::ui {
@@ -19,6 +23,13 @@ struct LoadedZorFile {
     PictureSet pictures;
     PictureFiles pictureFiles;
     QStringList problems;  // "FILE:LINE: message", in line order
+    // The pictures as the file numbers them (those that were found sound).
+    std::vector<PictureReference> pictureReferences;
+    // SHA-256 of the file's bytes: two versions of a test are told apart by it.
+    std::string fingerprint;
+    // The file asks for its results; the folder resolved against the file's folder.
+    std::optional<ResultsRequest> results;
+    QString resultsFolder;
 
     bool sound() const { return problems.isEmpty(); }
 };

@@ -1,0 +1,463 @@
+// The results as a learner and a teacher meet them: the name dialog, a test that keeps its
+// results (and one that does not), failures of the folder, resuming, and the results window.
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtCharts/QAbstractBarSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QChart>
+
+#include "results/sha256.h"
+#include "results/summary.h"
+#include "results_test_support.h"
+#include "ui/command_line.h"
+#include "ui/learner_dialog.h"
+#include "ui/results_flow.h"
+#include "ui/results_window.h"
+#include "ui/units.h"
+#include "ui/zor_file_loader.h"
+#include "ui/zor_window_view.h"
+
+namespace zor::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using support::fileNames;
+using support::rowOf;
+
+TEST(LearnerDialog, EnablesOkOnlyForANameAndAClassTheRecordKeeps) {
+    LearnerDialog dialog(QStringLiteral("Столици"));
+    QPushButton* ok = dialog.buttons()->button(QDialogButtonBox::Ok);
+    const struct {
+        const char* name;
+        QString learner;
+        QString learnerClass;
+        bool enabled;
+        std::string keptName;
+    } cases[] = {
+        {"both empty", "", "", false, ""},
+        {"no class", "Иван Петров", "", false, "Иван Петров"},
+        {"blanks for a class", "Иван Петров", "   \t", false, "Иван Петров"},
+        {"invisible characters for a name", QString::fromUtf8("\u200B\u200E"), "7а", false, ""},
+        {"blanks around and inside", "  Иван    Петров ", " 7а ", true, "Иван Петров"},
+        {"right-to-left text", QString::fromUtf8("שלום"), "7а", true, "שלום"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog.nameField()->setText(c.learner);
+        dialog.classField()->setText(c.learnerClass);
+        EXPECT_EQ(ok->isEnabled(), c.enabled);
+        EXPECT_EQ(dialog.learnerName(), c.keptName);
+    }
+    EXPECT_EQ(dialog.learnerClass(), "7а");
+}
+
+TEST(LearnerDialog, FieldsHaveLabelsAndNamesForAScreenReader) {
+    LearnerDialog dialog(QStringLiteral("Столици"));
+    for (QLineEdit* field : {dialog.nameField(), dialog.classField()}) {
+        EXPECT_FALSE(field->accessibleName().isEmpty());
+        const auto labels = dialog.findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* label) {
+            return label->buddy() == field && label->text().contains(QLatin1Char('&'));
+        }));
+    }
+    // Cancel leaves the dialog rejected.
+    dialog.show();
+    dialog.buttons()->button(QDialogButtonBox::Cancel)->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+// A teacher's test with two pictures of different sizes, in a folder of its own.
+class ResultsFlow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        QImage(40, 20, QImage::Format_RGB32).save(path("s.png"));
+        QImage(30, 60, QImage::Format_RGB32).save(path("v.png"));
+        results = fs::path(path("r").toStdString());
+        store = path("store");
+    }
+    QString path(const QString& name) const { return root.filePath(name); }
+    std::unique_ptr<LoadedZorFile> load(const std::string& extra) {
+        QFile file(path("capitals.zor"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write((std::string(support::kCapitals) + extra).c_str());
+        file.close();
+        auto test = loadZorFile(path("capitals.zor"), QSize(2000, 2000));
+        EXPECT_TRUE(test->sound()) << test->problems.join('\n').toStdString();
+        return test;
+    }
+    ResultsFlowOptions options(std::optional<Learner> learner = Learner{"Иван Петров", "7а"},
+                               bool resume = true) {
+        ResultsFlowOptions o;
+        o.storeFolder = store;
+        o.askLearner = [learner](const QString&) { return learner; };
+        o.askResume = [this, resume](const KeptAttempt&) {
+            ++asked;
+            return resume;
+        };
+        o.tell = [this](const QString& text) { told << text; };
+        o.seed = 7;
+        return o;
+    }
+    static void choose(ZOR& zor, const std::string& left, const std::string& right) {
+        support::selectPair(zor, left, right);
+        zor.pressUprawl(0);
+    }
+    std::vector<AttemptRecord> records() {
+        std::vector<AttemptRecord> read;
+        for (const ResultFile& f : readResultsFolder(results).records)
+            read.push_back(f.record);
+        return read;
+    }
+
+    QTemporaryDir root;
+    fs::path results;
+    QString store;
+    int asked = 0;
+    QStringList told;
+};
+
+TEST_F(ResultsFlow, AFileWithoutAResultsFolderAsksForNothing) {
+    const auto test = load("");
+    EXPECT_FALSE(test->results);
+    EXPECT_EQ(test->fingerprint, sha256Hex(support::kCapitals));
+}
+
+TEST_F(ResultsFlow, RecordsEveryStepInTheFolderAndEndsOnClosing) {
+    fs::create_directory(results);
+    auto test = load("Резултати: r\n");
+    ASSERT_TRUE(test->results);
+    EXPECT_EQ(test->resultsFolder, path("r"));
+    ResultsAttempt attempt(*test, options());
+    ASSERT_EQ(attempt.prepare(), std::nullopt);
+    ZorWindowView window(attempt.core(), attempt.pictures());
+    ASSERT_TRUE(window.load());
+    ASSERT_TRUE(attempt.begin(&window));
+    EXPECT_TRUE(fileNames(results).empty());  // nothing before the first step
+    choose(attempt.core(), "България", "София");
+    ASSERT_EQ(records().size(), 1u);
+    EXPECT_EQ(records()[0].steps.size(), 1u);
+    EXPECT_EQ(records()[0].learnerName, "Иван Петров");
+    EXPECT_EQ(records()[0].fingerprint, test->fingerprint);
+    choose(attempt.core(), "Гърция", "Прага");
+    EXPECT_EQ(records()[0].steps.size(), 2u);
+    attempt.windowClosed();
+    EXPECT_FALSE(records()[0].finished());
+    EXPECT_EQ(fileNames(results).size(), 1u);
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_EQ(asked, 0);
+}
+
+TEST_F(ResultsFlow, CancellingTheNameWritesNothing) {
+    fs::create_directory(results);
+    auto test = load("Резултати: r\n");
+    ResultsAttempt attempt(*test, options(std::nullopt));
+    EXPECT_EQ(attempt.prepare(), 0);
+    EXPECT_TRUE(fileNames(results).empty());
+    EXPECT_FALSE(QDir(store).exists() && !QDir(store).isEmpty());
+}
+
+TEST_F(ResultsFlow, AFolderThatCannotBeWrittenIsToldBeforeTheTest) {
+    auto test = load("Резултати: r\n");  // the folder does not exist
+    ResultsAttempt attempt(*test, options());
+    EXPECT_EQ(attempt.prepare(), kExitResultsNotWritten);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(path("r")))) << told[0].toStdString();
+    EXPECT_FALSE(fs::exists(results));
+}
+
+TEST_F(ResultsFlow, AFailureLaterIsToldOnceAndTheTestGoesOn) {
+    fs::create_directory(results);
+    auto test = load("Резултати: r\n");
+    bool failing = false;
+    ResultsFlowOptions o = options();
+    o.sinkFor = [&](const std::string& folder) {
+        return std::make_unique<support::FailingSink>(folder, &failing);
+    };
+    ResultsAttempt attempt(*test, o);
+    ASSERT_EQ(attempt.prepare(), std::nullopt);
+    ZorWindowView window(attempt.core(), attempt.pictures());
+    ASSERT_TRUE(window.load());
+    ASSERT_TRUE(attempt.begin(&window));
+    choose(attempt.core(), "България", "София");
+    failing = true;
+    choose(attempt.core(), "Гърция", "Атина");
+    choose(attempt.core(), "Румъния", "Букурещ");
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("дискът е пълен"))) << told[0].toStdString();
+    EXPECT_EQ(records()[0].steps.size(), 1u);  // the folder still has the first step
+    // It works again: the next step brings the folder up to date, without telling again.
+    failing = false;
+    choose(attempt.core(), "Сърбия", "Белград");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(records()[0].steps.size(), 4u);
+}
+
+TEST_F(ResultsFlow, SaysSoWhenNotEvenItsOwnCopyCanBeWritten) {
+    fs::create_directory(results);
+    auto test = load("Резултати: r\n");
+    bool failing = false;
+    ResultsFlowOptions o = options();
+    o.sinkFor = [&](const std::string& folder) {
+        return std::make_unique<support::FailingSink>(folder, &failing);
+    };
+    QFile(path("not-a-folder")).open(QIODevice::WriteOnly);
+    o.storeFolder = path("not-a-folder");  // the copy cannot be written either
+    ResultsAttempt attempt(*test, o);
+    ASSERT_EQ(attempt.prepare(), std::nullopt);
+    attempt.core().Form_Load();
+    ASSERT_TRUE(attempt.begin(nullptr));
+    failing = true;
+    choose(attempt.core(), "България", "София");
+    choose(attempt.core(), "Гърция", "Атина");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("нито на този компютър"))) << told[0].toStdString();
+}
+
+TEST_F(ResultsFlow, ADrawnAttemptShowsThePicturesOfItsOwnPairs) {
+    fs::create_directory(results);
+    auto test = load("Резултати: r\nДвойки за опит: 3\n");
+    ASSERT_EQ(test->results->pairsPerAttempt, 3);
+    // Drawn with different seeds until both pictured pairs have been in some attempt.
+    std::set<int> picturedSeen;
+    for (std::uint64_t seed = 1; seed < 40; ++seed) {
+        SCOPED_TRACE(seed);
+        ResultsFlowOptions o = options();
+        o.seed = seed;
+        o.storeFolder = path(QStringLiteral("store%1").arg(seed));
+        ResultsAttempt attempt(*test, o);
+        ASSERT_EQ(attempt.prepare(), std::nullopt);
+        const std::vector<int>& drawn = attempt.attempt().filePairs;
+        ASSERT_EQ(drawn.size(), 3u);
+        attempt.core().Form_Load();
+        EXPECT_EQ(attempt.core().Slowo(1).listCount(), 4);  // "Прага" always comes along
+        for (int q = 1; q <= 3; ++q) {
+            const int filePair = drawn[static_cast<std::size_t>(q - 1)];
+            const QSize size = attempt.pictures().picture(q).size();
+            // Pair 1 (България) has s.png, 40 × 20; pair 5 (Австрия) v.png, 30 × 60.
+            const QSize want = filePair == 1   ? QSize(40, 20)
+                               : filePair == 5 ? QSize(30, 60)
+                                               : QSize(0, 0);
+            EXPECT_EQ(size, want) << "question " << q << " is pair " << filePair;
+            if (!want.isEmpty()) picturedSeen.insert(filePair);
+        }
+    }
+    EXPECT_EQ(picturedSeen, (std::set<int>{1, 5}));
+}
+
+TEST_F(ResultsFlow, ResumesWhereTheLearnerStoppedOrStartsAfresh) {
+    fs::create_directory(results);
+    auto test = load("Резултати: r\nДвойки за опит: 4\n");
+    std::string before;
+    std::vector<int> drawn;
+    {
+        // The program ends without closing its window, as when it is killed.
+        ResultsAttempt attempt(*test, options());
+        ASSERT_EQ(attempt.prepare(), std::nullopt);
+        ZorWindowView window(attempt.core(), attempt.pictures());
+        ASSERT_TRUE(window.load());
+        ASSERT_TRUE(attempt.begin(&window));
+        ZOR& zor = attempt.core();
+        for (int i = 0; i < 2; ++i) {
+            zor.Slowo(0).setListIndex(0);
+            zor.Slowo(1).setListIndex(1);
+            zor.pressUprawl(0);
+        }
+        before = support::observableState(zor);
+        drawn = attempt.attempt().filePairs;
+    }
+    {
+        ResultsFlowOptions o = options();
+        o.seed = 99;  // a new draw would differ
+        ResultsAttempt attempt(*test, o);
+        ASSERT_EQ(attempt.prepare(), std::nullopt);
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(attempt.resumed());
+        ZorWindowView window(attempt.core(), attempt.pictures());
+        ASSERT_TRUE(window.load());
+        ASSERT_TRUE(attempt.begin(&window));
+        EXPECT_EQ(attempt.attempt().filePairs, drawn);
+        EXPECT_EQ(support::observableState(attempt.core()), before);
+        attempt.core().pressUprawl(0);
+        attempt.windowClosed();
+    }
+    EXPECT_EQ(fileNames(results).size(), 1u);  // the same file, brought up to date
+    {
+        // Starting afresh: a new file, and the old attempt is not offered again.
+        ResultsAttempt attempt(*test, options(Learner{"Иван Петров", "7а"}, false));
+        ASSERT_EQ(attempt.prepare(), std::nullopt);
+        EXPECT_FALSE(attempt.resumed());
+        EXPECT_EQ(asked, 2);
+        ZorWindowView window(attempt.core(), attempt.pictures());
+        ASSERT_TRUE(window.load());
+        ASSERT_TRUE(attempt.begin(&window));
+        choose(attempt.core(), attempt.core().Slowo(0).item(0), attempt.core().Slowo(1).item(0));
+    }
+    EXPECT_EQ(fileNames(results).size(), 2u);
+    ResultsAttempt again(*test, options());
+    ASSERT_EQ(again.prepare(), std::nullopt);
+    EXPECT_EQ(asked, 3);  // the fresh one, unfinished, is offered
+}
+
+// A finished or unfinished attempt at the capitals, as a learner's program writes it.
+void writeAttempt(const fs::path& folder, const std::string& name, const std::string& cls,
+                  const std::vector<std::pair<std::string, std::string>>& answers, bool grade,
+                  std::int64_t start, const std::string& testBytes = support::kCapitals) {
+    const ZorFileReading reading = support::capitals();
+    const AttemptContent content = attemptContent(reading, {1, 2, 3, 4, 5, 6});
+    const PictureSet pictures = picturesFor(7, {});
+    ZOR zor(content.content, pictures);
+    zor.Form_Load();
+    AttemptRecord record = newRecord(content, sha256Hex(testBytes), name, cls, {start, 120});
+    std::int64_t now = start;
+    {
+        AttemptRecorder recorder(zor, record, nullptr, [&] { return Timestamp{now += 30, 120}; });
+        for (const auto& [left, right] : answers) {
+            support::selectPair(zor, left, right);
+            zor.pressUprawl(0);
+        }
+        if (grade) {
+            zor.pressUprawl(0);  // "Оцени" is enabled by the next click, as a learner finds
+            zor.pressUprawl(2);
+        }
+        EXPECT_EQ(record.finished(), grade);
+    }
+    std::ofstream(folder / attemptFileName(cls, name, record.started, randomBits()),
+                  std::ios::binary)
+        << writeRecord(record);
+}
+
+const std::vector<std::pair<std::string, std::string>> kAllRight{
+    {"България", "София"}, {"Гърция", "Атина"},  {"Румъния", "Букурещ"},
+    {"Сърбия", "Белград"}, {"Австрия", "Виена"}, {"Унгария", "Будапеща"}};
+
+class ResultsWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        folder = fs::path(root.path().toStdString());
+        writeAttempt(folder, "Иван Петров", "7а", kAllRight, true, 1'700'000'000);
+        auto two = kAllRight;
+        std::swap(two[1].second, two[2].second);  // Гърция and Румъния wrong
+        writeAttempt(folder, "Мария Колева", "7а", two, true, 1'700'000'100);
+        writeAttempt(folder, "Петър Илиев", "7б", {{"България", "Прага"}}, false, 1'700'000'200);
+        std::ofstream(folder / "счупен.zor-result.json") << "{\"format\": ";
+    }
+    QTemporaryDir root;
+    fs::path folder;
+};
+
+TEST_F(ResultsWindowTest, ShowsRowsUnreadableFilesAndTheHardestPairsFirst) {
+    ResultsWindow window(root.path(), readResultsFolder(folder));
+    ASSERT_EQ(window.attempts()->rowCount(), 3);
+    ASSERT_EQ(window.unreadableList()->count(), 1);
+    EXPECT_TRUE(window.unreadableList()->item(0)->text().startsWith(
+        QStringLiteral("счупен.zor-result.json: ")));
+    // Two finished attempts: Гърция and Румъния right once in two, the others twice.
+    QBarSet* bars = window.chartValues();
+    ASSERT_EQ(bars->count(), 6);
+    const std::vector<double> want{100, 100, 100, 100, 50, 50};  // the hardest on top
+    for (int i = 0; i < 6; ++i)
+        EXPECT_DOUBLE_EQ(bars->at(i), want[static_cast<std::size_t>(i)]) << i;
+
+    // Sorted by name.
+    window.attemptsView()->sortByColumn(ResultsWindow::Name, Qt::AscendingOrder);
+    QStringList names;
+    for (int r = 0; r < 3; ++r)
+        names << window.attempts()->index(r, ResultsWindow::Name).data().toString();
+    EXPECT_EQ(names, (QStringList{"Иван Петров", "Мария Колева", "Петър Илиев"}));
+    // Sorted by grade, highest first: the unfinished attempt last.
+    window.attemptsView()->sortByColumn(ResultsWindow::Grade, Qt::DescendingOrder);
+    EXPECT_EQ(window.attempts()->index(0, ResultsWindow::Grade).data().toString(),
+              QStringLiteral("Верни: 100%"));
+    EXPECT_EQ(window.attempts()->index(2, ResultsWindow::Grade).data().toString(),
+              QStringLiteral("незавършен"));
+
+    // One class: its rows, and a chart of its attempts only.
+    window.classFilter()->setCurrentIndex(window.classFilter()->findText(QStringLiteral("7б")));
+    ASSERT_EQ(window.attempts()->rowCount(), 1);
+    EXPECT_EQ(window.attempts()->index(0, ResultsWindow::Name).data().toString(),
+              QStringLiteral("Петър Илиев"));
+    EXPECT_EQ(window.chartValues()->count(), 0);  // nothing finished in 7б
+    EXPECT_EQ(window.csv().find("Иван"), std::string::npos);
+    EXPECT_NE(window.csv().find("Петър Илиев"), std::string::npos);
+    EXPECT_TRUE(window.printedHtml().contains(QStringLiteral("Петър Илиев")));
+    EXPECT_FALSE(window.printedHtml().contains(QStringLiteral("Мария")));
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(root.filePath(QStringLiteral("печат.pdf")));
+    window.printTo(printer);
+    QFile pdf(printer.outputFileName());
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_GT(pdf.size(), 1000);
+
+    // Back to all classes; the one test there is shows the three.
+    window.classFilter()->setCurrentIndex(0);
+    ASSERT_EQ(window.testFilter()->count(), 2);
+    window.testFilter()->setCurrentIndex(1);
+    EXPECT_EQ(window.attempts()->rowCount(), 3);
+}
+
+TEST_F(ResultsWindowTest, TwoVersionsOfATestAreFilteredApart) {
+    // The same title, another file: an edited version of the test.
+    writeAttempt(folder, "Иван Петров", "7а", kAllRight, true, 1'700'000'300,
+                 std::string(support::kCapitals) + "# поправен\n");
+    ResultsWindow window(root.path(), readResultsFolder(folder));
+    ASSERT_EQ(window.testFilter()->count(), 3);
+    // Both named by title and the start of the fingerprint, since the titles are the same.
+    EXPECT_TRUE(window.testFilter()->itemText(1).startsWith(QStringLiteral("Столици (")));
+    const int edited = window.testFilter()->findData(
+        QString::fromStdString(sha256Hex(std::string(support::kCapitals) + "# поправен\n")));
+    ASSERT_GT(edited, 0);
+    window.testFilter()->setCurrentIndex(edited);
+    ASSERT_EQ(window.attempts()->rowCount(), 1);
+    EXPECT_EQ(window.attempts()->index(0, ResultsWindow::Started).data(Qt::UserRole).toLongLong(),
+              1'700'000'300);
+    // Its chart counts only its own attempt: every pair right.
+    ASSERT_EQ(window.chartValues()->count(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_DOUBLE_EQ(window.chartValues()->at(i), 100) << i;
+    window.testFilter()->setCurrentIndex(3 - edited);
+    EXPECT_EQ(window.attempts()->rowCount(), 3);
+}
+
+TEST_F(ResultsWindowTest, ALearnersRowOpensTheirAnswersRightAndWrong) {
+    ResultsWindow window(root.path(), readResultsFolder(folder));
+    window.attemptsView()->sortByColumn(ResultsWindow::Name, Qt::AscendingOrder);
+    QDialog* dialog = window.openAnswers(1);  // Мария
+    auto* table = dialog->findChild<QTableWidget*>();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 6);
+    QStringList wrong;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        if (table->item(r, 2)->text() == QStringLiteral("грешно"))
+            wrong << table->item(r, 0)->text() + "→" + table->item(r, 1)->text() + " (" +
+                         table->item(r, 3)->text() + ")";
+    }
+    EXPECT_EQ(wrong, (QStringList{"Гърция→Букурещ (Атина)", "Румъния→Атина (Букурещ)"}));
+    delete dialog;
+}
+
+}  // namespace
+}  // namespace zor::ui

@@ -1,0 +1,225 @@
+#include "ui/results_flow.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
+#include <cstdio>
+#include <stdexcept>
+
+#include "results/file_names.h"
+#include "ui/command_line.h"
+#include "ui/learner_dialog.h"
+#include "ui/units.h"
+#include "ui/zor_window_view.h"
+
+namespace zor::ui {
+namespace {
+
+// The file's pictures under the attempt's question numbers: question i+1 of the attempt is
+// pair filePairs[i] of the file.
+class RenumberedPictures final : public PictureSource {
+  public:
+    RenumberedPictures(const PictureSource& file, std::vector<int> filePairs)
+        : file_(file), filePairs_(std::move(filePairs)) {
+        file_.setOnPreviewReady([this](int fileQ) {
+            if (!previewReady_) return;
+            for (std::size_t i = 0; i < filePairs_.size(); ++i) {
+                if (filePairs_[i] == fileQ) previewReady_(static_cast<int>(i) + 1);
+            }
+        });
+    }
+    ~RenumberedPictures() override { file_.setOnPreviewReady(nullptr); }
+
+    QPixmap picture(int q) const override { return file_.picture(fileQ(q)); }
+    QPixmap preview(int q, QSize box) const override { return file_.preview(fileQ(q), box); }
+    bool showsWhole() const override { return file_.showsWhole(); }
+    QString problem(int q) const override { return file_.problem(fileQ(q)); }
+    QString description(int q) const override { return file_.description(fileQ(q)); }
+
+  private:
+    int fileQ(int q) const {
+        return q >= 1 && q <= static_cast<int>(filePairs_.size())
+                   ? filePairs_[static_cast<std::size_t>(q - 1)]
+                   : 0;
+    }
+
+    const PictureSource& file_;
+    std::vector<int> filePairs_;
+};
+
+std::optional<Learner> askLearnerByDialog(const QString& title) {
+    LearnerDialog dialog(title);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return Learner{dialog.learnerName(), dialog.learnerClass()};
+}
+
+bool askResumeByDialog(const KeptAttempt& attempt) {
+    const AttemptRecord& record = attempt.record;
+    QMessageBox box(QMessageBox::Question, qs(record.title),
+                    QStringLiteral("%1, вие вече започнахте този тест на %2 и не го завършихте.")
+                        .arg(qs(record.learnerName), qs(localDateTimeText(record.started))));
+    box.setInformativeText(
+        QStringLiteral("Искате ли да продължите оттам, докъдето стигнахте (%1 записани "
+                       "отговора), или да започнете отначало?")
+            .arg(finalAnswers(record).size()));
+    QPushButton* goOn = box.addButton(QStringLiteral("&Продължи"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("&Отначало"), QMessageBox::RejectRole);
+    box.setDefaultButton(goOn);
+    box.exec();
+    return box.clickedButton() == goOn;
+}
+
+void tellByDialog(const QString& text) {
+    std::fputs(("zor-test: " + text + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    QMessageBox::warning(nullptr, QStringLiteral("zor-test"), text);
+}
+
+}  // namespace
+
+QString attemptStoreFolder() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("attempts"));
+}
+
+ResultsAttempt::ResultsAttempt(LoadedZorFile& test, ResultsFlowOptions options)
+    : test_(test), options_(std::move(options)) {
+    if (options_.storeFolder.isEmpty()) options_.storeFolder = attemptStoreFolder();
+    if (!options_.sinkFor) options_.sinkFor = folderSinkFor;
+    if (!options_.askLearner) options_.askLearner = askLearnerByDialog;
+    if (!options_.askResume) options_.askResume = askResumeByDialog;
+    if (!options_.tell) options_.tell = tellByDialog;
+}
+
+ResultsAttempt::~ResultsAttempt() = default;
+
+void ResultsAttempt::tell(const QString& text) const {
+    options_.tell(text);
+}
+
+std::optional<int> ResultsAttempt::prepare() {
+    store_ = std::make_unique<AttemptStore>(
+        std::filesystem::path(options_.storeFolder.toStdU16String()));
+    // Records that could not reach their folders before go first, whichever test they are of.
+    deliverPending(*store_, options_.sinkFor);
+
+    const std::string folder = test_.resultsFolder.toStdString();
+    std::unique_ptr<RecordSink> sink = options_.sinkFor(folder);
+    if (const WriteOutcome probe = sink->probe(); !probe) {
+        // The sink's error names the folder.
+        tell(QStringLiteral("Резултатите от теста не могат да се запишат. %1\n"
+                            "Тестът не започва, за да не се изгуби резултатът. Кажете на "
+                            "учителя: папката липсва, само за четене е или не е свързана.")
+                 .arg(qs(probe.error)));
+        return kExitResultsNotWritten;
+    }
+    const QString title = qs(test_.content.Danni[3].item(0));
+    const std::optional<Learner> learner = options_.askLearner(title);
+    if (!learner) return 0;
+
+    std::optional<KeptAttempt> kept =
+        store_->unfinished(test_.fingerprint, learner->name, learner->learnerClass);
+    if (kept && options_.askResume(*kept)) {
+        std::vector<int> filePairs;
+        for (const ShownPair& pair : kept->record.pairs)
+            filePairs.push_back(pair.filePair);
+        try {
+            useAttempt(filePairs);
+            resume_ = true;
+            keeper_ = std::make_unique<ResultKeeper>(std::move(sink), *store_, std::move(*kept));
+        } catch (const std::invalid_argument&) {
+            resume_ = false;  // pairs this file does not have: start afresh below
+        }
+    } else if (kept) {
+        store_->abandon(std::move(*kept));
+    }
+    if (!resume_) {
+        const int pairs = pairCount(test_.content);
+        const int count = test_.results->pairsPerAttempt > 0
+                              ? std::min(test_.results->pairsPerAttempt, pairs)
+                              : pairs;
+        useAttempt(drawPairs(pairs, count, options_.seed ? *options_.seed : randomBits()));
+        keeper_ =
+            std::make_unique<ResultKeeper>(std::move(sink), folder, *store_,
+                                           newRecord(attempt_, test_.fingerprint, learner->name,
+                                                     learner->learnerClass, localNow()),
+                                           randomBits());
+    }
+    keeper_->onFirstFailure = [this](const std::string& error) {
+        if (told_) return;
+        told_ = true;
+        // Told after the step's handler has ended (a dialog must not run inside it), when
+        // the keeper also knows whether its own copy failed too.
+        QTimer::singleShot(0, [this, alive = std::weak_ptr<bool>(alive_), error] {
+            if (alive.expired()) return;
+            tell((keeper_->lostStep()
+                      ? QStringLiteral("Резултатът не можа да се запише нито в папката за "
+                                       "резултати, нито на този компютър: %1\nТестът "
+                                       "продължава; кажете на учителя.")
+                      : QStringLiteral("Резултатът не можа да се запише в папката за "
+                                       "резултати: %1\nТестът продължава. Резултатът се пази "
+                                       "на този компютър и ще бъде записан в папката, щом тя "
+                                       "стане достъпна."))
+                     .arg(qs(error)));
+        });
+    };
+    return std::nullopt;
+}
+
+void ResultsAttempt::useAttempt(const std::vector<int>& filePairs) {
+    ZorFileReading file;
+    file.content = test_.content;
+    file.pictures = test_.pictureReferences;
+    attempt_ = attemptContent(file, filePairs);
+    std::vector<int> withPicture;
+    std::vector<DisplaySize> sizes;
+    for (const PictureReference& picture : attempt_.pictures) {
+        withPicture.push_back(picture.question);
+        const auto fileQ =
+            static_cast<std::size_t>(filePairs[static_cast<std::size_t>(picture.question - 1)]);
+        if (sizes.size() <= static_cast<std::size_t>(picture.question))
+            sizes.resize(static_cast<std::size_t>(picture.question) + 1, DisplaySize{0, 0});
+        if (fileQ < test_.pictures.sizes.size())
+            sizes[static_cast<std::size_t>(picture.question)] = test_.pictures.sizes[fileQ];
+    }
+    const ContentSet& set = attempt_.content;
+    pictureSet_ = picturesFor(std::max(set.Danni[0].count(), set.Danni[1].count()), withPicture);
+    pictureSet_.sizes = std::move(sizes);
+    pictureSet_.windowCaption = test_.pictures.windowCaption;
+    pictureSource_ = std::make_unique<RenumberedPictures>(test_.pictureFiles, filePairs);
+    core_ = std::make_unique<ZOR>(attempt_.content, pictureSet_);
+}
+
+bool ResultsAttempt::begin(ZorWindowView* window) {
+    Q_UNUSED(window);
+    if (resume_) {
+        const std::string why = replaySteps(*core_, keeper_->record());
+        if (!why.empty()) {
+            tell(QStringLiteral("Започнатият опит не може да продължи: %1").arg(qs(why)));
+            return false;
+        }
+    }
+    recorder_ =
+        std::make_unique<AttemptRecorder>(*core_, keeper_->record(), [this] { keeper_->save(); });
+    return true;
+}
+
+void ResultsAttempt::windowClosed() {
+    if (recorder_) recorder_->windowClosed();
+}
+
+int runTestWithResults(QApplication& app, LoadedZorFile& test) {
+    ResultsAttempt attempt(test, {});
+    if (const std::optional<int> end = attempt.prepare()) return *end;
+    ZorWindowView window(attempt.core(), attempt.pictures());
+    if (!window.load()) return kExitRunTimeError;
+    if (!attempt.begin(&window)) return kExitRunTimeError;
+    window.show();
+    const int status = app.exec();
+    attempt.windowClosed();
+    return status;
+}
+
+}  // namespace zor::ui
