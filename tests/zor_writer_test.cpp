@@ -113,10 +113,11 @@ TEST(ZorWriter, WritesPlainLinesInBulgarianWhereTheyReadBack) {
                   {{}, "Виена", {}, {}, {}}};
     const WrittenTest written = writeZorFile(draft);
     EXPECT_EQ(written.text,
-              std::string(kWrittenFileNote) + "\nЗаглавие: Столици\n\nУказание: Свържете.\nУказание:\nУказание: Край  \n\n"
-              "Ширина на левия списък: 2400\n\nБългария = София\nКартина: p/sofia.jpg\n"
-              "Описание на картината: Катедрала\nОбяснение: Ред 1\nОбяснение:\n\n"
-              "Гърция = Атина\n\t\"Н2О = вода\"\t\"формула\"\n= Виена\n");
+              std::string(kWrittenFileNote) +
+                  "\nЗаглавие: Столици\n\nУказание: Свържете.\nУказание:\nУказание: Край  \n\n"
+                  "Ширина на левия списък: 2400\n\nБългария = София\nКартина: p/sofia.jpg\n"
+                  "Описание на картината: Катедрала\nОбяснение: Ред 1\nОбяснение:\n\n"
+                  "Гърция = Атина\n\t\"Н2О = вода\"\t\"формула\"\n= Виена\n");
     ASSERT_EQ(written.sources.size(), 18u);
     EXPECT_FALSE(written.sources[0]);
     EXPECT_EQ(written.sources[1], (DraftPlace{DraftField::Title}));

@@ -30,7 +30,7 @@ struct CommandLine {
     int leftLanguage = 0;
     int rightLanguage = 1;
     // --results only.
-    QString csv{};              // --csv FILE with --results ("-": standard output)
+    QString csv{};  // --csv FILE with --results ("-": standard output)
 };
 
 // All the arguments but the program's name, Qt's options and those after "--" included.
