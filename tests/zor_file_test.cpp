@@ -1,28 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "content/picture_set.h"
 #include "content/zor_file.h"
+#include "tests/source_files.h"
 
 namespace zor {
 namespace {
 
-std::string fileBytes(const std::string& relative) {
-    std::ifstream in(std::string(ZOR_SOURCE_DIR) + "/" + relative, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-std::string problemsOf(const ZorFileReading& reading) {
-    std::string out;
-    for (const ZorFileProblem& p : reading.problems)
-        out += std::to_string(p.line) + ": " + p.message + "\n";
-    return out;
-}
+using support::problemsOf;
+using support::sourceFileBytes;
 
 ZorFileReading readSound(std::string_view bytes) {
     ZorFileReading reading = readZorFile(bytes, "default");
@@ -49,7 +37,7 @@ std::string repeated(std::string_view piece, int times) {
 }
 
 TEST(ZorFileExamples, TheHerbFileGivesTheBuiltInTest) {
-    const ZorFileReading reading = readSound(fileBytes("examples/bilki.zor"));
+    const ZorFileReading reading = readSound(sourceFileBytes("examples/bilki.zor"));
     const ContentSet& file = reading.content;
     const ContentSet& shipped = shippedContent();
     for (int list : {0, 1, 3}) {
@@ -68,12 +56,12 @@ TEST(ZorFileExamples, TheHerbFileGivesTheBuiltInTest) {
         EXPECT_EQ(shippedPictures().flags.item(picture.question), "1");
         char name[32];
         std::snprintf(name, sizeof name, "ui/pictures/%02d.jpg", picture.question);
-        EXPECT_EQ(fileBytes("examples/" + picture.path), fileBytes(name));
+        EXPECT_EQ(sourceFileBytes("examples/" + picture.path), sourceFileBytes(name));
     }
 }
 
 TEST(ZorFileExamples, TheFiguresFileHasUnpairedExpressionsPicturesAndExplanations) {
-    const ZorFileReading reading = readSound(fileBytes("examples/figuri.zor"));
+    const ZorFileReading reading = readSound(sourceFileBytes("examples/figuri.zor"));
     const ContentSet& set = reading.content;
     EXPECT_EQ(set.Danni[0].count(), 6);
     EXPECT_EQ(set.Danni[1].count(), 8);
@@ -95,15 +83,15 @@ TEST(ZorFileExamples, TheFiguresFileHasUnpairedExpressionsPicturesAndExplanation
 }
 
 TEST(ZorFileExamples, TheClassFileAsksForResultsAndADrawOfItsPairs) {
-    const ZorFileReading reading = readSound(fileBytes("examples/stolici-klas.zor"));
+    const ZorFileReading reading = readSound(sourceFileBytes("examples/stolici-klas.zor"));
     ASSERT_TRUE(reading.results);
     EXPECT_EQ(reading.results->folder, "rezultati");
     EXPECT_EQ(reading.results->pairsPerAttempt, 8);
     EXPECT_EQ(reading.content.Danni[0].count(), 12);
     EXPECT_EQ(reading.content.Danni[1].count(), 13);
     // The other examples keep nothing.
-    EXPECT_FALSE(readSound(fileBytes("examples/figuri.zor")).results);
-    EXPECT_FALSE(readSound(fileBytes("examples/bilki.zor")).results);
+    EXPECT_FALSE(readSound(sourceFileBytes("examples/figuri.zor")).results);
+    EXPECT_FALSE(readSound(sourceFileBytes("examples/bilki.zor")).results);
 }
 
 TEST(ZorFileReader, ReadsEveryFormOfAPairAndTheDefaults) {
@@ -519,7 +507,7 @@ TEST(ZorFileReader, ReadsKeywordRowsFromASheet) {
 TEST(ZorFileReader, ReadsASheetSavedByASpreadsheet) {
     for (const char* name : {"tests/data/sheet-tab.zor", "tests/data/sheet-utf16.zor"}) {
         SCOPED_TRACE(name);
-        const std::string bytes = fileBytes(name);
+        const std::string bytes = sourceFileBytes(name);
         ASSERT_FALSE(bytes.empty());
         const ContentSet set = readSound(bytes).content;
         EXPECT_EQ(set.Danni[0].items(),

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <random>
 #include <set>
-#include <sstream>
 
 #include "content/text.h"
 #include "content/zor_writer.h"
+#include "tests/source_files.h"
 
 namespace zor {
 
@@ -16,19 +15,8 @@ void PrintTo(const TestDraft& draft, std::ostream* out) {
 
 namespace {
 
-std::string fileBytes(const std::string& relative) {
-    std::ifstream in(std::string(ZOR_SOURCE_DIR) + "/" + relative, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-std::string problemsOf(const ZorFileReading& reading) {
-    std::string out;
-    for (const ZorFileProblem& p : reading.problems)
-        out += std::to_string(p.line) + ": " + p.message + "\n";
-    return out;
-}
+using support::problemsOf;
+using support::sourceFileBytes;
 
 // Reads back what the draft writes; the reading must be sound.
 TestDraft readBack(const TestDraft& draft) {
@@ -150,7 +138,7 @@ TEST(ZorWriter, NamesTextsThatNoLineCanCarry) {
 class ExampleRoundTrip : public testing::TestWithParam<const char*> {};
 
 TEST_P(ExampleRoundTrip, ReadWrittenAndReadAgainGivesTheSameTest) {
-    const ZorFileReading first = readZorFile(fileBytes(GetParam()), "default");
+    const ZorFileReading first = readZorFile(sourceFileBytes(GetParam()), "default");
     ASSERT_TRUE(first.sound()) << problemsOf(first);
     const WrittenTest written = writeZorFile(draftFromReading(first, "default"));
     const ZorFileReading second = readZorFile(written.text, "default");
