@@ -1,0 +1,41 @@
+#pragma once
+
+// Pictures that a teacher gives the editor for a row. A test and its pictures travel
+// together as one folder: the pictures live in a folder beside the test file named after
+// it (`figuri.zor` keeps them in `figuri/`), under names that are safe on every system,
+// and the test file names them by relative paths. A photo much larger than the picture
+// window needs is offered to be scaled down on the way in, keeping its orientation.
+
+#include <QString>
+#include <optional>
+#include <string>
+
+#include "content/zor_writer.h"
+
+class QWidget;
+
+namespace zor::ui {
+
+// Brings the picture file `source`, chosen or dropped for a row, into the test saved as
+// `testFile` (empty: a test not yet saved). For a saved test the picture is copied (scaled
+// down when the teacher agrees) into the test's picture folder, and the relative path to
+// write in the file is returned. For a test not yet saved the returned path is absolute:
+// the original, or a scaled copy kept in a temporary folder until the test is saved.
+// Nothing: the teacher cancelled, or the file is not a picture that can be read (the
+// teacher has been told why in a message box parented to `parent`).
+std::optional<std::string> bringPictureIn(QWidget* parent, const QString& source,
+                                          const QString& testFile);
+
+// Before the draft is written as `testFile`: every picture that is not yet in the test's
+// picture folder (an absolute path, or a path relative to `previousTestFile`'s folder when
+// the test is saved under another name) is copied there, and the draft is returned with
+// the paths as they are to be written. Pictures already in place are left as they are;
+// a missing picture is left as written (the live check names it).
+struct GatheredPictures {
+    TestDraft draft;
+    QString error;  // Bulgarian; not empty: a copy failed and nothing should be saved
+};
+GatheredPictures gatherPictures(const TestDraft& draft, const QString& testFile,
+                                const QString& previousTestFile);
+
+}  // namespace zor::ui
