@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 namespace zor {
@@ -306,6 +307,21 @@ bool isLetterOrDigit(char32_t c) {
         default:
             return false;
     }
+}
+
+std::u32string baseCharacters(char32_t c) {
+    utf8proc_int32_t parts[18];
+    int boundary = 0;
+    const utf8proc_ssize_t count = utf8proc_decompose_char(
+        static_cast<utf8proc_int32_t>(c), parts, std::size(parts),
+        static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT | UTF8PROC_STRIPMARK),
+        &boundary);
+    if (count < 0 || count > static_cast<utf8proc_ssize_t>(std::size(parts)))
+        return std::u32string(1, c);
+    std::u32string out;
+    for (utf8proc_ssize_t i = 0; i < count; ++i)
+        out += static_cast<char32_t>(parts[i]);
+    return out;
 }
 
 std::string_view trimBlanksLeft(std::string_view utf8) {

@@ -81,6 +81,11 @@ bool isInvisible(char32_t c);  // Cf, Zl, Zp
 // A letter (L*) or a decimal digit (Nd) of any script: what a file name may keep of a name.
 bool isLetterOrDigit(char32_t c);
 
+// The characters that `c` is made of by its compatibility decomposition, without combining
+// marks: "e" for 'é', "fi" for 'ﬁ', "" for a combining mark alone; `c` itself when Unicode
+// decomposes it no further.
+std::u32string baseCharacters(char32_t c);
+
 // The text without blanks (isBlank) at its start, its end or both.
 std::string_view trimBlanksLeft(std::string_view utf8);
 std::string_view trimBlanksRight(std::string_view utf8);

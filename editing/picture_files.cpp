@@ -1,0 +1,413 @@
+#include "editing/picture_files.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <system_error>
+
+#include "content/text.h"
+
+namespace zor::editing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string inQuotes(const fs::path& path) {
+    return "„" + utf8OfPath(path) + "“";
+}
+
+std::string asciiLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// Why a file operation failed, as the end of a Bulgarian sentence.
+std::string reasonText(const std::error_code& error) {
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
+        return "няма разрешение за това";
+    if (error == std::errc::no_space_on_device) return "на диска няма място";
+    if (error == std::errc::read_only_file_system) return "дискът е само за четене";
+    if (error == std::errc::no_such_file_or_directory) return "файлът или папката липсва";
+    if (error == std::errc::filename_too_long) return "пътят е твърде дълъг";
+    if (error == std::errc::not_a_directory) return "част от пътя не е папка";
+    return "грешка на системата (" + error.message() + ")";
+}
+
+// The official Bulgarian transliteration, and the letters of the neighbouring Cyrillic
+// alphabets; lower case only.
+struct Transliteration {
+    char32_t letter;
+    const char* latin;
+};
+constexpr Transliteration kCyrillic[] = {
+    {U'а', "a"},
+    {U'б', "b"},
+    {U'в', "v"},
+    {U'г', "g"},
+    {U'д', "d"},
+    {U'е', "e"},
+    {U'ж', "zh"},
+    {U'з', "z"},
+    {U'и', "i"},
+    {U'й', "y"},
+    {U'к', "k"},
+    {U'л', "l"},
+    {U'м', "m"},
+    {U'н', "n"},
+    {U'о', "o"},
+    {U'п', "p"},
+    {U'р', "r"},
+    {U'с', "s"},
+    {U'т', "t"},
+    {U'у', "u"},
+    {U'ф', "f"},
+    {U'х', "h"},
+    {U'ц', "ts"},
+    {U'ч', "ch"},
+    {U'ш', "sh"},
+    {U'щ', "sht"},
+    {U'ъ', "a"},
+    {U'ь', "y"},
+    {U'ю', "yu"},
+    {U'я', "ya"},
+    {U'ё', "yo"},
+    {U'э', "e"},
+    {U'ы', "y"},
+    {U'і', "i"},
+    {U'ї', "yi"},
+    {U'є', "ye"},
+    {U'ґ', "g"},
+    {U'ў', "u"},
+    {U'ђ', "dj"},
+    {U'ј', "j"},
+    {U'љ', "lj"},
+    {U'њ', "nj"},
+    {U'ћ', "c"},
+    {U'џ', "dzh"},
+    {U'ѓ', "gj"},
+    {U'ќ', "kj"},
+    {U'ѕ', "dz"},
+    // Latin letters that Unicode does not decompose.
+    {U'ß', "ss"},
+    {U'æ', "ae"},
+    {U'œ', "oe"},
+    {U'ø', "o"},
+    {U'đ', "d"},
+    {U'ł', "l"},
+    {U'þ', "th"},
+    {U'ð', "d"},
+    {U'ı', "i"},
+};
+
+const char* transliterated(char32_t c) {
+    for (const Transliteration& t : kCyrillic)
+        if (t.letter == c) return t.latin;
+    return nullptr;
+}
+
+// The Latin letters and digits of one character: empty for a letter of another script.
+std::string latinOf(char32_t c) {
+    c = foldCase(c);
+    if (c < 0x80) {
+        if (c >= U'A' && c <= U'Z') c = c - U'A' + U'a';
+        return std::string(1, static_cast<char>(c));
+    }
+    if (const char* latin = transliterated(c)) return latin;
+    std::string out;
+    for (char32_t part : baseCharacters(c)) {
+        part = foldCase(part);
+        if (part < 0x80) {
+            if (isLetterOrDigit(part)) out += static_cast<char>(part | 0x20);
+        } else if (const char* latin = transliterated(part)) {
+            out += latin;
+        }
+    }
+    return out;
+}
+
+bool isReservedOnWindows(std::string_view stem) {
+    static constexpr std::array<std::string_view, 4> kNames{"con", "prn", "aux", "nul"};
+    if (std::find(kNames.begin(), kNames.end(), stem) != kNames.end()) return true;
+    return stem.size() == 4 && (stem.starts_with("com") || stem.starts_with("lpt")) &&
+           stem[3] >= '1' && stem[3] <= '9';
+}
+
+// The stem of a safe name: see safePictureName.
+std::string safeStem(std::string_view original) {
+    // A name as macOS stores it is decomposed: й as и and a breve.
+    const std::string name = nfc(original);
+    std::string out;
+    char separator = 0;  // one waiting to go before the next letter
+    std::size_t pos = 0;
+    while (pos < name.size()) {
+        const char32_t c = nextCodePointLenient(name, pos);
+        // -ия at the end of a word is -ia (България → Bulgaria).
+        if (foldCase(c) == U'и' && pos < name.size()) {
+            std::size_t after = pos;
+            if (foldCase(nextCodePointLenient(name, after)) == U'я') {
+                std::size_t next = after;
+                if (after == name.size() || !isLetterOrDigit(nextCodePointLenient(name, next))) {
+                    if (separator && !out.empty()) out += separator;
+                    separator = 0;
+                    out += "ia";
+                    pos = after;
+                    continue;
+                }
+            }
+        }
+        if (isLetterOrDigit(c)) {
+            const std::string latin = latinOf(c);
+            if (latin.empty()) continue;  // a letter of another script is dropped
+            if (separator && !out.empty()) out += separator;
+            separator = 0;
+            out += latin;
+        } else if (baseCharacters(c).empty()) {
+            continue;  // a combining mark
+        } else {
+            separator = (c == U'_' && separator != '-') ? '_' : '-';
+        }
+    }
+    if (out.size() > kMaxPictureStem) out.resize(kMaxPictureStem);
+    while (!out.empty() && (out.back() == '-' || out.back() == '_'))
+        out.pop_back();
+    if (out.empty()) return "kartina";
+    if (isReservedOnWindows(out)) out += "-kartina";
+    return out;
+}
+
+// The stem and the extension (with its dot, or empty) of a safe name.
+std::pair<std::string, std::string> splitName(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return {std::string(name), {}};
+    return {std::string(name.substr(0, dot)), std::string(name.substr(dot))};
+}
+
+// The path with every symbolic link and `..` resolved as far as it exists.
+fs::path resolved(const fs::path& path) {
+    std::error_code error;
+    fs::path out = fs::weakly_canonical(fs::absolute(path, error), error);
+    return error ? fs::absolute(path, error).lexically_normal() : out;
+}
+
+}  // namespace
+
+fs::path pathOfUtf8(std::string_view utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string utf8OfPath(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+fs::path pictureFolder(const fs::path& testFile) {
+    return testFile.parent_path() / testFile.stem();
+}
+
+std::string pictureReference(const fs::path& testFile, std::string_view name) {
+    const std::string stem = utf8OfPath(testFile.stem());
+    // The reader takes a path that starts like a drive or a resource (":", "c:") for an
+    // absolute one, and drops blanks at its start.
+    const bool plain = !stem.empty() && stem.front() != ':' && stem.front() != ' ' &&
+                       !(stem.size() > 1 && stem[1] == ':');
+    return (plain ? "" : "./") + stem + "/" + std::string(name);
+}
+
+std::string pictureFolderProblem(const fs::path& testFile) {
+    const fs::path folder = pictureFolder(testFile);
+    if (!testFile.has_extension() || folder == testFile) {
+        return "Файлът на теста " + inQuotes(testFile.filename()) +
+               " е без разширение, а папката за картините му би имала същото име; запишете "
+               "теста като " +
+               inQuotes(pathOfUtf8(utf8OfPath(testFile.filename()) + ".zor")) + ".";
+    }
+    std::error_code error;
+    const fs::file_status status = fs::status(folder, error);
+    if (fs::exists(status) && !fs::is_directory(status)) {
+        return "Картините на теста се пазят в папка " + inQuotes(folder) +
+               ", но там има файл, който не е папка; преименувайте файла или запишете теста "
+               "под друго име.";
+    }
+    return {};
+}
+
+std::string pictureExtension(std::string_view extension) {
+    if (extension.starts_with('.')) extension.remove_prefix(1);
+    const std::string e = asciiLower(extension);
+    if (e == "jpg" || e == "jpeg" || e == "jpe" || e == "jfif") return "jpg";
+    if (e == "tif" || e == "tiff") return "tif";
+    if (e == "png" || e == "gif" || e == "bmp" || e == "webp") return e;
+    return {};
+}
+
+std::string pictureFormatOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::array<char, 8> head{};
+    in.read(head.data(), head.size());
+    const std::string_view bytes(head.data(), static_cast<std::size_t>(in.gcount()));
+    if (bytes.starts_with("\xFF\xD8\xFF")) return "jpg";
+    if (bytes == "\x89PNG\r\n\x1A\n") return "png";
+    return {};
+}
+
+std::string safePictureName(std::string_view originalName, std::string_view extension) {
+    std::string_view stem = originalName;
+    std::string known;
+    const std::size_t dot = originalName.rfind('.');
+    if (dot != std::string_view::npos) {
+        known = pictureExtension(originalName.substr(dot + 1));
+        if (!known.empty()) stem = originalName.substr(0, dot);
+    }
+    const std::string wanted = extension.empty() ? known : pictureExtension(extension);
+    const std::string given = wanted.empty() ? asciiLower(extension) : wanted;
+    return safeStem(stem) + (given.empty() ? "" : "." + given);
+}
+
+bool sameBytes(const fs::path& a, const fs::path& b) {
+    std::error_code error;
+    if (!fs::is_regular_file(a, error) || !fs::is_regular_file(b, error)) return false;
+    if (fs::equivalent(a, b, error)) return true;
+    const auto size = fs::file_size(a, error);
+    if (error || size != fs::file_size(b, error) || error) return false;
+    std::ifstream left(a, std::ios::binary), right(b, std::ios::binary);
+    std::array<char, 1 << 16> x{}, y{};
+    while (left && right) {
+        left.read(x.data(), x.size());
+        right.read(y.data(), y.size());
+        if (left.gcount() != right.gcount() ||
+            !std::equal(x.begin(), x.begin() + left.gcount(), y.begin()))
+            return false;
+    }
+    return left.eof() && right.eof();
+}
+
+PictureFolder::PictureFolder(fs::path folder) : folder_(std::move(folder)) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
+        taken_.emplace(foldedText(utf8OfPath(it->path().filename())), it->path());
+    }
+}
+
+PictureFolder::Place PictureFolder::place(const fs::path& source, std::string_view safeName) {
+    const auto [stem, extension] = splitName(safeName);
+    for (int n = 1;; ++n) {
+        std::string name(safeName);
+        if (n > 1) {
+            const std::string suffix = "-" + std::to_string(n);
+            name = stem.substr(0, kMaxPictureStem - std::min(kMaxPictureStem, suffix.size())) +
+                   suffix + extension;
+        }
+        const std::string key = foldedText(name);
+        const auto it = taken_.find(key);
+        if (it == taken_.end()) {
+            taken_.emplace(key, source);
+            return {name, false};
+        }
+        // Taken by a file in the folder, or by one planned to go there under this name.
+        if (sameBytes(it->second, source)) {
+            const bool there = it->second.parent_path() == folder_;
+            return {there ? utf8OfPath(it->second.filename()) : name, true};
+        }
+    }
+}
+
+int PicturePlan::count(PictureAction action) const {
+    return static_cast<int>(
+        std::count_if(pictures.begin(), pictures.end(),
+                      [&](const PlannedPicture& p) { return p.action == action; }));
+}
+
+PicturePlan planPictures(const TestDraft& draft, const fs::path& testFile,
+                         const fs::path& previousTestFile) {
+    PicturePlan plan;
+    std::error_code error;
+    const fs::path test = fs::absolute(testFile, error);
+    plan.folder = pictureFolder(test);
+    const fs::path base =
+        fs::absolute(previousTestFile.empty() ? test : previousTestFile, error).parent_path();
+    const fs::path folder = resolved(plan.folder);
+    PictureFolder names(plan.folder);
+    for (std::size_t r = 0; r < draft.rows.size(); ++r) {
+        const std::string& written = draft.rows[r].picture;
+        if (written.empty()) continue;
+        PlannedPicture picture;
+        picture.row = static_cast<int>(r);
+        const fs::path named = pathOfUtf8(written);
+        picture.source = (named.is_absolute() ? named : base / named).lexically_normal();
+        const fs::path real = resolved(picture.source);
+        const fs::path inside = real.lexically_relative(folder);
+        if (!fs::is_regular_file(picture.source, error)) {
+            picture.action = PictureAction::Missing;
+            picture.written = written;
+        } else if (!inside.empty() && *inside.begin() != ".." && inside != ".") {
+            picture.action = PictureAction::Keep;
+            picture.target = picture.source;
+            const std::u8string relative = inside.generic_u8string();
+            picture.written = pictureReference(test, std::string(relative.begin(), relative.end()));
+        } else {
+            std::string format = pictureFormatOf(picture.source);
+            if (format.empty()) format = pictureExtension(utf8OfPath(picture.source.extension()));
+            const PictureFolder::Place place = names.place(
+                picture.source, safePictureName(utf8OfPath(picture.source.filename()), format));
+            picture.action = place.present ? PictureAction::Reuse : PictureAction::Copy;
+            picture.target = plan.folder / pathOfUtf8(place.name);
+            picture.written = pictureReference(test, place.name);
+        }
+        plan.pictures.push_back(std::move(picture));
+    }
+    if (plan.count(PictureAction::Copy) > 0) plan.error = pictureFolderProblem(test);
+    return plan;
+}
+
+TestDraft withPlannedPaths(TestDraft draft, const PicturePlan& plan) {
+    for (const PlannedPicture& picture : plan.pictures)
+        draft.rows[static_cast<std::size_t>(picture.row)].picture = picture.written;
+    return draft;
+}
+
+std::string copyPicture(const fs::path& source, const fs::path& target) {
+    std::error_code error;
+    const auto clash = [&] {
+        return "В папката вече има друг файл " + inQuotes(target) + "; той не е заменен.";
+    };
+    if (fs::exists(fs::symlink_status(target, error)))
+        return sameBytes(source, target) ? "" : clash();
+    const fs::path part = target.parent_path() / ("." + utf8OfPath(target.filename()) + ".part");
+    const auto failed = [&](const std::error_code& why) {
+        std::error_code ignored;
+        fs::remove(part, ignored);
+        return "Картината " + inQuotes(source) + " не може да се копира в " + inQuotes(target) +
+               ": " + reasonText(why) + ".";
+    };
+    if (!fs::copy_file(source, part, fs::copy_options::overwrite_existing, error))
+        return failed(error);
+    // Checked again just before the rename, which would replace a file that came meanwhile.
+    if (fs::exists(fs::symlink_status(target, error))) {
+        const bool same = sameBytes(part, target);
+        fs::remove(part, error);
+        return same ? "" : clash();
+    }
+    fs::rename(part, target, error);
+    return error ? failed(error) : "";
+}
+
+std::string carryOut(const PicturePlan& plan) {
+    if (plan.count(PictureAction::Copy) == 0) return {};
+    if (!plan.error.empty()) return plan.error;
+    std::error_code error;
+    fs::create_directories(plan.folder, error);
+    if (error) {
+        return "Папката за картините " + inQuotes(plan.folder) +
+               " не може да се създаде: " + reasonText(error) + ".";
+    }
+    for (const PlannedPicture& picture : plan.pictures) {
+        if (picture.action != PictureAction::Copy) continue;
+        if (std::string why = copyPicture(picture.source, picture.target); !why.empty()) return why;
+    }
+    return {};
+}
+
+}  // namespace zor::editing

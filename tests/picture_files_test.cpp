@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "editing/picture_files.h"
+
+namespace zor::editing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct NameCase {
+    const char* original;
+    const char* extension;
+    const char* safe;
+};
+
+const NameCase kNames[] = {
+    {"Жълт кантарион.JPEG", "", "zhalt-kantarion.jpg"},
+    {"Щипка чубрица, юни.png", "", "shtipka-chubritsa-yuni.png"},
+    {"ЦВЕТЕ ЧЕРЕШОВО ХВОЙНА ЙОД.Jpg", "", "tsvete-chereshovo-hvoyna-yod.jpg"},
+    {"България и София.jpg", "", "balgaria-i-sofia.jpg"},  // -ия: -ia at a word's end
+    {"Бияла.png", "", "biyala.png"},
+    {"Ябълка ъгъл ь.gif", "", "yabalka-agal-y.gif"},
+    {"\xD0\x98\xCC\x86\xD0\xBE\xD0\xB4.png", "", "yod.png"},  // й as и and a breve (macOS)
+    {"  --Crème brûlée!! .PNG", "", "creme-brulee.png"},
+    {"Straße_2024__копие.tiff", "", "strasse_2024_kopie.tif"},
+    {"a - b _ c__d.webp", "", "a-b-c_d.webp"},
+    {".hidden.jpeg", "", "hidden.jpg"},
+    {"日本.png", "", "kartina.png"},
+    {".png", "", "kartina.png"},
+    {"...", "", "kartina"},
+    {"con.jpg", "", "con-kartina.jpg"},
+    {"LPT1.png", "", "lpt1-kartina.png"},
+    {"com10.png", "", "com10.png"},
+    {"Снимка 12.05.2024", "jpg", "snimka-12-05-2024.jpg"},  // no picture extension
+    {"photo.jpeg", "png", "photo.png"},                     // the content's format wins
+    {"notes.txt", "", "notes-txt"},
+};
+
+TEST(PictureNames, SafeOnEverySystem) {
+    for (const NameCase& c : kNames) {
+        EXPECT_EQ(safePictureName(c.original, c.extension), c.safe) << c.original;
+    }
+}
+
+TEST(PictureNames, LongNamesAreCutBeforeTheExtension) {
+    std::string original;
+    for (int i = 0; i < 40; ++i)
+        original += "щ ";  // "sht-" forty times
+    const std::string name = safePictureName(original + ".png");
+    EXPECT_EQ(name.size(), kMaxPictureStem - 1 + 4) << name;  // the dash at the cut goes
+    EXPECT_TRUE(name.ends_with("sht.png")) << name;
+}
+
+TEST(PictureNames, FolderAndReferenceFollowTheTestFile) {
+    EXPECT_EQ(pictureFolder("/x/klas/figuri.zor"), fs::path("/x/klas/figuri"));
+    EXPECT_EQ(pictureFolder("/x/klas/a.b.zor"), fs::path("/x/klas/a.b"));
+    EXPECT_EQ(pictureReference("/x/klas/figuri.zor", "krag.png"), "figuri/krag.png");
+    EXPECT_EQ(pictureReference(pathOfUtf8("/x/Билки.zor"), "a.jpg"), "Билки/a.jpg");
+    // The reader would take these for absolute paths or drop the blank.
+    EXPECT_EQ(pictureReference("/x/:a.zor", "k.png"), "./:a/k.png");
+    EXPECT_EQ(pictureReference("/x/c:a.zor", "k.png"), "./c:a/k.png");
+    EXPECT_EQ(pictureReference("/x/ a.zor", "k.png"), "./ a/k.png");
+}
+
+class PictureFolderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device random;
+        root = fs::temp_directory_path() / ("zor-pictures-" + std::to_string(random()));
+        fs::create_directories(root);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    fs::path write(const fs::path& relative, const std::string& bytes) {
+        const fs::path path = root / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    static std::string bytesOf(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path root;
+};
+
+TEST_F(PictureFolderTest, NamesAreUniqueWithoutRegardToCaseAndSameBytesAreReused) {
+    write("test/Krag.PNG", "circle");
+    const fs::path same = write("other/krag.png", "circle");
+    const fs::path different = write("other/krag2.png", "square");
+    const fs::path third = write("third/krag.png", "triangle");
+    PictureFolder folder(root / "test");
+    EXPECT_EQ(folder.place(different, "krag.png").name, "krag-2.png");
+    const PictureFolder::Place reused = folder.place(same, "krag.png");
+    EXPECT_EQ(reused.name, "Krag.PNG");
+    EXPECT_TRUE(reused.present);
+    // krag-2.png is now taken by a file still to be copied; the same bytes reuse it.
+    EXPECT_EQ(folder.place(third, "krag.png").name, "krag-3.png");
+    const PictureFolder::Place again = folder.place(different, "krag.png");
+    EXPECT_EQ(again.name, "krag-2.png");
+    EXPECT_TRUE(again.present);
+    // A folder in the way is a name taken by something else.
+    fs::create_directories(root / "test" / "kvadrat.png");
+    EXPECT_EQ(PictureFolder(root / "test").place(same, "kvadrat.png").name, "kvadrat-2.png");
+}
+
+TEST_F(PictureFolderTest, SaveAsElsewhereCopiesEveryPictureOnce) {
+    write("old/bilki/lavanda.png", "lavender");
+    const fs::path absolute = write("downloads/Жълт кантарион.JPG", "\xFF\xD8\xFF st john");
+    TestDraft draft;
+    draft.rows = {{"Лавандула", "Lavandula", "bilki/lavanda.png", {}, {}},
+                  {"Кантарион", "Hypericum", utf8OfPath(absolute), {}, {}},
+                  {"Мента", "Mentha", "bilki/lipsva.png", {}, {}},
+                  {"Липа", "Tilia", {}, {}, {}},
+                  {"Кантарион 2", "Hypericum 2", utf8OfPath(absolute), {}, {}}};
+
+    const fs::path saved = root / "new" / "Билки 2.zor";
+    const PicturePlan plan = planPictures(draft, saved, root / "old" / "bilki.zor");
+    ASSERT_TRUE(plan.error.empty()) << plan.error;
+    ASSERT_EQ(plan.pictures.size(), 4u);
+    const struct {
+        int row;
+        PictureAction action;
+        const char* written;
+    } expected[] = {{0, PictureAction::Copy, "Билки 2/lavanda.png"},
+                    {1, PictureAction::Copy, "Билки 2/zhalt-kantarion.jpg"},
+                    {2, PictureAction::Missing, "bilki/lipsva.png"},
+                    {4, PictureAction::Reuse, "Билки 2/zhalt-kantarion.jpg"}};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(plan.pictures[i].row, expected[i].row);
+        EXPECT_EQ(plan.pictures[i].action, expected[i].action) << i;
+        EXPECT_EQ(plan.pictures[i].written, expected[i].written);
+    }
+    EXPECT_EQ(plan.pictures[0].source, root / "old" / "bilki" / "lavanda.png");
+    EXPECT_EQ(plan.pictures[0].target, root / "new" / pathOfUtf8("Билки 2") / "lavanda.png");
+    EXPECT_FALSE(fs::exists(plan.folder)) << "planning writes nothing";
+
+    ASSERT_EQ(carryOut(plan), "");
+    EXPECT_EQ(bytesOf(plan.pictures[0].target), "lavender");
+    EXPECT_EQ(bytesOf(plan.pictures[1].target), "\xFF\xD8\xFF st john");
+    EXPECT_EQ(std::distance(fs::directory_iterator(plan.folder), fs::directory_iterator()), 2);
+
+    // Saved again in place: everything is in the folder and stays.
+    const TestDraft written = withPlannedPaths(draft, plan);
+    EXPECT_EQ(written.rows[1].picture, "Билки 2/zhalt-kantarion.jpg");
+    EXPECT_EQ(written.rows[2].picture, "bilki/lipsva.png");
+    const PicturePlan again = planPictures(written, saved, saved);
+    EXPECT_EQ(again.count(PictureAction::Keep), 3);
+    EXPECT_EQ(again.count(PictureAction::Missing), 1);
+    EXPECT_EQ(withPlannedPaths(written, again), written);
+}
+
+TEST_F(PictureFolderTest, RelativePathsOfAnUnsavedTestAreTakenFromTheNewFolder) {
+    write("snimki/a.png", "a");
+    TestDraft draft;
+    draft.rows = {{"a", "b", "snimki/a.png", {}, {}}};
+    const PicturePlan plan = planPictures(draft, root / "test.zor", {});
+    ASSERT_EQ(plan.pictures.size(), 1u);
+    EXPECT_EQ(plan.pictures[0].action, PictureAction::Copy);
+    EXPECT_EQ(plan.pictures[0].written, "test/a.png");
+}
+
+TEST_F(PictureFolderTest, AFileWhereTheFolderGoesIsNeverOverwritten) {
+    const fs::path picture = write("a.png", "picture");
+    write("test", "a file called like the folder");
+    TestDraft draft;
+    draft.rows = {{"a", "b", utf8OfPath(picture), {}, {}}};
+    for (const fs::path& testFile : {root / "test.zor", root / "test"}) {
+        const PicturePlan plan = planPictures(draft, testFile, {});
+        EXPECT_NE(plan.error.find("„"), std::string::npos) << plan.error;
+        EXPECT_EQ(carryOut(plan), plan.error);
+        EXPECT_EQ(bytesOf(root / "test"), "a file called like the folder");
+    }
+    // Without a picture to copy there is nothing to say.
+    EXPECT_EQ(planPictures(TestDraft{}, root / "test.zor", {}).error, "");
+}
+
+TEST_F(PictureFolderTest, CopyNeverReplacesADifferentFile) {
+    const fs::path source = write("a.png", "new bytes");
+    const fs::path target = write("test/a.png", "old bytes");
+    const std::string why = copyPicture(source, target);
+    EXPECT_NE(why.find(target.string()), std::string::npos) << why;
+    EXPECT_EQ(bytesOf(target), "old bytes");
+    write("test/a.png", "new bytes");
+    EXPECT_EQ(copyPicture(source, target), "");
+    // A failed copy names the file and leaves no part behind.
+    const std::string missing = copyPicture(root / "lipsva.png", root / "test" / "b.png");
+    EXPECT_NE(missing.find("lipsva.png"), std::string::npos) << missing;
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "test"), fs::directory_iterator()), 1);
+}
+
+}  // namespace
+}  // namespace zor::editing
