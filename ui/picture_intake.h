@@ -6,7 +6,9 @@
 // and the test file names them by relative paths. A photo much larger than the picture
 // window needs is offered to be scaled down on the way in, keeping its orientation.
 
+#include <QSize>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,6 +27,28 @@ namespace zor::ui {
 // teacher has been told why in a message box parented to `parent`).
 std::optional<std::string> bringPictureIn(QWidget* parent, const QString& source,
                                           const QString& testFile);
+
+// A picture is offered to be scaled down when it is more than twice as wide or as high as
+// the room a picture window may take, or its file is over kLargePictureBytes.
+constexpr qint64 kLargePictureBytes = 3 << 20;
+
+enum class ScaleAnswer { Scale, Keep, Cancel };
+
+// What bringPictureIn asks and tells, and the room it scales to; the three-argument form
+// asks with message boxes parented to its `parent` on the primary screen. Tests answer
+// here instead of a modal dialog.
+struct PictureIntake {
+    // The question ("Снимката е 4000×3000 точки (5,2 MB); ... Да се смали ли?"); without
+    // `mayKeep` the picture is too large for a test as it is, and "Keep" is not offered.
+    std::function<ScaleAnswer(const QString& question, bool mayKeep)> askToScale;
+    // Why the file cannot be brought in, naming it.
+    std::function<void(const QString& message)> tell;
+    // The room a picture window may take (a screen's available area): a picture scaled
+    // down fits it.
+    QSize screenArea;
+};
+std::optional<std::string> bringPictureIn(const QString& source, const QString& testFile,
+                                          const PictureIntake& intake);
 
 // Before the draft is written as `testFile`: every picture that is not yet in the test's
 // picture folder (an absolute path, or a path relative to `previousTestFile`'s folder when
