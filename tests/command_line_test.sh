@@ -74,6 +74,28 @@ row "import a quote never closed" 1 "^open-quote\.csv:2: Кавичката, к�
 row "import a repeated expression" 1 \
     "^repeated\.csv:2: Изразът „a“ вече е в левия списък \(ред 1\)\." --import repeated.csv
 row "a repeated expression writes nothing" 1 "repeated\.zor не е записан" --import repeated.csv
+# A vocabulary's pictures come along into the written test's picture folder; a missing one
+# is a warning, and the test is written without it.
+cp "$samples/vocabulary.kvtml" "$work/"
+mkdir -p "$work/kartinki" "$work/izhod"
+cp "$source_dir/examples/figuri/krag.png" "$work/kartinki/katze.png"
+row "import a vocabulary with its picture" 0 "^Копирани картини в izhod/zhivotni: 1\.$" \
+    --import vocabulary.kvtml -o izhod/zhivotni.zor
+row "the imported vocabulary passes the check" 0 "^$" --check izhod/zhivotni.zor
+if cmp -s "$work/kartinki/katze.png" "$work/izhod/zhivotni/katze.png" &&
+    grep -qx "Картина: zhivotni/katze.png" "$work/izhod/zhivotni.zor"; then
+    echo "ok    the vocabulary's picture is copied and named"
+else
+    failures=$((failures + 1))
+    printf 'FAIL  the vocabulary'"'"'s picture:\n%s\n' "$(ls -R "$work/izhod"; cat "$work/izhod/zhivotni.zor")"
+fi
+row "import again over the same pictures" 0 "^Копирани картини в izhod/zhivotni: 0 \(вече бяха там: 1\)\.$" \
+    --import vocabulary.kvtml -o izhod/zhivotni.zor --force
+rm "$work/kartinki/katze.png"
+row "import a vocabulary without its picture" 0 \
+    "предупреждение: картината „kartinki/katze\.png“ липсва; двойката „die Katze“ е без картина" \
+    --import vocabulary.kvtml -o izhod/bez.zor
+row "the vocabulary without its picture passes the check" 0 "^$" --check izhod/bez.zor
 truncate -s 100M "$work/big.csv"
 row "import 100 MB" 1 "big\.csv: файлът е по-голям от 16 MiB" --import big.csv
 row "import an unknown format" 1 "notes\.odt: форматът не е познат" --import notes.odt

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include "editing/draft_check.h"
+#include "editing/picture_files.h"
 #include "import/importers.h"
 #include "launch/console.h"
 #include "ui/command_line.h"
@@ -38,25 +39,27 @@ QString placeText(const QString& file, const import::ImportResult& result,
     return whereText(file, result.origins[static_cast<std::size_t>(place->row)]);
 }
 
-// Pictures named relative to the imported file, made relative to the written one; those
-// that are not there are left out.
-void placePictures(TestDraft& draft, const QString& input, const QString& output) {
-    const QDir from = QFileInfo(input).absoluteDir();
-    const QDir to = QFileInfo(output).absoluteDir();
-    for (DraftRow& row : draft.rows) {
-        if (row.picture.empty()) continue;
-        const QString file = from.absoluteFilePath(fromUtf8(row.picture));
-        if (!QFileInfo(file).isFile()) {
-            print(launch::Stream::Error,
-                  QStringLiteral("zor-test: бележка: картината „%1“ липсва; двойката „%2“ е без "
-                                 "картина.\n")
-                      .arg(fromUtf8(row.picture), fromUtf8(row.left)));
-            row.picture.clear();
-            row.pictureDescription.clear();
-            continue;
-        }
-        row.picture = to.relativeFilePath(file).toStdString();
+std::filesystem::path pathOf(const QString& path) {
+    return editing::pathOfUtf8(path.toStdString());
+}
+
+// The pictures the imported file names (relative to it, or absolute) are planned into the
+// written test's picture folder, and the draft names them there; a picture that is not
+// there is left out with a warning.
+editing::PicturePlan planPictures(TestDraft& draft, const QString& input, const QString& output) {
+    editing::PicturePlan plan = editing::planPictures(draft, pathOf(output), pathOf(input));
+    draft = editing::withPlannedPaths(std::move(draft), plan);
+    for (const editing::PlannedPicture& picture : plan.pictures) {
+        if (picture.action != editing::PictureAction::Missing) continue;
+        DraftRow& row = draft.rows[static_cast<std::size_t>(picture.row)];
+        print(launch::Stream::Error,
+              QStringLiteral("zor-test: предупреждение: картината „%1“ липсва; двойката „%2“ е без "
+                             "картина.\n")
+                  .arg(fromUtf8(row.picture), fromUtf8(row.left)));
+        row.picture.clear();
+        row.pictureDescription.clear();
     }
+    return plan;
 }
 
 }  // namespace
@@ -110,7 +113,7 @@ int importTestFile(const ImportRequest& request) {
         return fail(QStringLiteral("%1 вече съществува; за да бъде заменен, добавете --force.")
                         .arg(output));
     }
-    placePictures(result.draft, request.input, output);
+    const editing::PicturePlan pictures = planPictures(result.draft, request.input, output);
     const std::vector<editing::DraftProblem> problems =
         editing::checkDraft(result.draft, QFileInfo(output).completeBaseName().toStdString());
     for (const editing::DraftProblem& problem : problems) {
@@ -130,6 +133,9 @@ int importTestFile(const ImportRequest& request) {
     if (!problems.empty()) {
         return fail(QStringLiteral("тестът има грешки; %1 не е записан.").arg(output));
     }
+    // The pictures first: a test file is never written without them.
+    if (const std::string error = editing::carryOut(pictures); !error.empty())
+        return fail(fromUtf8(error));
     // Written beside and renamed over: an existing file is never left half written.
     QSaveFile out(output);
     const std::string text = writeZorFile(result.draft).text;
@@ -142,6 +148,17 @@ int importTestFile(const ImportRequest& request) {
     print(Stream::Output, QStringLiteral("Записан е %1 (редове с изрази: %2).\n")
                               .arg(output)
                               .arg(result.draft.rows.size()));
+    const int copied = pictures.count(editing::PictureAction::Copy);
+    const int there = pictures.count(editing::PictureAction::Reuse) +
+                      pictures.count(editing::PictureAction::Keep);
+    if (copied + there > 0) {
+        QString line =
+            QStringLiteral("Копирани картини в %1: %2")
+                .arg(fromUtf8(editing::utf8OfPath(editing::pictureFolder(pathOf(output)))))
+                .arg(copied);
+        if (there > 0) line += QStringLiteral(" (вече бяха там: %1)").arg(there);
+        print(Stream::Output, line + QStringLiteral(".\n"));
+    }
     return 0;
 }
 
