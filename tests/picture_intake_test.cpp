@@ -140,6 +140,12 @@ TEST_F(PictureIntakeTest, ASmallPictureIsCopiedOnceUnscaledUnderASafeName) {
     }
     EXPECT_EQ(bytesOf(folder.filePath(QStringLiteral("Билки/krag-malak.png"))), bytesOf(png));
     EXPECT_EQ(QDir(folder.filePath(QStringLiteral("Билки"))).entryList(QDir::Files).size(), 1);
+    // One chosen from the test's own picture folder stays there under its name.
+    image.save(folder.filePath(QStringLiteral("Билки/Ръчно.PNG")), "PNG");
+    EXPECT_EQ(bringPictureIn(folder.filePath(QStringLiteral("Билки/Ръчно.PNG")), testFile(),
+                             neverAsking()),
+              "Билки/Ръчно.PNG");
+    EXPECT_EQ(QDir(folder.filePath(QStringLiteral("Билки"))).entryList(QDir::Files).size(), 2);
     // A test not yet saved names the original.
     EXPECT_EQ(bringPictureIn(png, {}, neverAsking()),
               QFileInfo(png).absoluteFilePath().toStdString());

@@ -46,7 +46,8 @@ std::filesystem::path pathOf(const QString& path) {
 // The pictures the imported file names (relative to it, or absolute) are planned into the
 // written test's picture folder, and the draft names them there; a picture that is not
 // there is left out with a warning.
-editing::PicturePlan planPictures(TestDraft& draft, const QString& input, const QString& output) {
+editing::PicturePlan planImportedPictures(TestDraft& draft, const QString& input,
+                                          const QString& output) {
     editing::PicturePlan plan = editing::planPictures(draft, pathOf(output), pathOf(input));
     draft = editing::withPlannedPaths(std::move(draft), plan);
     for (const editing::PlannedPicture& picture : plan.pictures) {
@@ -113,7 +114,7 @@ int importTestFile(const ImportRequest& request) {
         return fail(QStringLiteral("%1 вече съществува; за да бъде заменен, добавете --force.")
                         .arg(output));
     }
-    const editing::PicturePlan pictures = planPictures(result.draft, request.input, output);
+    const editing::PicturePlan pictures = planImportedPictures(result.draft, request.input, output);
     const std::vector<editing::DraftProblem> problems =
         editing::checkDraft(result.draft, QFileInfo(output).completeBaseName().toStdString());
     for (const editing::DraftProblem& problem : problems) {

@@ -174,6 +174,11 @@ std::optional<std::string> bringPictureIn(const QString& source, const QString& 
         intake.tell(QString::fromStdString(problem));
         return done(std::nullopt);
     }
+    // A picture chosen from the test's own picture folder stays as it is there.
+    const QString folder =
+        QString::fromStdString(editing::utf8OfPath(editing::pictureFolder(test)));
+    if (!encoded && QFileInfo(source).canonicalPath() == QFileInfo(folder).canonicalFilePath())
+        return editing::pictureReference(test, name.toStdString());
     QString why;
     const QString placed =
         placeInFolder(bringing, name, editing::pictureFolder(test), writtenFormat, why);
