@@ -4,6 +4,7 @@
 #include <array>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "content/text.h"
 
@@ -273,10 +274,10 @@ bool sameBytes(const fs::path& a, const fs::path& b) {
     const auto size = fs::file_size(a, error);
     if (error || size != fs::file_size(b, error) || error) return false;
     std::ifstream left(a, std::ios::binary), right(b, std::ios::binary);
-    std::array<char, 1 << 16> x{}, y{};
+    std::vector<char> x(1 << 16), y(1 << 16);
     while (left && right) {
-        left.read(x.data(), x.size());
-        right.read(y.data(), y.size());
+        left.read(x.data(), static_cast<std::streamsize>(x.size()));
+        right.read(y.data(), static_cast<std::streamsize>(y.size()));
         if (left.gcount() != right.gcount() ||
             !std::equal(x.begin(), x.begin() + left.gcount(), y.begin()))
             return false;
@@ -297,8 +298,10 @@ PictureFolder::Place PictureFolder::place(const fs::path& source, std::string_vi
         std::string name(safeName);
         if (n > 1) {
             const std::string suffix = "-" + std::to_string(n);
-            name = stem.substr(0, kMaxPictureStem - std::min(kMaxPictureStem, suffix.size())) +
-                   suffix + extension;
+            std::string kept = stem.substr(0, kMaxPictureStem - suffix.size());
+            while (kept.size() > 1 && (kept.back() == '-' || kept.back() == '_'))
+                kept.pop_back();
+            name = kept + suffix + extension;
         }
         const std::string key = foldedText(name);
         const auto it = taken_.find(key);

@@ -109,6 +109,11 @@ TEST_F(PictureFolderTest, NamesAreUniqueWithoutRegardToCaseAndSameBytesAreReused
     const PictureFolder::Place again = folder.place(different, "krag.png");
     EXPECT_EQ(again.name, "krag-2.png");
     EXPECT_TRUE(again.present);
+    // A numbered name stays within the length, without a separator before its number.
+    const std::string longStem = std::string(57, 'a') + "-bb";
+    write("test/" + longStem + ".png", "circle");
+    EXPECT_EQ(PictureFolder(root / "test").place(different, longStem + ".png").name,
+              std::string(57, 'a') + "-2.png");
     // A folder in the way is a name taken by something else.
     fs::create_directories(root / "test" / "kvadrat.png");
     EXPECT_EQ(PictureFolder(root / "test").place(same, "kvadrat.png").name, "kvadrat-2.png");

@@ -21,9 +21,11 @@ namespace zor::ui {
 // Brings the picture file `source`, chosen or dropped for a row, into the test saved as
 // `testFile` (empty: a test not yet saved). For a saved test the picture is copied (scaled
 // down when the teacher agrees) into the test's picture folder, and the relative path to
-// write in the file is returned. For a test not yet saved the returned path is absolute:
-// the original, or a scaled copy kept in a temporary folder until the test is saved.
-// Nothing: the teacher cancelled, or the file is not a picture that can be read (the
+// write in the file is returned; a picture chosen from that folder stays there under its
+// name. For a test not yet saved the returned path is absolute: the original, or a scaled
+// or converted copy kept in a temporary folder until the program ends. JPEG stays JPEG and
+// PNG stays PNG; a picture in another format that Qt reads (GIF, BMP, ...) is written as a
+// PNG, upright. Nothing: the teacher cancelled, or the file is not a picture that can be read (the
 // teacher has been told why in a message box parented to `parent`).
 std::optional<std::string> bringPictureIn(QWidget* parent, const QString& source,
                                           const QString& testFile);
