@@ -118,11 +118,11 @@ std::string latinOf(char32_t c) {
     }
     if (const char* latin = transliterated(c)) return latin;
     std::string out;
-    for (char32_t part : baseCharacters(c)) {
-        part = foldCase(part);
-        if (part < 0x80) {
-            if (isLetterOrDigit(part)) out += static_cast<char>(part | 0x20);
-        } else if (const char* latin = transliterated(part)) {
+    for (char32_t piece : baseCharacters(c)) {
+        piece = foldCase(piece);
+        if (piece < 0x80) {
+            if (isLetterOrDigit(piece)) out += static_cast<char>(piece | 0x20);
+        } else if (const char* latin = transliterated(piece)) {
             out += latin;
         }
     }
@@ -378,22 +378,23 @@ std::string copyPicture(const fs::path& source, const fs::path& target) {
     };
     if (fs::exists(fs::symlink_status(target, error)))
         return sameBytes(source, target) ? "" : clash();
-    const fs::path part = target.parent_path() / ("." + utf8OfPath(target.filename()) + ".part");
+    const fs::path copying =
+        target.parent_path() / ("." + utf8OfPath(target.filename()) + ".copying");
     const auto failed = [&](const std::error_code& why) {
         std::error_code ignored;
-        fs::remove(part, ignored);
+        fs::remove(copying, ignored);
         return "Картината " + inQuotes(source) + " не може да се копира в " + inQuotes(target) +
                ": " + reasonText(why) + ".";
     };
-    if (!fs::copy_file(source, part, fs::copy_options::overwrite_existing, error))
+    if (!fs::copy_file(source, copying, fs::copy_options::overwrite_existing, error))
         return failed(error);
     // Checked again just before the rename, which would replace a file that came meanwhile.
     if (fs::exists(fs::symlink_status(target, error))) {
-        const bool same = sameBytes(part, target);
-        fs::remove(part, error);
+        const bool same = sameBytes(copying, target);
+        fs::remove(copying, error);
         return same ? "" : clash();
     }
-    fs::rename(part, target, error);
+    fs::rename(copying, target, error);
     return error ? failed(error) : "";
 }
 

@@ -198,7 +198,7 @@ TEST_F(PictureFolderTest, CopyNeverReplacesADifferentFile) {
     EXPECT_EQ(bytesOf(target), "old bytes");
     write("test/a.png", "new bytes");
     EXPECT_EQ(copyPicture(source, target), "");
-    // A failed copy names the file and leaves no part behind.
+    // A failed copy names the file and leaves nothing half copied behind.
     const std::string missing = copyPicture(root / "lipsva.png", root / "test" / "b.png");
     EXPECT_NE(missing.find("lipsva.png"), std::string::npos) << missing;
     EXPECT_EQ(std::distance(fs::directory_iterator(root / "test"), fs::directory_iterator()), 1);
