@@ -10,6 +10,7 @@
 // would have, so that a grade or a verdict the steps do not give is refused too.
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <unordered_map>
 
 #include "content/numeric.h"
@@ -103,8 +104,8 @@ class FieldGatherer {
     bool null() { return other(); }
     bool boolean(bool) { return other(); }
     bool number_integer(json::number_integer_t n) { return number(n); }
-    // As a tree's get<long long>() would take it: numbers above its range wrap, and are
-    // refused as out of bounds, never taken for others.
+    // Every integer from 0 up comes here. Above long long's range it wraps to a negative
+    // number, as a tree's get<long long>() took it, which every check of a number refuses.
     bool number_unsigned(json::number_unsigned_t n) { return number(static_cast<long long>(n)); }
     bool number_float(json::number_float_t, const std::string&) { return other(); }
     bool binary(json::binary_t&) { return other(); }  // never in JSON text
