@@ -128,6 +128,7 @@ ResultsFolder readResultsFolder(const fs::path& folder) {
     for (std::thread& helper : helpers)
         helper.join();
 
+    result.records.reserve(read.size());
     for (auto& one : read) {
         if (auto* file = std::get_if<ResultFile>(&one)) {
             result.records.push_back(std::move(*file));
