@@ -360,6 +360,9 @@ class Follower {
         if (step.correct) rightAnswers_ += sign;
     }
 
+    // Whether the expression is one of the test's, on that side.
+    bool knows(std::size_t side, std::string_view t) const { return sides_[side].count(t) > 0; }
+
     int answers() const { return answers_; }
     int rightAnswers() const { return rightAnswers_; }
     int rightsLeft() const { return static_cast<int>(sides_[1].size()) - answers_; }
@@ -437,7 +440,18 @@ void believePairs(RecordFields& f, AttemptRecord& record) {
         refuse("Изрази без двойка има и в двата списъка.");
 }
 
-Step believeStep(StepFields& s) {
+// An expression a step names. Nearly always it is one of the test's, whose text has passed
+// its checks already in the pairs or unpaired lists; only another text is checked here,
+// before the step is refused for naming it.
+std::string stepExpression(Field& field, const char* key, const char* what, std::size_t side,
+                           const Follower& follower) {
+    given(field, key, what);
+    if (field.kind == Field::Kind::Text && follower.knows(side, field.text))
+        return std::move(field.text);
+    return text(field, what, kMaxExpressionLength);
+}
+
+Step believeStep(StepFields& s, const Follower& follower) {
     if (s.self.kind != Field::Kind::Object) refuse("Стъпка не е обект.");
     Step step;
     const Field& action = given(s.action, "action", "стъпка");
@@ -456,8 +470,8 @@ Step believeStep(StepFields& s) {
     } else {
         refuse("Непознато действие в стъпка.");
     }
-    step.left = textField(s.left, "left", "Ляв израз в стъпка", kMaxExpressionLength);
-    step.right = textField(s.right, "right", "Десен израз в стъпка", kMaxExpressionLength);
+    step.left = stepExpression(s.left, "left", "Ляв израз в стъпка", 0, follower);
+    step.right = stepExpression(s.right, "right", "Десен израз в стъпка", 1, follower);
     const Field& verdict = given(s.verdict, "verdict", "стъпка");
     if (!isText(verdict, "right") && !isText(verdict, "wrong"))
         refuse("Оценката в стъпка не е right/wrong.");
@@ -503,7 +517,7 @@ AttemptRecord believe(RecordFields& f) {
     requireArray(f.steps, "steps", "стъпки");
     record.steps.reserve(f.stepList.size());
     for (StepFields& s : f.stepList) {
-        Step step = believeStep(s);
+        Step step = believeStep(s, follower);
         follower.apply(step, record.steps.size());
         record.steps.push_back(std::move(step));
     }

@@ -197,6 +197,8 @@ TEST(Record, RefusesDamagedForeignAndEditedFiles) {
          "Името на ученика е празно"},
         {"control character in a name", changed([](AttemptRecord& r) { r.learnerName += '\a'; }),
          "Името на ученика съдържа управляващ знак"},
+        {"control character in a step", changed([](AttemptRecord& r) { r.steps[0].left += '\a'; }),
+         "Ляв израз в стъпка съдържа управляващ знак"},
         {"name too long", changed([](AttemptRecord& r) { r.learnerName = std::string(101, 'x'); }),
          "по-дълго от 100 знака"},
         {"decomposed name", changed([](AttemptRecord& r) { r.learnerName = "\xD0\xB8\xCC\x86"; }),
