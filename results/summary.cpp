@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <variant>
 
@@ -164,33 +165,23 @@ std::vector<AttemptRow> attemptRows(const std::vector<ResultFile>& files) {
 
 namespace {
 
-// A pair of a test, as views of the texts of the records, which outlive the count.
-struct PairKey {
-    std::string_view fingerprint;
-    std::string_view left;
-    std::string_view right;
+// A pair of a test by its texts, as views of the records' texts, which outlive the count.
+using TextPair = std::pair<std::string_view, std::string_view>;
 
-    friend bool operator==(const PairKey&, const PairKey&) = default;
-    friend auto operator<=>(const PairKey&, const PairKey&) = default;
-};
-
-struct PairKeyHash {
-    std::size_t operator()(const PairKey& key) const {
+struct TextPairHash {
+    std::size_t operator()(const TextPair& texts) const {
         const std::hash<std::string_view> hash;
-        std::size_t h = hash(key.fingerprint);
-        for (const std::string_view part : {key.left, key.right})
-            h = h * 1000003 ^ hash(part);
-        return h;
+        return hash(texts.first) * 1000003 ^ hash(texts.second);
     }
 };
 
 }  // namespace
 
 std::vector<PairRow> pairRows(const std::vector<ResultFile>& files) {
-    // Keyed by test, then the pair's texts: a pair keeps its identity across drawn subsets.
-    // A row copies its texts once, from the first record that shows the pair.
-    std::unordered_map<PairKey, PairRow, PairKeyHash> pairs;
-    std::vector<std::pair<std::string_view, std::string_view>> rightAnswers;
+    // By test (its fingerprint), then by the pair's texts: a pair keeps its identity across
+    // drawn subsets. A row copies its texts once, from the first record that shows the pair.
+    std::unordered_map<std::string_view, std::unordered_map<TextPair, PairRow, TextPairHash>> tests;
+    std::vector<TextPair> rightAnswers;
     for (const ResultFile& file : files) {
         const AttemptRecord& r = file.record;
         if (!r.finished()) continue;
@@ -199,8 +190,10 @@ std::vector<PairRow> pairRows(const std::vector<ResultFile>& files) {
             if (step->correct) rightAnswers.emplace_back(step->left, step->right);
         }
         std::sort(rightAnswers.begin(), rightAnswers.end());
+        auto& pairs = tests[r.fingerprint];
         for (const ShownPair& shown : r.pairs) {
-            const auto [at, added] = pairs.try_emplace({r.fingerprint, shown.left, shown.right});
+            const TextPair texts(shown.left, shown.right);
+            const auto [at, added] = pairs.try_emplace(texts);
             PairRow& row = at->second;
             if (added) {
                 row.title = r.title;
@@ -209,17 +202,15 @@ std::vector<PairRow> pairRows(const std::vector<ResultFile>& files) {
                 row.right = shown.right;
             }
             ++row.asked;
-            if (std::binary_search(
-                    rightAnswers.begin(), rightAnswers.end(),
-                    std::pair<std::string_view, std::string_view>(shown.left, shown.right)))
-                ++row.right_;
+            if (std::binary_search(rightAnswers.begin(), rightAnswers.end(), texts)) ++row.right_;
         }
     }
     std::vector<PairRow> rows;
-    rows.reserve(pairs.size());
-    for (auto& [key, row] : pairs) {
-        row.share = static_cast<double>(row.right_) / row.asked;
-        rows.push_back(std::move(row));
+    for (auto& [fingerprint, pairs] : tests) {
+        for (auto& [texts, row] : pairs) {
+            row.share = static_cast<double>(row.right_) / row.asked;
+            rows.push_back(std::move(row));
+        }
     }
     std::sort(rows.begin(), rows.end(), [](const PairRow& a, const PairRow& b) {
         // Compared as fractions, so that equal shares are equal.
@@ -227,7 +218,7 @@ std::vector<PairRow> pairRows(const std::vector<ResultFile>& files) {
         const long long rhs = static_cast<long long>(b.right_) * a.asked;
         if (lhs != rhs) return lhs < rhs;
         if (a.asked != b.asked) return a.asked > b.asked;
-        return PairKey{a.fingerprint, a.left, a.right} < PairKey{b.fingerprint, b.left, b.right};
+        return std::tie(a.fingerprint, a.left, a.right) < std::tie(b.fingerprint, b.left, b.right);
     });
     return rows;
 }
