@@ -152,7 +152,7 @@ TEST(Record, RefusesDamagedForeignAndEditedFiles) {
     const struct {
         const char* name;
         std::string bytes;
-        const char* reason;  // a part of it
+        const char* reason;  // found in the reason given
     } cases[] = {
         {"empty", "", "празен"},
         {"cut short", sound.substr(0, sound.size() / 2), "не е правилен JSON"},
