@@ -119,7 +119,7 @@ void SummaryOf10000(benchmark::State& state) {
     for (int i = 0; i < 10000; ++i) {
         zor::AttemptRecord record =
             zor::newRecord(content, zor::sha256Hex("forty"), "Ученик " + std::to_string(i),
-                           "7" + std::string(1, 'a' + i % 4), {1709543702 + i, 120});
+                           std::string{'7', static_cast<char>('a' + i % 4)}, {1709543702 + i, 120});
         std::vector<int> rights(40);
         for (int k = 0; k < 40; ++k)
             rights[static_cast<std::size_t>(k)] = k;

@@ -74,6 +74,9 @@ struct Answer {
     bool correct = false;
 };
 std::vector<Answer> finalAnswers(const AttemptRecord& record);
+// The recorded steps whose answers stand, in the same order: finalAnswers without a copy of
+// a text, for a summary over thousands of records.
+std::vector<const Step*> standingSteps(const AttemptRecord& record);
 
 // What the learner typed, as a record keeps it: blanks at the ends and invisible or control
 // characters dropped (inner runs of blanks become one space), composed (NFC), cut to
@@ -86,7 +89,8 @@ std::string gradeText(int correct, int pairs);
 // The record as UTF-8 JSON text, indented so that a person can read it.
 std::string writeRecord(const AttemptRecord& record);
 
-// The reason a file is refused, in Bulgarian, for the teacher.
+// The reason a file is refused, in Bulgarian, for the teacher. The reader is in
+// record_reader.cpp.
 struct RecordProblem {
     std::string reason;
 };

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
-#include <map>
 #include <system_error>
 #include <thread>
 #include <tuple>
+#include <unordered_map>
 #include <variant>
 
 #include "content/numeric.h"
@@ -18,16 +18,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::variant<std::string, UnreadableFile> readBytes(const fs::path& path, const std::string& name) {
+// Reads the file into `bytes`, which each reading thread keeps for all its files: a fresh
+// buffer for each of thousands of files cost more than the reading itself. The size is asked
+// first, so that a file above the limit is not read at all.
+std::optional<UnreadableFile> readBytes(const fs::path& path, const std::string& name,
+                                        std::string& bytes) {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(path, error);
     if (error) return UnreadableFile{name, "Файлът не може да се прочете: " + error.message()};
     if (size > kMaxResultFileBytes) return UnreadableFile{name, "Файлът е твърде голям."};
     std::ifstream in(path, std::ios::binary);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
+    bytes.resize(static_cast<std::size_t>(size));
     if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(size)))
         return UnreadableFile{name, "Файлът не може да се прочете."};
-    return bytes;
+    return std::nullopt;
 }
 
 std::optional<int> percentOf(const std::string& grade) {
@@ -71,39 +75,49 @@ ResultsFolder readResultsFolder(const fs::path& folder) {
             "Папката „" + pathText(folder) + "“ не може да се прочете: " + error.message() + ".";
         return result;
     }
-    std::vector<fs::directory_entry> entries;
+    struct Entry {
+        std::string name;
+        fs::directory_entry entry;
+    };
+    std::vector<Entry> entries;
     for (const fs::directory_iterator end; it != end; it.increment(error)) {
         if (error) break;
-        const std::string name = pathText(it->path().filename());
+        std::string name = pathText(it->path().filename());
         if (name.starts_with('.') || !name.ends_with(kResultFileSuffix)) continue;
-        entries.push_back(*it);
+        entries.push_back({std::move(name), *it});
     }
     if (error)
         result.error =
             "Папката „" + pathText(folder) + "“ не се прочете цялата: " + error.message() + ".";
+
+    // In name order from the start, so that the records and the unreadable files come out
+    // sorted without moving a record.
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.name < b.name; });
 
     // Each file is read on its own, on as many threads as the computer has cores: a class's
     // folder over a school year holds thousands.
     std::vector<std::variant<ResultFile, UnreadableFile>> read(entries.size());
     std::atomic<std::size_t> next{0};
     auto work = [&] {
+        std::string bytes;
         for (std::size_t i = next++; i < entries.size(); i = next++) {
-            const std::string name = pathText(entries[i].path().filename());
+            std::string& name = entries[i].name;
+            const fs::directory_entry& entry = entries[i].entry;
             std::error_code typeError;
-            if (!entries[i].is_regular_file(typeError)) {
-                read[i] = UnreadableFile{name, "Не е обикновен файл."};
+            if (!entry.is_regular_file(typeError)) {
+                read[i] = UnreadableFile{std::move(name), "Не е обикновен файл."};
                 continue;
             }
-            auto bytes = readBytes(entries[i].path(), name);
-            if (auto* unreadable = std::get_if<UnreadableFile>(&bytes)) {
+            if (auto unreadable = readBytes(entry.path(), name, bytes)) {
                 read[i] = std::move(*unreadable);
                 continue;
             }
-            auto record = readRecord(std::get<std::string>(bytes));
+            auto record = readRecord(bytes);
             if (auto* r = std::get_if<AttemptRecord>(&record)) {
-                read[i] = ResultFile{name, std::move(*r)};
+                read[i] = ResultFile{std::move(name), std::move(*r)};
             } else {
-                read[i] = UnreadableFile{name, std::get<RecordProblem>(record).reason};
+                read[i] = UnreadableFile{std::move(name), std::get<RecordProblem>(record).reason};
             }
         }
     };
@@ -115,6 +129,7 @@ ResultsFolder readResultsFolder(const fs::path& folder) {
     for (std::thread& helper : helpers)
         helper.join();
 
+    result.records.reserve(read.size());
     for (auto& one : read) {
         if (auto* file = std::get_if<ResultFile>(&one)) {
             result.records.push_back(std::move(*file));
@@ -122,11 +137,6 @@ ResultsFolder readResultsFolder(const fs::path& folder) {
             result.unreadable.push_back(std::move(std::get<UnreadableFile>(one)));
         }
     }
-    std::sort(result.records.begin(), result.records.end(),
-              [](const ResultFile& a, const ResultFile& b) { return a.fileName < b.fileName; });
-    std::sort(
-        result.unreadable.begin(), result.unreadable.end(),
-        [](const UnreadableFile& a, const UnreadableFile& b) { return a.fileName < b.fileName; });
     return result;
 }
 
@@ -145,7 +155,7 @@ std::vector<AttemptRow> attemptRows(const std::vector<ResultFile>& files) {
         row.finished = r.finished();
         row.grade = row.finished ? r.grade : kUnfinishedGrade;
         if (row.finished) row.percent = percentOf(r.grade);
-        row.answers = static_cast<int>(finalAnswers(r).size());
+        row.answers = static_cast<int>(standingSteps(r).size());
         row.pairs = static_cast<int>(r.pairs.size());
         row.fileName = file.fileName;
         rows.push_back(std::move(row));
@@ -153,40 +163,62 @@ std::vector<AttemptRow> attemptRows(const std::vector<ResultFile>& files) {
     return rows;
 }
 
+namespace {
+
+// A pair of a test by its texts, as views of the records' texts, which outlive the count.
+using TextPair = std::pair<std::string_view, std::string_view>;
+
+struct TextPairHash {
+    std::size_t operator()(const TextPair& texts) const {
+        const std::hash<std::string_view> hash;
+        return hash(texts.first) * 1000003 ^ hash(texts.second);
+    }
+};
+
+}  // namespace
+
 std::vector<PairRow> pairRows(const std::vector<ResultFile>& files) {
-    // Keyed by test, then the pair's texts: a pair keeps its identity across drawn subsets.
-    std::map<std::tuple<std::string, std::string, std::string>, PairRow> pairs;
+    // By test (its fingerprint), then by the pair's texts: a pair keeps its identity across
+    // drawn subsets. A row copies its texts once, from the first record that shows the pair.
+    std::unordered_map<std::string_view, std::unordered_map<TextPair, PairRow, TextPairHash>> tests;
+    std::vector<TextPair> rightAnswers;
     for (const ResultFile& file : files) {
         const AttemptRecord& r = file.record;
         if (!r.finished()) continue;
-        std::map<std::pair<std::string, std::string>, bool> rightAnswers;
-        for (const Answer& answer : finalAnswers(r)) {
-            if (answer.correct) rightAnswers[{answer.left, answer.right}] = true;
+        rightAnswers.clear();
+        for (const Step* step : standingSteps(r)) {
+            if (step->correct) rightAnswers.emplace_back(step->left, step->right);
         }
+        std::sort(rightAnswers.begin(), rightAnswers.end());
+        auto& pairs = tests[r.fingerprint];
         for (const ShownPair& shown : r.pairs) {
-            PairRow& row = pairs[{r.fingerprint, shown.left, shown.right}];
-            if (row.asked == 0) {
+            const TextPair texts(shown.left, shown.right);
+            const auto [at, added] = pairs.try_emplace(texts);
+            PairRow& row = at->second;
+            if (added) {
                 row.title = r.title;
                 row.fingerprint = r.fingerprint;
                 row.left = shown.left;
                 row.right = shown.right;
             }
             ++row.asked;
-            if (rightAnswers.count({shown.left, shown.right})) ++row.right_;
+            if (std::binary_search(rightAnswers.begin(), rightAnswers.end(), texts)) ++row.right_;
         }
     }
     std::vector<PairRow> rows;
-    rows.reserve(pairs.size());
-    for (auto& [key, row] : pairs) {
-        row.share = static_cast<double>(row.right_) / row.asked;
-        rows.push_back(std::move(row));
+    for (auto& [fingerprint, pairs] : tests) {
+        for (auto& [texts, row] : pairs) {
+            row.share = static_cast<double>(row.right_) / row.asked;
+            rows.push_back(std::move(row));
+        }
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const PairRow& a, const PairRow& b) {
+    std::sort(rows.begin(), rows.end(), [](const PairRow& a, const PairRow& b) {
         // Compared as fractions, so that equal shares are equal.
         const long long lhs = static_cast<long long>(a.right_) * b.asked;
         const long long rhs = static_cast<long long>(b.right_) * a.asked;
         if (lhs != rhs) return lhs < rhs;
-        return a.asked > b.asked;
+        if (a.asked != b.asked) return a.asked > b.asked;
+        return std::tie(a.fingerprint, a.left, a.right) < std::tie(b.fingerprint, b.left, b.right);
     });
     return rows;
 }

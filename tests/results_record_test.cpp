@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <variant>
 
@@ -133,7 +134,8 @@ TEST(Record, WritesAndReadsBackEveryField) {
     }
 }
 
-// Each row damages a sound record, in its text or in what it says; the reader refuses it.
+// Each row damages a sound record, in its text or in what it says; the reader refuses it, for
+// the reason that names the damage.
 TEST(Record, RefusesDamagedForeignAndEditedFiles) {
     const std::string sound = writeRecord(sampleRecord());
     auto edit = [&](std::string_view from, std::string_view to) {
@@ -150,41 +152,91 @@ TEST(Record, RefusesDamagedForeignAndEditedFiles) {
     const struct {
         const char* name;
         std::string bytes;
+        const char* reason;  // found in the reason given
     } cases[] = {
-        {"empty", ""},
-        {"cut short", sound.substr(0, sound.size() / 2)},
-        {"not JSON", "Верни: 100%"},
-        {"foreign JSON", R"({"name": "x", "version": 1})"},
-        {"a list", "[1, 2, 3]"},
-        {"newer version", edit("\"version\": 1", "\"version\": 2")},
-        {"version as text", edit("\"version\": 1", "\"version\": \"1\"")},
-        {"unknown action", edit("\"taken back\"", "\"deleted\"")},
-        {"broken UTF-8", edit("Мария", "\xD0\x9C\xFF")},
-        {"bad time", edit("2024-03-04T11:15:02+02:00", "вчера")},
-        {"deep nesting", std::string(100000, '[') + std::string(100000, ']')},
-        {"too large", std::string(kMaxResultFileBytes + 1, ' ')},
-        {"grade raised", changed([](AttemptRecord& r) { r.grade = "Верни: 100%"; })},
-        {"verdict turned", changed([](AttemptRecord& r) { r.steps[0].correct = true; })},
-        {"answer not in the test", changed([](AttemptRecord& r) { r.steps[4].right = "Белгра"; })},
-        {"expression twice", changed([](AttemptRecord& r) { r.pairs[1].right = "София"; })},
-        {"pair numbers out of order", changed([](AttemptRecord& r) { r.pairs[2].filePair = 2; })},
-        {"more pairs than the file", changed([](AttemptRecord& r) { r.pairsInFile = 2; })},
-        {"short fingerprint", changed([](AttemptRecord& r) { r.fingerprint = "abc"; })},
-        {"empty name", changed([](AttemptRecord& r) { r.learnerName.clear(); })},
-        {"control character in a name", changed([](AttemptRecord& r) { r.learnerName += '\a'; })},
-        {"name too long", changed([](AttemptRecord& r) { r.learnerName = std::string(101, 'x'); })},
-        {"ends before it starts", changed([](AttemptRecord& r) { r.ended.unixSeconds -= 3600; })},
-        {"taken back twice", changed([](AttemptRecord& r) { r.steps.push_back(r.steps[2]); })},
-        {"recorded twice", changed([](AttemptRecord& r) { r.steps.push_back(r.steps[4]); })},
-        {"unpaired on both sides", changed([](AttemptRecord& r) { r.unpaired[0] = {"Франция"}; })},
+        {"empty", "", "празен"},
+        {"cut short", sound.substr(0, sound.size() / 2), "не е правилен JSON"},
+        {"not JSON", "Верни: 100%", "не е правилен JSON"},
+        {"foreign JSON", R"({"name": "x", "version": 1})", "няма \"format\""},
+        {"a list", "[1, 2, 3]", "Файлът не е резултат от тест."},
+        {"newer version", edit("\"version\": 1", "\"version\": 2"), "по-нова версия"},
+        {"version as text", edit("\"version\": 1", "\"version\": \"1\""), "не е цяло число"},
+        {"version past the integers", edit("\"version\": 1", "\"version\": 18446744073709551617"),
+         "не е цяло число"},
+        {"version as a negative", edit("\"version\": 1", "\"version\": -1"), "Непозната версия"},
+        {"test not an object", edit("\"test\": {", "\"test\": 5, \"x\": {"), "„test“ не е обект"},
+        {"no title", edit("\"title\"", "\"titel\""), "Липсва полето „title“"},
+        {"pairs not a list", edit("\"pairs\": [", "\"pairs\": 0, \"x\": ["), "„pairs“ не е списък"},
+        {"a pair not an object", edit("\"pairs\": [", "\"pairs\": [7, "), "Двойка не е обект"},
+        {"a step not an object", edit("\"steps\": [", "\"steps\": [null, "), "Стъпка не е обект"},
+        {"unknown action", edit("\"taken back\"", "\"deleted\""), "Непознато действие"},
+        {"a verdict not a text", edit("\"verdict\": \"wrong\"", "\"verdict\": false"),
+         "не е right/wrong"},
+        {"a field given twice", edit("\"grade\"", "\"grade\": \"Верни: 100%\", \"grade\""),
+         "„grade“ е дадено два пъти"},
+        {"broken UTF-8", edit("Мария", "\xD0\x9C\xFF"), "не е правилен JSON"},
+        {"bad time", edit("2024-03-04T11:15:02+02:00", "вчера"), "Начало: времето"},
+        {"deep nesting", std::string(100000, '[') + std::string(100000, ']'), "вложен"},
+        {"nested in a step", edit("\"action\"", "\"x\": [[]], \"action\""), "вложен"},
+        {"too large", std::string(kMaxResultFileBytes + 1, ' '), "твърде голям"},
+        {"grade raised", changed([](AttemptRecord& r) { r.grade = "Верни: 100%"; }),
+         "не съответства на отговорите (Верни: 67%)"},
+        {"verdict turned", changed([](AttemptRecord& r) { r.steps[0].correct = true; }),
+         "стъпка 1: оценката на отговора"},
+        {"answer not in the test", changed([](AttemptRecord& r) { r.steps[4].right = "Белгра"; }),
+         "стъпка 5: изразът „Белгра“ не е в теста"},
+        {"expression twice", changed([](AttemptRecord& r) { r.pairs[1].right = "София"; }),
+         "„София“ е повече от веднъж в десния"},
+        {"pair numbers out of order", changed([](AttemptRecord& r) { r.pairs[2].filePair = 2; }),
+         "(file_pair) не растат"},
+        {"more pairs than the file", changed([](AttemptRecord& r) { r.pairsInFile = 2; }),
+         "Двойките са повече"},
+        {"short fingerprint", changed([](AttemptRecord& r) { r.fingerprint = "abc"; }),
+         "(sha256) не е 64"},
+        {"empty name", changed([](AttemptRecord& r) { r.learnerName.clear(); }),
+         "Името на ученика е празно"},
+        {"control character in a name", changed([](AttemptRecord& r) { r.learnerName += '\a'; }),
+         "Името на ученика съдържа управляващ знак"},
+        {"control character in a step", changed([](AttemptRecord& r) { r.steps[0].left += '\a'; }),
+         "Ляв израз в стъпка съдържа управляващ знак"},
+        {"name too long", changed([](AttemptRecord& r) { r.learnerName = std::string(101, 'x'); }),
+         "по-дълго от 100 знака"},
+        {"decomposed name", changed([](AttemptRecord& r) { r.learnerName = "\xD0\xB8\xCC\x86"; }),
+         "(NFC)"},
+        {"ends before it starts", changed([](AttemptRecord& r) { r.ended.unixSeconds -= 3600; }),
+         "Краят на опита е преди началото"},
+        {"taken back twice", changed([](AttemptRecord& r) { r.steps.push_back(r.steps[2]); }),
+         "стъпка 6: върнатият отговор не е в отговорите"},
+        {"recorded twice", changed([](AttemptRecord& r) { r.steps.push_back(r.steps[4]); }),
+         "стъпка 6: изразът вече е в отговорите"},
+        {"unpaired on both sides", changed([](AttemptRecord& r) { r.unpaired[0] = {"Франция"}; }),
+         "и в двата списъка"},
         {"graded before \"Оцени\" was possible", changed([](AttemptRecord& r) {
              r.steps.resize(1);
              r.grade = gradeText(0, 3);
-         })},
+         }),
+         "без „Оцени“ да е било възможно"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_NE(reasonOf(c.bytes), "");
+        EXPECT_NE(reasonOf(c.bytes).find(c.reason), std::string::npos) << reasonOf(c.bytes);
+    }
+}
+
+// Another JSON tool may reorder the fields, put the record on one line, add fields of its own
+// or write every letter as an escape; the record reads the same.
+TEST(Record, ReadsTheSameRecordInAnotherLayout) {
+    const std::string sound = writeRecord(sampleRecord());
+    // nlohmann::json keeps its keys sorted: "grade" before "steps", "unpaired" after them.
+    const nlohmann::json tree = nlohmann::json::parse(sound);
+    std::string sorted = tree.dump();
+    sorted.insert(1, R"("comment": {"by": ["a", {"b": null}]}, )");
+    const std::string escaped = tree.dump(-1, ' ', true);  // "\u041c\u0430..."
+    for (const std::string& text : {sorted, escaped}) {
+        SCOPED_TRACE(text);
+        auto read = readRecord(text);
+        ASSERT_TRUE(std::holds_alternative<AttemptRecord>(read)) << reasonOf(text);
+        EXPECT_EQ(writeRecord(std::get<AttemptRecord>(read)), sound);
     }
 }
 

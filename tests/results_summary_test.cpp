@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 
@@ -97,6 +98,9 @@ TEST(Summary, RowsSharesFiltersAndUnreadableFiles) {
     const ResultsFolder read = readResultsFolder(dir);
     EXPECT_EQ(read.error, "");
     ASSERT_EQ(read.records.size(), std::size(good));
+    EXPECT_TRUE(std::is_sorted(
+        read.records.begin(), read.records.end(),
+        [](const ResultFile& a, const ResultFile& b) { return a.fileName < b.fileName; }));
     std::vector<std::string> unreadable;
     for (const UnreadableFile& u : read.unreadable) {
         unreadable.push_back(u.fileName);
@@ -133,6 +137,9 @@ TEST(Summary, RowsSharesFiltersAndUnreadableFiles) {
     EXPECT_EQ(pairs[2].asked, 3);
     EXPECT_EQ(pairs[0].right_, 1);
     EXPECT_EQ(pairs[1].right_, 1);
+    // b and c are equally hard and equally asked: in the order of their expressions.
+    EXPECT_EQ(pairs[0].left, "b");
+    EXPECT_EQ(pairs[1].left, "c");
     EXPECT_EQ(pairRows(read.records).size(), 6u);  // two tests, three pairs each
 }
 
