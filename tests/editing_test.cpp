@@ -60,6 +60,12 @@ const Operation kOperations[] = {
      [](TestDraft& d) {
          d.rows[1].explanation = {"едно", "две"};
      }},
+    {"Picture and description",
+     [](TestDocument& d) { d.setPicture(0, {}, {}); },
+     [](TestDraft& d) {
+         d.rows[0].picture.clear();
+         d.rows[0].pictureDescription.clear();
+     }},
     {"Insert",
      [](TestDocument& d) {
          d.insertRows(1, {{"Румъния", "Букурещ", {}, {}, {}}});
