@@ -247,7 +247,16 @@ EditorWindow::EditorWindow(EditorDialogs dialogs, QWidget* parent)
     resize(980, 680);
 }
 
-EditorWindow::~EditorWindow() = default;
+EditorWindow::~EditorWindow() {
+    // The children outlive this part of the window: nothing they report (a field losing
+    // the focus, the current cell going) may reach it any more.
+    instructions_->removeEventFilter(this);
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+    // The model reads the document, which goes first.
+    table_->setModel(nullptr);
+    delete model_;
+}
 
 ZorWindowView* EditorWindow::tryWindow() const {
     return try_ && try_->view && try_->view->isVisible() ? try_->view.get() : nullptr;
@@ -356,7 +365,7 @@ void EditorWindow::buildControls() {
     const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
     table_->setColumnWidth(PairsModel::Number, em * 4);
     table_->setColumnWidth(PairsModel::Left, em * 16);
-    table_->setColumnWidth(PairsModel::Right, em * 16);
+    table_->setColumnWidth(PairsModel::Right, em * 22);
     table_->setColumnWidth(PairsModel::Picture, em * 12);
     column->addWidget(table_, 1);
     setCentralWidget(central);
@@ -372,7 +381,8 @@ void EditorWindow::buildControls() {
     messagesDock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
     messagesDock_->setWidget(messages_);
     addDockWidget(Qt::BottomDockWidgetArea, messagesDock_);
-    resizeDocks({messagesDock_}, {140}, Qt::Vertical);
+    // The messages take a few lines; the table the rest.
+    QTimer::singleShot(0, this, [this] { resizeDocks({messagesDock_}, {110}, Qt::Vertical); });
 
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("checkStatus"));
@@ -825,9 +835,33 @@ void EditorWindow::tryTest() {
     run->test = loadZorBytes(QByteArray::fromStdString(text), name, defaultTitle(), folder,
                              screen ? screen->availableGeometry().size() : QSize());
     if (!run->test->sound()) {
+        // Named as the table shows them: the live check's messages, or the pictures'
+        // problems led back from the lines of the written test to their rows.
+        checkNow();
+        QStringList problems;
+        for (const editing::DraftProblem& p : problems_)
+            problems << problemText(p);
+        if (problems.isEmpty()) {
+            const std::vector<std::optional<DraftPlace>> sources =
+                writeZorFile(document_->draft()).sources;
+            const QString prefix = name + QLatin1Char(':');
+            for (const QString& problem : run->test->problems) {
+                const QString rest = problem.mid(prefix.size());
+                const qsizetype colon = rest.indexOf(QLatin1Char(':'));
+                const int line = rest.left(colon).toInt();
+                const QString message = rest.mid(colon + 1).trimmed();
+                if (problem.startsWith(prefix) && line >= 1 &&
+                    static_cast<std::size_t>(line) <= sources.size() &&
+                    sources[static_cast<std::size_t>(line - 1)])
+                    problems << fieldText(*sources[static_cast<std::size_t>(line - 1)]) +
+                                    QStringLiteral(": ") + message;
+                else
+                    problems << problem;
+            }
+        }
         dialogs_.tell(this, QStringLiteral("zor-test"),
                       QStringLiteral("Тестът не може да се опита, докато има проблеми:"),
-                      listed(run->test->problems));
+                      listed(problems));
         return;
     }
     // The try never asks for results: the draft has no place for them.
