@@ -316,6 +316,9 @@ void EditorWindow::buildControls() {
         spin->setSuffix(QStringLiteral(" туипа"));
         spin->setKeyboardTracking(false);
         spin->setAccessibleName(QString::fromUtf8(kLayoutNames[i]));
+        // Its text field, which a screen reader may reach on its own, says the same.
+        if (auto* field = spin->findChild<QLineEdit*>())
+            field->setAccessibleName(QString::fromUtf8(kLayoutNames[i]));
         spin->setAccessibleDescription(
             QStringLiteral("В туипове (15 туипа са една точка); най-малката стойност е "
                            "вградената"));
