@@ -60,8 +60,7 @@ const Operation kOperations[] = {
      [](TestDraft& d) {
          d.rows[1].explanation = {"едно", "две"};
      }},
-    {"Picture and description",
-     [](TestDocument& d) { d.setPicture(0, {}, {}); },
+    {"Picture and description", [](TestDocument& d) { d.setPicture(0, {}, {}); },
      [](TestDraft& d) {
          d.rows[0].picture.clear();
          d.rows[0].pictureDescription.clear();

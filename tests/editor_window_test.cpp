@@ -13,10 +13,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <deque>
 
 #include "content/zor_file.h"
@@ -440,6 +442,34 @@ TEST_F(EditorWindowTest, ImportsAChosenMoodleQuestionIntoANewTest) {
     EXPECT_EQ(other->model()->rowCount(), 5);
     script.answers = {QStringLiteral("Не записвай")};
     other->close();
+}
+
+// A picture file dropped on a row of a test not yet saved is named by its full path; it
+// goes again in one step.
+TEST_F(EditorWindowTest, APictureDroppedOnARowIsItsPicture) {
+    auto window = shown();
+    window->openNew({});
+    QGuiApplication::clipboard()->setText(QStringLiteral("кръг\tкръгла фигура\n"));
+    window->table()->setFocus();
+    QTest::keySequence(window->table(), QKeySequence::Paste);
+    ASSERT_EQ(window->model()->rowCount(), 1);
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(path("figuri/krag.png"))});
+    const QModelIndex row = window->model()->index(0, PairsModel::Right);
+    ASSERT_TRUE(window->model()->canDropMimeData(&dropped, Qt::CopyAction, -1, -1, row));
+    window->model()->dropMimeData(&dropped, Qt::CopyAction, -1, -1, row);
+    EXPECT_EQ(window->document().draft().rows[0].picture, path("figuri/krag.png").toStdString());
+    EXPECT_EQ(cell(*window, 0, PairsModel::Picture), QStringLiteral("krag.png"));
+    // Neither the live check nor a try minds the full path of a test not yet saved.
+    window->checkNow();
+    EXPECT_EQ(window->messages()->count(), 0);
+    window->tryTest();
+    EXPECT_NE(window->tryWindow(), nullptr);
+    EXPECT_TRUE(script.told.isEmpty()) << script.told.join(u'\n').toStdString();
+    window->table()->setCurrentIndex(row);
+    action(*window, "removePicture")->trigger();
+    EXPECT_TRUE(window->document().draft().rows[0].picture.empty());
+    EXPECT_EQ(action(*window, "undo")->text(), QStringLiteral("&Отмени махане на картината"));
 }
 
 TEST_F(EditorWindowTest, OpeningManyRowsDecodesOnlyThePicturesOnScreen) {

@@ -178,6 +178,24 @@ QString problemText(const editing::DraftProblem& problem) {
     return problem.place ? fieldText(*problem.place) + QStringLiteral(": ") + text : text;
 }
 
+// The draft as the reader is to read it from `folder`: a picture named by its full path (one
+// brought into a test not yet saved) is named relative to the folder, as a test file names
+// it; saving gathers such pictures beside the file.
+// Nothing: the draft reads as it is.
+std::optional<TestDraft> readableFrom(const TestDraft& draft, const QDir& folder) {
+    const auto absolute = [](const DraftRow& row) {
+        return !row.picture.empty() && QDir::isAbsolutePath(QString::fromStdString(row.picture));
+    };
+    if (std::none_of(draft.rows.begin(), draft.rows.end(), absolute)) return std::nullopt;
+    TestDraft readable = draft;
+    for (DraftRow& row : readable.rows) {
+        if (absolute(row))
+            row.picture =
+                folder.relativeFilePath(QString::fromStdString(row.picture)).toStdString();
+    }
+    return readable;
+}
+
 QString listed(const QStringList& lines) {
     QString text = lines.mid(0, kListedProblems).join(QLatin1Char('\n'));
     if (lines.size() > kListedProblems)
@@ -497,7 +515,7 @@ void EditorWindow::buildActions() {
 void EditorWindow::setDocument(std::unique_ptr<editing::TestDocument> document) {
     document_ = std::move(document);
     model_->setDocument(document_.get());
-    model_->setPictureFolder(path_.isEmpty() ? QDir::current() : QFileInfo(path_).absoluteDir());
+    model_->setPictureFolder(pictureFolder());
     showDraftHeader();
     changed();
 }
@@ -542,7 +560,8 @@ bool EditorWindow::openFile(const QString& path) {
                       QStringLiteral("От файла „%1“ не може да се прочете тест.").arg(path),
                       listed(problems));
     }
-    if (opened.results)
+    fileKeepsResults_ = opened.results.has_value();
+    if (fileKeepsResults_)
         statusBar()->showMessage(
             QStringLiteral("Файлът пази резултати; опитите от редактора не се записват."));
     return true;
@@ -555,6 +574,10 @@ void EditorWindow::openNew(TestDraft draft) {
     writeBackAgreed_ = true;
     unsavedImport_ = !(draft == TestDraft{});
     setDocument(std::make_unique<editing::TestDocument>(std::move(draft)));
+}
+
+QDir EditorWindow::pictureFolder() const {
+    return path_.isEmpty() ? QDir::current() : QFileInfo(path_).absoluteDir();
 }
 
 QString EditorWindow::defaultTitle() const {
@@ -639,7 +662,9 @@ void EditorWindow::scheduleCheck() {
 
 void EditorWindow::checkNow() {
     checkScheduled_ = false;
-    problems_ = editing::checkDraft(document_->draft(), defaultTitle().toStdString());
+    const std::optional<TestDraft> readable = readableFrom(document_->draft(), pictureFolder());
+    problems_ = editing::checkDraft(readable ? *readable : document_->draft(),
+                                    defaultTitle().toStdString());
     messages_->clear();
     for (std::size_t i = 0; i < problems_.size(); ++i) {
         auto* item = new QListWidgetItem(problemText(problems_[i]), messages_);
@@ -830,8 +855,10 @@ void EditorWindow::describePicture() {
 
 void EditorWindow::tryTest() {
     commitHeader();
-    const std::string text = writeZorFile(document_->draft()).text;
-    const QDir folder = path_.isEmpty() ? QDir::current() : QFileInfo(path_).absoluteDir();
+    const QDir folder = pictureFolder();
+    const std::optional<TestDraft> readable = readableFrom(document_->draft(), folder);
+    const TestDraft& draft = readable ? *readable : document_->draft();
+    const std::string text = writeZorFile(draft).text;
     const QString name = path_.isEmpty() ? QStringLiteral("Нов тест") : QFileInfo(path_).fileName();
     const QScreen* screen = this->screen();
     auto run = std::make_unique<TryRun>();
@@ -845,8 +872,7 @@ void EditorWindow::tryTest() {
         for (const editing::DraftProblem& p : problems_)
             problems << problemText(p);
         if (problems.isEmpty()) {
-            const std::vector<std::optional<DraftPlace>> sources =
-                writeZorFile(document_->draft()).sources;
+            const std::vector<std::optional<DraftPlace>> sources = writeZorFile(draft).sources;
             const QString prefix = name + QLatin1Char(':');
             for (const QString& problem : run->test->problems) {
                 const QString rest = problem.mid(prefix.size());
@@ -874,6 +900,8 @@ void EditorWindow::tryTest() {
     run->view->setEndsProgram(false);
     if (!run->view->load()) return;
     try_ = std::move(run);
+    if (fileKeepsResults_)
+        statusBar()->showMessage(QStringLiteral("Опитът не се записва в резултатите."), 8000);
     try_->view->show();
     try_->view->raise();
     try_->view->activateWindow();

@@ -5,6 +5,7 @@
 // The window holds no test of its own: each change is one undoable step of the
 // TestDocument (editing/), and everything shown is read back from its draft.
 
+#include <QDir>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -126,6 +127,7 @@ class EditorWindow : public QMainWindow {
     bool writeTo(const QString& path);
     int currentRow() const;
     QString defaultTitle() const;
+    QDir pictureFolder() const;
     QString ask(const EditorDialogs::Question& question);
 
     EditorDialogs dialogs_;
@@ -136,6 +138,7 @@ class EditorWindow : public QMainWindow {
     TestDraft fileDraft_;
     bool writeBackAgreed_ = false;
     bool unsavedImport_ = false;
+    bool fileKeepsResults_ = false;  // the file asks for results, which a try never keeps
     std::vector<editing::DraftProblem> problems_;
     bool checkScheduled_ = false;
     bool updatingLayout_ = false;
