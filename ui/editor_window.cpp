@@ -262,7 +262,7 @@ EditorWindow::EditorWindow(EditorDialogs dialogs, QWidget* parent)
     connect(model_, &PairsModel::pictureDropped, this, &EditorWindow::takePicture);
     showDraftHeader();
     changed();
-    resize(980, 680);
+    resize(1040, 760);
 }
 
 EditorWindow::~EditorWindow() {
@@ -387,7 +387,7 @@ void EditorWindow::buildControls() {
     table_->setColumnWidth(PairsModel::Number, em * 4);
     table_->setColumnWidth(PairsModel::Left, em * 16);
     table_->setColumnWidth(PairsModel::Right, em * 22);
-    table_->setColumnWidth(PairsModel::Picture, em * 12);
+    table_->setColumnWidth(PairsModel::Picture, em * 14);
     column->addWidget(table_, 1);
     setCentralWidget(central);
 
@@ -500,13 +500,21 @@ void EditorWindow::buildActions() {
     tools->setObjectName(QStringLiteral("tools"));
     tools->setMovable(false);
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (QAction* a : {findChild<QAction*>(QStringLiteral("save")), undo_, redo_})
+    // Short words on the buttons; the menus say the whole.
+    undo_->setIconText(QStringLiteral("Отмени"));
+    redo_->setIconText(QStringLiteral("Върни"));
+    choosePicture_->setIconText(QStringLiteral("Картина…"));
+    moveUp_->setIconText(QStringLiteral("Нагоре"));
+    moveDown_->setIconText(QStringLiteral("Надолу"));
+    removeRows_->setIconText(QStringLiteral("Изтрий"));
+    tools->addAction(findChild<QAction*>(QStringLiteral("save")));
+    tools->addAction(tryIt);
+    tools->addSeparator();
+    for (QAction* a : {undo_, redo_})
         tools->addAction(a);
     tools->addSeparator();
     for (QAction* a : {add, removeRows_, moveUp_, moveDown_, choosePicture_})
         tools->addAction(a);
-    tools->addSeparator();
-    tools->addAction(tryIt);
 
     connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { updateActions(); });
@@ -636,9 +644,11 @@ void EditorWindow::updateActions() {
         history.canUndo()
             ? QStringLiteral("&Отмени %1").arg(QString::fromStdString(history.undoText()))
             : QStringLiteral("&Отмени"));
+    undo_->setToolTip(undo_->text().remove(u'&'));
     redo_->setText(history.canRedo()
                        ? QStringLiteral("&Върни %1").arg(QString::fromStdString(history.redoText()))
                        : QStringLiteral("&Върни"));
+    redo_->setToolTip(redo_->text().remove(u'&'));
     const int row = currentRow();
     const int rows = model_->rowCount();
     const bool hasRow = row >= 0 && row < rows;

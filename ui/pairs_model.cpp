@@ -70,6 +70,7 @@ void PairsModel::reload() {
 
 void PairsModel::setPictureFolder(const QDir& folder) {
     folder_ = folder;
+    requested_.clear();
     if (rowCount() > 0) Q_EMIT dataChanged(index(0, Picture), index(rowCount() - 1, Picture));
 }
 
@@ -138,7 +139,11 @@ QVariant PairsModel::data(const QModelIndex& index, int role) const {
                 break;
             }
             if (role == Qt::DisplayRole) return QFileInfo(text(row.picture)).fileName();
-            if (role == Qt::DecorationRole) return thumbnails_.thumbnail(picturePath(index.row()));
+            if (role == Qt::DecorationRole) {
+                const QString path = picturePath(index.row());
+                requested_.insert(path, row.picture);
+                return thumbnails_.thumbnail(path);
+            }
             if (role == Qt::ToolTipRole || role == Qt::AccessibleTextRole) {
                 QString tip = text(row.picture);
                 if (!row.pictureDescription.empty())
@@ -274,11 +279,13 @@ void PairsModel::setPicture(int row, std::string path, std::string description) 
 }
 
 void PairsModel::pictureReady(const QString& path) {
-    // Only the rows on screen asked; the few that show this picture are found by a scan.
+    // The rows that name the picture as it was asked for, found by comparing the names.
+    const auto asked = requested_.constFind(path);
+    if (asked == requested_.constEnd()) return;
+    const std::string& name = asked.value();
     const int rows = rowCount();
     for (int r = 0; r < rows; ++r) {
-        if (!rowAt(r).picture.empty() && picturePath(r) == path)
-            Q_EMIT dataChanged(index(r, Picture), index(r, Picture));
+        if (rowAt(r).picture == name) Q_EMIT dataChanged(index(r, Picture), index(r, Picture));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QCache>
 #include <QDir>
+#include <QHash>
 #include <QPixmap>
 #include <QSet>
 #include <QThreadPool>
@@ -97,6 +98,8 @@ class PairsModel : public QAbstractTableModel {
     editing::TestDocument* document_;
     QDir folder_;
     mutable ThumbnailCache thumbnails_;
+    // The picture files asked for, with the names the rows give them.
+    mutable QHash<QString, std::string> requested_;
 };
 
 }  // namespace zor::ui
