@@ -233,6 +233,26 @@ TEST_F(EditorWindowTest, RowsAreAddedRemovedAndMovedByKeyboard) {
     const auto window = open(path("figuri.zor"));
     QTableView* table = window->table();
     const int rows = window->model()->rowCount();
+    // Tab goes from the title through the fields into the table and on to the messages.
+    auto* title = window->findChild<QLineEdit*>(QStringLiteral("title"));
+    title->setFocus();
+    for (int i = 0; i < 5 && !table->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(table->hasFocus());
+    QTest::keyClick(table, Qt::Key_Tab);
+    EXPECT_TRUE(window->messages()->hasFocus());
+    // Escape leaves a cell as it was.
+    table->setFocus();
+    table->setCurrentIndex(window->model()->index(0, PairsModel::Right));
+    QTest::keyClick(table, Qt::Key_F2);
+    auto* cellEditor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(cellEditor, nullptr);
+    type(cellEditor, QStringLiteral("нищо"));
+    QTest::keyClick(cellEditor, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cell(*window, 0, PairsModel::Right), QStringLiteral("Три страни и три ъгъла"));
+    EXPECT_FALSE(window->document().history().canUndo());
+    EXPECT_TRUE(table->hasFocus());
     table->setFocus();
     table->setCurrentIndex(window->model()->index(0, PairsModel::Left));
     QTest::keyClick(table, Qt::Key_Down, Qt::ControlModifier);
