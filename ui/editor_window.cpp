@@ -218,7 +218,11 @@ EditorDialogs EditorDialogs::standard() {
                                             : QMessageBox::ActionRole;
             buttons.push_back(box.addButton(q.buttons[i], role));
         }
-        if (!buttons.empty()) box.setDefaultButton(buttons.front());
+        // A warning's default is the careful answer: Enter never saves over anything.
+        if (q.warning && q.escape >= 0)
+            box.setDefaultButton(buttons[static_cast<std::size_t>(q.escape)]);
+        else if (!buttons.empty())
+            box.setDefaultButton(buttons.front());
         if (q.escape >= 0) box.setEscapeButton(buttons[static_cast<std::size_t>(q.escape)]);
         box.exec();
         const auto at = std::find(buttons.begin(), buttons.end(), box.clickedButton());
@@ -958,9 +962,12 @@ bool EditorWindow::agreeToProblems() {
         problems << problemText(p);
     const QString answer =
         ask({QStringLiteral("zor-test"),
-             QStringLiteral("Тестът има %1; ученик не може да го започне, докато не бъдат "
-                            "поправени.")
-                 .arg(counted(problems.size(), "проблем", "проблема")),
+             problems.size() == 1
+                 ? QStringLiteral("Тестът има 1 проблем; ученик не може да го започне, "
+                                  "докато той не бъде поправен.")
+                 : QStringLiteral("Тестът има %1 проблема; ученик не може да го започне, "
+                                  "докато те не бъдат поправени.")
+                       .arg(problems.size()),
              listed(problems),
              {QStringLiteral("Запиши въпреки това"), QStringLiteral("Отказ")},
              1});
