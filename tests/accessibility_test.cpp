@@ -505,8 +505,12 @@ TEST(EditorAccessibility, NamesEveryControlAndCellOfTheEditor) {
              "F2 или Enter редактира клетката, Insert добавя ред, Delete изтрива редовете, "
              "Ctrl+стрелка нагоре или надолу мести реда"},
             {"messages", R::List, "Проблеми на теста", "Enter отива на реда и полето на проблема"},
-            {"checkStatus", R::StaticText, "Състояние на проверката", ""},
         });
+    auto* status = window.findChild<QLabel*>(QStringLiteral("checkStatus"));
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("1 двойка, ")));
+    EXPECT_EQ(access(status)->text(QAccessible::Name), status->text());
+    EXPECT_EQ(access(status)->text(QAccessible::Description),
+              QStringLiteral("Състояние на проверката"));
     EXPECT_EQ(menuNames(window.menuBar()),
               (QStringList{QStringLiteral("Файл"), QStringLiteral("Редактиране"),
                            QStringLiteral("Редове")}));

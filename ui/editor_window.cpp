@@ -411,7 +411,8 @@ void EditorWindow::buildControls() {
 
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("checkStatus"));
-    status_->setAccessibleName(QStringLiteral("Състояние на проверката"));
+    // Read by its text, which the check keeps up to date.
+    status_->setAccessibleDescription(QStringLiteral("Състояние на проверката"));
     statusBar()->addPermanentWidget(status_);
 
     setTabOrder(title_, instructions_);
