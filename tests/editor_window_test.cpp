@@ -347,9 +347,18 @@ TEST_F(EditorWindowTest, SavesAFileThatReadsBackAsTheDraft) {
     ASSERT_TRUE(reading.sound()) << reading.problems.front().message;
     EXPECT_EQ(draftFromReading(reading, "stolici"), draft);
     EXPECT_TRUE(script.asked.empty());
-    // The editor's own file is saved over without a question.
-    typeInto(*window, 2, PairsModel::Right, QStringLiteral("Белград!"));
-    ASSERT_TRUE(window->save());
+    // The editor's own file is saved over without a question, with the edit of a cell
+    // still open.
+    QTableView* table = window->table();
+    table->setFocus();
+    table->setCurrentIndex(window->model()->index(2, PairsModel::Right));
+    QTest::keyClick(table, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_End);
+    type(editor, QStringLiteral("!"));
+    QTest::keySequence(editor, QKeySequence::Save);
+    EXPECT_FALSE(window->isWindowModified());
     EXPECT_TRUE(script.asked.empty());
     EXPECT_TRUE(readAll(path("stolici.zor")).contains("Белград!"));
 }

@@ -618,7 +618,22 @@ void EditorWindow::showDraftHeader() {
     preview_->setEntries(twips);
 }
 
+void EditorWindow::finishCellEdit() {
+    // An open cell's editor is in the table's viewport; its edit is committed as leaving
+    // the cell would (the view's own slots, which take the editor).
+    QWidget* editor = QApplication::focusWidget();
+    if (!editor || editor == table_->viewport() || !table_->viewport()->isAncestorOf(editor))
+        return;
+    while (editor->parentWidget() != table_->viewport())
+        editor = editor->parentWidget();
+    QMetaObject::invokeMethod(table_, "commitData", Q_ARG(QWidget*, editor));
+    QMetaObject::invokeMethod(
+        table_, "closeEditor", Q_ARG(QWidget*, editor),
+        Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+}
+
 void EditorWindow::commitHeader() {
+    finishCellEdit();
     const std::string title = title_->text().trimmed().toStdString();
     if (title != document_->draft().title) document_->setTitle(title);
     std::vector<std::string> lines = PairsModel::splitLines(instructions_->toPlainText());
@@ -767,6 +782,7 @@ void EditorWindow::redo() {
 }
 
 void EditorWindow::addRow() {
+    finishCellEdit();
     const int at = currentRow() < 0 ? model_->rowCount() : currentRow() + 1;
     model_->insertRowsAt(at, {DraftRow{}});
     const QModelIndex index = model_->index(at, PairsModel::Left);
@@ -777,6 +793,7 @@ void EditorWindow::addRow() {
 }
 
 void EditorWindow::removeRows() {
+    finishCellEdit();
     std::set<int> rows;
     for (const QModelIndex& index : table_->selectionModel()->selectedIndexes())
         rows.insert(index.row());
@@ -809,6 +826,7 @@ void EditorWindow::removeRows() {
 }
 
 void EditorWindow::moveRow(int by) {
+    finishCellEdit();
     const QModelIndex current = table_->currentIndex();
     if (!current.isValid()) return;
     const int to = current.row() + by;
@@ -819,6 +837,7 @@ void EditorWindow::moveRow(int by) {
 }
 
 void EditorWindow::paste() {
+    finishCellEdit();
     const QString text = QGuiApplication::clipboard()->text();
     const int at = currentRow() < 0 ? model_->rowCount() : currentRow() + 1;
     const int added = model_->pasteAt(at, text.toStdString());

@@ -109,6 +109,7 @@ class EditorWindow : public QMainWindow {
     void showDraftHeader();
     void updateTitle();
     void updateActions();
+    void finishCellEdit();
     void commitHeader();
     void undo();
     void redo();
