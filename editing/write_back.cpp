@@ -137,14 +137,13 @@ WriteBack writeBackChanges(std::string_view bytes, const TestDraft& draft) {
         back.firstChangedLine = static_cast<int>(line) + 1;
         if (std::count(now.begin(), now.end(), std::string_view(kWrittenFileNote)) >
             std::count(old.begin(), old.end(), std::string_view(kWrittenFileNote)))
-            back.changes.push_back(std::string("В началото ще се добави бележката ") +
-                                   quoted(kWrittenFileNote) + ".");
+            back.changes.push_back(
+                "В началото ще се добави ред-бележка, че файлът е тест за zor-test.");
         if (std::count_if(old.begin(), old.end(), [](auto l) { return trimBlanks(l).empty(); }) !=
                 std::count_if(now.begin(), now.end(),
                               [](auto l) { return trimBlanks(l).empty(); }) ||
             back.changes.empty())
-            back.changes.push_back("Празните редове ще се променят (от ред " +
-                                   std::to_string(line + 1) + ").");
+            back.changes.push_back("Празните редове ще се променят.");
     } else if (back.changes.empty()) {
         back.changes.push_back("Краят на последния ред ще се промени.");
         back.firstChangedLine = std::max(static_cast<int>(old.size()), 1);

@@ -296,7 +296,7 @@ TEST(WriteBack, NamesWhatTheFirstSaveChanges) {
         {"blank lines", replaced("\nГърция", "\n\n\nГърция"), {"Празните редове"}, 5},
         {"no note at the top",
          own.substr(own.find('\n') + 1),
-         {"В началото ще се добави бележката"},
+         {"В началото ще се добави ред-бележка"},
          1},
         {"results", own + "Резултати: клас\n", {"Редът, изписването", "Редовете „Резултати:“"}, 6},
     };
