@@ -473,6 +473,20 @@ TEST_F(EditorWindowTest, ImportsAChosenMoodleQuestionIntoANewTest) {
     other->close();
 }
 
+// A vocabulary of three languages: the teacher picks the left one, then the right one
+// among the others.
+TEST_F(EditorWindowTest, ImportsTheTwoLanguagesChosenOfAVocabulary) {
+    auto window = shown();
+    script.itemAnswers = {2, 1};  // English, then the second of Deutsch and Български
+    window->importFile(QStringLiteral(ZOR_SOURCE_DIR "/tests/data/import/vocabulary.kvtml"));
+    ASSERT_EQ(script.itemsOffered.size(), 2u);
+    EXPECT_EQ(script.itemsOffered[1],
+              (QStringList{QStringLiteral("Deutsch"), QStringLiteral("Български")}));
+    ASSERT_GE(window->model()->rowCount(), 1);
+    EXPECT_EQ(cell(*window, 0, PairsModel::Left), QStringLiteral("cat"));
+    EXPECT_EQ(cell(*window, 0, PairsModel::Right), QStringLiteral("котка"));
+}
+
 // A picture file dropped on a row of a test not yet saved is named by its full path; it
 // goes again in one step.
 TEST_F(EditorWindowTest, APictureDroppedOnARowIsItsPicture) {
