@@ -8,6 +8,7 @@
 #include "launch/console.h"
 #include "test_window/zor.h"
 #include "ui/command_line.h"
+#include "ui/editor_window.h"
 #include "ui/import_command.h"
 #include "ui/results_flow.h"
 #include "ui/results_window.h"
@@ -125,6 +126,13 @@ int main(int argc, char** argv) {
     zor::ui::installToolkitTranslation(app);
 
     if (command.action == CommandLine::Action::Results) return zor::ui::showResults(command.file);
+    if (command.action == CommandLine::Action::Edit) {
+        zor::ui::EditorWindow editor;
+        if (!command.file.isEmpty() && !editor.openFile(command.file))
+            return zor::ui::kExitBadTestFile;
+        editor.show();
+        return app.exec();
+    }
     if (command.action == CommandLine::Action::RunFile) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const auto test = zor::ui::loadZorFile(

@@ -186,6 +186,16 @@ void TestDocument::setExplanation(int row, std::vector<std::string> lines) {
     push(std::make_unique<SetRow>(r, draft_.rows[r], std::move(after), "промяна на обяснението"));
 }
 
+void TestDocument::setPicture(int row, std::string path, std::string description) {
+    const std::size_t r = rowIndex(draft_, row);
+    DraftRow after = draft_.rows[r];
+    after.picture = std::move(path);
+    after.pictureDescription = std::move(description);
+    if (after == draft_.rows[r]) return;
+    std::string text = after.picture.empty() ? "махане на картината" : "промяна на картината";
+    push(std::make_unique<SetRow>(r, draft_.rows[r], std::move(after), std::move(text)));
+}
+
 void TestDocument::insertRows(int at, std::vector<DraftRow> rows) {
     const std::size_t r = rowIndex(draft_, at, true);
     if (rows.empty()) return;

@@ -64,6 +64,8 @@ class TestDocument {
     void setLayout(int entry, std::optional<int> twips);
     void setRowText(int row, RowText field, std::string text);
     void setExplanation(int row, std::vector<std::string> lines);
+    // A row's picture and its description together (both empty: no picture).
+    void setPicture(int row, std::string path, std::string description);
     void insertRows(int at, std::vector<DraftRow> rows);
     void removeRows(int at, int count);
     void moveRow(int from, int to);

@@ -34,6 +34,16 @@ ImportResult importMoodleXml(std::string_view bytes, std::optional<int> question
 // counted from 0) of each entry; an entry's image kept as its picture path.
 ImportResult importKvtml(std::string_view bytes, int left = 0, int right = 1);
 
+// What a file offers to choose from before it is imported: the names of a Moodle XML
+// file's matching questions (in the order --question counts them), a kvtml file's
+// languages. Empty when the file has none or cannot be read (the import then says why).
+std::vector<std::string> moodleMatchingQuestions(std::string_view bytes);
+struct KvtmlLanguage {
+    int id;
+    std::string name;
+};
+std::vector<KvtmlLanguage> kvtmlLanguages(std::string_view bytes);
+
 enum class ImportFormat { Sheet, FlashCards, Gift, MoodleXml, Kvtml };
 
 // By the file's extension, then by its first bytes; nothing when neither tells.

@@ -123,6 +123,30 @@ ImportResult importMoodleXml(std::string_view bytes, std::optional<int> question
     return result;
 }
 
+std::vector<std::string> moodleMatchingQuestions(std::string_view bytes) {
+    std::vector<std::string> names;
+    ImportResult unused;
+    pugi::xml_document document;
+    if (!parse(bytes, document, unused)) return names;
+    for (pugi::xml_node q : document.child("quiz").children("question")) {
+        if (std::string_view(q.attribute("type").value()) == "matching")
+            names.push_back(oneLineText(q.child("name").child("text").child_value()));
+    }
+    return names;
+}
+
+std::vector<KvtmlLanguage> kvtmlLanguages(std::string_view bytes) {
+    std::vector<KvtmlLanguage> languages;
+    ImportResult unused;
+    pugi::xml_document document;
+    if (!parse(bytes, document, unused)) return languages;
+    for (pugi::xml_node i : document.child("kvtml").child("identifiers").children("identifier")) {
+        const int id = i.attribute("id").as_int(-1);
+        if (id >= 0) languages.push_back({id, oneLineText(i.child("name").child_value())});
+    }
+    return languages;
+}
+
 ImportResult importKvtml(std::string_view bytes, int left, int right) {
     ImportResult result;
     pugi::xml_document document;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +28,8 @@
 #include "content/zor_file.h"
 #include "tests/window_test_support.h"
 #include "ui/announcer.h"
+#include "ui/editor_window.h"
+#include "ui/pairs_model.h"
 #include "ui/picture_window.h"
 #include "ui/pictures.h"
 #include "ui/read_only_field.h"
@@ -466,6 +470,64 @@ TEST_F(Accessibility, ReadOnlyFieldsAreReadWhole) {
         EXPECT_TRUE(text->characterRect(count).isEmpty());
     }
     EXPECT_EQ(control<ReadOnlyField>("Prowerka_1")->text(), QStringLiteral("ДА"));
+}
+
+// The editor: every field, the layout's entries, the table's cells as a screen reader reads
+// them (an empty cell says so) and the messages.
+TEST(EditorAccessibility, NamesEveryControlAndCellOfTheEditor) {
+    EditorWindow window;
+    TestDraft draft;
+    draft.title = "Столици";
+    draft.rows = {{"България", "София", "snimki/sofia.jpg", "Катедрала", {}},
+                  {"Гърция", {}, {}, {}, {}}};
+    window.openNew(draft);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.findChild<QAbstractButton*>(QStringLiteral("layoutToggle"))->setChecked(true);
+    window.checkNow();
+    using R = QAccessible;
+    const char* layoutHelp =
+        "В туипове (15 туипа са една точка); най-малката стойност е вградената";
+    expectControls(
+        window,
+        {
+            {"title", R::EditableText, "Заглавие",
+             "Текстът в заглавната лента на теста; празно: името на файла"},
+            {"instructions", R::EditableText, "Указание",
+             "Редовете, които ученикът вижда при започване на теста"},
+            {"layoutToggle", R::CheckBox, "Подредба на прозореца",
+             "Показва или скрива размерите на прозореца и списъците"},
+            {"layout0", R::SpinBox, "Ширина на прозореца", layoutHelp},
+            {"layout4", R::SpinBox, "Ширина на десния списък", layoutHelp},
+            {"layoutPreview", R::Client, "Преглед на подредбата",
+             "Ширината на прозореца и местата на двата списъка"},
+            {"pairs", R::Table, "Двойки",
+             "F2 или Enter редактира клетката, Insert добавя ред, Delete изтрива редовете, "
+             "Ctrl+стрелка нагоре или надолу мести реда"},
+            {"messages", R::List, "Проблеми на теста", "Enter отива на реда и полето на проблема"},
+        });
+    auto* status = window.findChild<QLabel*>(QStringLiteral("checkStatus"));
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("1 двойка, ")));
+    EXPECT_EQ(access(status)->text(QAccessible::Name), status->text());
+    EXPECT_EQ(access(status)->text(QAccessible::Description),
+              QStringLiteral("Състояние на проверката"));
+    EXPECT_EQ(menuNames(window.menuBar()),
+              (QStringList{QStringLiteral("Файл"), QStringLiteral("Редактиране"),
+                           QStringLiteral("Редове")}));
+
+    QAccessibleTableInterface* table = access(window.table())->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->columnCount(), PairsModel::Columns);
+    EXPECT_EQ(table->rowCount(), 2);
+    const auto cellName = [&](int row, int column) {
+        return table->cellAt(row, column)->text(QAccessible::Name);
+    };
+    EXPECT_EQ(cellName(0, PairsModel::Number), QStringLiteral("ред 1"));
+    EXPECT_EQ(cellName(0, PairsModel::Left), QStringLiteral("България"));
+    EXPECT_EQ(cellName(0, PairsModel::Picture), QStringLiteral("snimki/sofia.jpg — Катедрала"));
+    EXPECT_EQ(cellName(1, PairsModel::Right), QStringLiteral("празно"));
+    EXPECT_EQ(cellName(1, PairsModel::Picture), QStringLiteral("без картина"));
+    EXPECT_EQ(cellName(1, PairsModel::Explanation), QStringLiteral("без обяснение"));
 }
 
 TEST_F(Accessibility, NamesEveryControlOfTheAppearanceWindow) {

@@ -50,6 +50,13 @@ row "wrong command line shows the usage" 64 "^Употреба: zor-test" -x
 row "no display" 69 "^zor-test: няма дисплей .*DISPLAY.*" 
 row "no display for a file" 69 "xvfb-run -a zor-test" "$good"
 row "a file named like an option, no display" 69 "няма дисплей" -- -x
+row "help names the editor" 0 "--edit \[ФАЙЛ\]" --help
+row "edit, no display" 69 "няма дисплей" --edit
+row "edit a file, no display" 69 "няма дисплей" --edit "$good"
+row "edit two files" 64 "може да се отвори само един файл" --edit "$good" "$bad"
+row "edit and check" 64 "опциите (--edit, --check|--check, --edit) не се съчетават" --edit --check "$good"
+row "edit with a value" 64 "опцията --edit не приема стойност" --edit=x.zor
+row "edit with an import option" 64 "--force се използва само с --import" --edit --force
 
 # --import, without a display: a written file passes --check; nothing is overwritten
 # without --force; a file with problems is named with its line and nothing is written.

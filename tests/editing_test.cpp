@@ -2,8 +2,12 @@
 
 #include <functional>
 
+#include "content/text.h"
+
 #include "editing/draft_check.h"
+#include "editing/file_draft.h"
 #include "editing/test_document.h"
+#include "editing/write_back.h"
 
 namespace zor {
 
@@ -55,6 +59,11 @@ const Operation kOperations[] = {
      },
      [](TestDraft& d) {
          d.rows[1].explanation = {"едно", "две"};
+     }},
+    {"Picture and description", [](TestDocument& d) { d.setPicture(0, {}, {}); },
+     [](TestDraft& d) {
+         d.rows[0].picture.clear();
+         d.rows[0].pictureDescription.clear();
      }},
     {"Insert",
      [](TestDocument& d) {
@@ -188,6 +197,119 @@ TEST(DraftCheck, ProblemsOfTheWholeTestHaveNoField) {
     EXPECT_FALSE(problems[0].place);
     EXPECT_TRUE(problems[0].message.starts_with("Във файла няма нито една двойка"));
     EXPECT_TRUE(checkDraft(threePairs(), "файл").empty());
+}
+
+// A sound file opens as the reader reads it; one with problems opens with the texts that
+// break the rules kept, so that the live check names them again at their rows.
+TEST(FileDraft, AFileWithProblemsKeepsItsRowsForTheLiveCheck) {
+    const std::string sound = "Заглавие: Столици\nБългария = София\nГърция = Атина\n";
+    OpenedDraft opened = draftOfFile(sound, "столици");
+    EXPECT_TRUE(opened.sound);
+    EXPECT_EQ(opened.draft, draftFromReading(readZorFile(sound, "столици"), "столици"));
+
+    const std::string bad =
+        "# бележка\r\nTitle: Реки\r\nУказание: Свържете.\r\nДунав = Черно море\r\n"
+        "Картина: d.png\r\nОбяснение: Най-дългата.\r\nДунав = Бяло море\r\n"
+        "\"Искър\"\t\"Дунав\"\r\n= Егейско море\r\nширина на прозореца: 9000\r\n";
+    opened = draftOfFile(bad, "реки");
+    EXPECT_FALSE(opened.sound);
+    ASSERT_FALSE(opened.problems.empty());
+    EXPECT_EQ(opened.problems.front().line, 7);
+    TestDraft expected;
+    expected.title = "Реки";
+    expected.instructions = {"Свържете."};
+    expected.rows = {{"Дунав", "Черно море", "d.png", {}, {"Най-дългата."}},
+                     {"Дунав", "Бяло море", {}, {}, {}},
+                     {"Искър", "Дунав", {}, {}, {}},
+                     {{}, "Егейско море", {}, {}, {}}};
+    expected.layout[0] = 9000;
+    EXPECT_EQ(opened.draft, expected);
+    const std::vector<DraftProblem> problems = checkDraft(opened.draft, "реки");
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems.front().place, (DraftPlace{DraftField::Pair, 1}));
+    EXPECT_NE(problems.front().message.find("вече е в левия списък"), std::string::npos);
+
+    // Undecodable bytes give an empty draft, never a misread one.
+    opened = draftOfFile(std::string("a = b\n\x98\xFF\n", 9), "x");
+    EXPECT_FALSE(opened.problems.empty());
+    EXPECT_TRUE(opened.draft.rows.empty());
+}
+
+// The Cyrillic letters, the quotes „“ and ASCII of a UTF-8 text in Windows-1251.
+std::string windows1251(std::string_view utf8) {
+    std::string out;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const char32_t c = nextCodePoint(utf8, at);
+        if (c < 0x80)
+            out += static_cast<char>(c);
+        else if (c >= 0x410 && c <= 0x44F)
+            out += static_cast<char>(0xC0 + (c - 0x410));
+        else if (c == U'„' || c == U'“')
+            out += c == U'„' ? '\x84' : '\x93';
+        else
+            ADD_FAILURE() << "no such letter in the table: " << static_cast<int>(c);
+    }
+    return out;
+}
+
+// What saving over a file would change, named for each way a hand-written file differs
+// from the editor's own writing.
+TEST(WriteBack, NamesWhatTheFirstSaveChanges) {
+    TestDraft draft;
+    draft.title = "Столици";
+    draft.rows = {{"България", "София", {}, {}, {}}, {"Гърция", "Атина", {}, {}, {}}};
+    const std::string own = writeZorFile(draft).text;
+    EXPECT_TRUE(writeBackChanges(own, draft).same());
+    EXPECT_EQ(writeBackChanges(own, draft).firstChangedLine, 0);
+
+    const auto replaced = [&](std::string_view from, std::string_view to) {
+        std::string text = own;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    std::string crlf;
+    for (char c : own) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> changesStart;
+        int firstChangedLine;
+    };
+    const Case cases[] = {
+        {"BOM", "\xEF\xBB\xBF" + own, {"Знакът за кодиране (BOM)"}, 1},
+        {"CR LF", crlf, {"Редовете завършват с CR LF"}, 1},
+        {"Windows-1251", windows1251(own), {"Кодирането на файла е Windows-1251"}, 1},
+        {"notes", replaced("Гърция", "# втора\nГърция"), {"Бележките (редовете с #)"}, 5},
+        {"keyword spelled otherwise",
+         replaced("Заглавие: Столици", "Title: Столици"),
+         {"Редът, изписването или разделянето",
+          "първата разлика е на ред 2: „Title: Столици“ "
+          "ще стане „Заглавие: Столици“."},
+         2},
+        {"order of keywords",
+         "Гърция = Атина\nЗаглавие: Столици\nБългария = София\n",
+         {"Редът, изписването", "първата разлика е на ред 1"},
+         1},
+        {"blank lines", replaced("\nГърция", "\n\n\nГърция"), {"Празните редове"}, 5},
+        {"no note at the top",
+         own.substr(own.find('\n') + 1),
+         {"В началото ще се добави ред-бележка"},
+         1},
+        {"results", own + "Резултати: клас\n", {"Редът, изписването", "Редовете „Резултати:“"}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WriteBack back = writeBackChanges(c.bytes, draft);
+        std::string all;
+        for (const std::string& change : back.changes)
+            all += change + "\n";
+        for (const std::string& start : c.changesStart)
+            EXPECT_NE(all.find(start), std::string::npos) << all;
+        EXPECT_EQ(back.firstChangedLine, c.firstChangedLine) << all;
+    }
 }
 
 }  // namespace

@@ -125,6 +125,9 @@ TEST(Importers, MoodleXmlChoosesOneQuestionByNumber) {
     const ImportResult third = importMoodleXml(bytes, 3);
     ASSERT_EQ(third.problems.size(), 1u);
     EXPECT_EQ(third.problems[0].message, "Няма въпрос за свързване с номер 3; във файла има 2.");
+    // The editor offers the questions by name, numbered as --question counts them.
+    EXPECT_EQ(moodleMatchingQuestions(bytes), (std::vector<std::string>{"Столици", "Реки"}));
+    EXPECT_TRUE(moodleMatchingQuestions("<quiz").empty());
 }
 
 TEST(Importers, KvtmlTakesTheChosenLanguages) {
@@ -133,6 +136,11 @@ TEST(Importers, KvtmlTakesTheChosenLanguages) {
     EXPECT_EQ(result.draft.rows, (std::vector<DraftRow>{row("cat", "котка", "kartinki/katze.png"),
                                                         row("dog", "куче")}));
     EXPECT_EQ(importKvtml(sample("vocabulary.kvtml"), 0, 5).problems.size(), 1u);
+    const std::vector<KvtmlLanguage> languages = kvtmlLanguages(sample("vocabulary.kvtml"));
+    ASSERT_EQ(languages.size(), 3u);
+    EXPECT_EQ(languages[1].id, 1);
+    EXPECT_EQ(languages[1].name, "Български");
+    EXPECT_EQ(languages[2].name, "English");
 }
 
 struct BadCase {

@@ -100,6 +100,29 @@ TEST_F(ZorFileFolder, ReportsEveryPictureThatCannotBeShown) {
         }));
 }
 
+// A test held in memory (the editor's, unsaved): its pictures are looked for from the
+// folder given, not from the current one; messages name the test as given.
+TEST_F(ZorFileFolder, ReadsATestFromMemoryWithItsPicturesFolder) {
+    QDir(folder.path()).mkpath(QStringLiteral("klas/test"));
+    QDir(folder.path()).mkdir(QStringLiteral("snimki"));
+    writeImage(QStringLiteral("klas/test/a.png"), QSize(20, 10), "PNG");
+    writeImage(QStringLiteral("snimki/b.png"), QSize(8, 8), "PNG");
+    const QByteArray test =
+        "Заглавие: От паметта\na = 1\nКартина: a.png\nb = 2\n"
+        "Картина: ../../snimki/b.png\nc = 3\nКартина: c.png\n";
+    const QDir base(path(QStringLiteral("klas/test")));
+    auto loaded = loadZorBytes(test, QStringLiteral("Нов тест"), QStringLiteral("нов"), base,
+                               QSize(1000, 800));
+    EXPECT_EQ(loaded->problems,
+              QStringList(QStringLiteral("Нов тест:7: Картината „c.png“ не съществува.")));
+    writeImage(QStringLiteral("klas/test/c.png"), QSize(4, 4), "PNG");
+    loaded = loadZorBytes(test, QStringLiteral("Нов тест"), QStringLiteral("нов"), base,
+                          QSize(1000, 800));
+    ASSERT_TRUE(loaded->sound()) << loaded->problems.join(u'\n').toStdString();
+    EXPECT_EQ(loaded->pictureReferences.size(), 3u);
+    EXPECT_EQ(loaded->content.Danni[3].item(0), "От паметта");
+}
+
 TEST_F(ZorFileFolder, ReportsAFileThatCannotBeOpened) {
     const QString file = path(QStringLiteral("none.zor"));
     const auto test = loadZorFile(file, QSize());
@@ -379,6 +402,16 @@ TEST(CommandLine, TellsWhatTheProgramIsAskedToDo) {
     } cases[] = {
         {{}, Action::RunBuiltIn, {}},
         {{QStringLiteral("t.zor")}, Action::RunFile, QStringLiteral("t.zor")},
+        {{QStringLiteral("--edit")}, Action::Edit, {}},
+        {{QStringLiteral("t.zor"), QStringLiteral("--edit")},
+         Action::Edit,
+         QStringLiteral("t.zor")},
+        {{QStringLiteral("--edit"), QStringLiteral("--"), QStringLiteral("-t.zor")},
+         Action::Edit,
+         QStringLiteral("-t.zor")},
+        {{QStringLiteral("--edit"), QStringLiteral("a.zor"), QStringLiteral("b.zor")},
+         Action::Wrong,
+         {}},
         {{QStringLiteral("--"), QStringLiteral("-t.zor")},
          Action::RunFile,
          QStringLiteral("-t.zor")},

@@ -33,8 +33,10 @@ root="$work/root"
 dpkg-deb -x "$deb" "$root"
 
 echo "== desktop-file-validate"
-desktop-file-validate "$root/usr/share/applications/zor-test.desktop" ||
-    fail "the desktop entry does not validate"
+for entry in zor-test.desktop zor-test-editor.desktop; do
+    desktop-file-validate "$root/usr/share/applications/$entry" ||
+        fail "the desktop entry $entry does not validate"
+done
 
 echo "== appstreamcli validate"
 metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
@@ -45,6 +47,7 @@ appstreamcli validate-tree --no-net "$root" || fail "the installed tree does not
 echo "== files a user needs"
 for file in usr/bin/zor-test \
     usr/share/applications/zor-test.desktop \
+    usr/share/applications/zor-test-editor.desktop \
     usr/share/mime/packages/zor-test.xml \
     usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/zor-test.png \
     usr/share/icons/hicolor/scalable/apps/zor-test.svg \

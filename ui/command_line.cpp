@@ -101,8 +101,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption results(QStringLiteral("results"), QString(),
                                      QStringLiteral("FOLDER"));
     const QCommandLineOption csv(QStringLiteral("csv"), QString(), QStringLiteral("FILE"));
+    // The file to edit is the positional argument, which may be left out.
+    const QCommandLineOption edit(QStringLiteral("edit"));
     parser.addOptions(
-        {help, version, check, import, output, force, question, languages, results, csv});
+        {help, version, check, import, output, force, question, languages, results, csv, edit});
     for (const ToolkitOption& toolkit : kToolkitOptions) {
         QCommandLineOption option(QLatin1String(toolkit.name));
         if (toolkit.takesValue) option.setValueName(QStringLiteral("VALUE"));
@@ -117,7 +119,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     for (const QString& name : parser.optionNames()) {
         if (help.names().contains(name) || version.names().contains(name) ||
             check.names().contains(name) || import.names().contains(name) ||
-            results.names().contains(name))
+            results.names().contains(name) || edit.names().contains(name))
             own << spelled(name);
     }
     // The import's own options mean nothing without it.
@@ -133,7 +135,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     if (own.size() > 1)
         return wrong(
             QStringLiteral("опциите %1 не се съчетават").arg(own.join(QLatin1String(", "))));
-    if (own.size() == 1 && !files.isEmpty()) {
+    if (own.size() == 1 && !files.isEmpty() && !parser.isSet(edit)) {
         if (own.front() == QLatin1String("--check"))
             return wrong(QStringLiteral("--check проверява точно един файл"));
         if (own.front() == QLatin1String("--import"))
@@ -180,9 +182,13 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     if (files.size() > 1) return wrong(QStringLiteral("може да се отвори само един файл"));
 
     CommandLine command;
+    if (parser.isSet(edit)) {
+        command.action = Action::Edit;
+        command.file = files.value(0);
+    }
     command.displayNamed =
         parser.isSet(QStringLiteral("platform")) || parser.isSet(QStringLiteral("display"));
-    if (!files.isEmpty()) {
+    if (!files.isEmpty() && command.action != Action::Edit) {
         command.action = Action::RunFile;
         command.file = files.front();
     }
@@ -195,6 +201,7 @@ QString usageText() {
         "          zor-test --check ФАЙЛ\n"
         "          zor-test --import ФАЙЛ [-o ИЗХОД.zor] [--force]\n"
         "          zor-test --results ПАПКА [--csv ФАЙЛ]\n"
+        "          zor-test --edit [ФАЙЛ]\n"
         "Релационен тест. Без ФАЙЛ провежда вградения тест „Билки в България“,\n"
         "с ФАЙЛ провежда теста от файла (*.zor; форматът е описан в test-file.md).\n"
         "\n"
@@ -211,6 +218,7 @@ QString usageText() {
         "  --results ПАПКА  показва резултатите от тестовете, записани в ПАПКА\n"
         "  --csv ФАЙЛ     с --results: записва опитите и двойките като CSV във ФАЙЛ\n"
         "                 (- е стандартният изход), без прозорец; без дисплей също\n"
+        "  --edit [ФАЙЛ]  отваря теста от ФАЙЛ (или нов тест) в редактора на тестове\n"
         "  -h, --help     тази помощ\n"
         "  --version      версията на програмата\n"
         "  --             край на опциите (пред ФАЙЛ, чието име започва с тире)\n"
@@ -225,6 +233,7 @@ QString usageText() {
         "--version\n"
         "       zor-test --import FILE [-o OUT.zor] [--force] [--question N] [--languages L,R]\n"
         "       zor-test --results FOLDER [--csv FILE]\n"
+        "       zor-test --edit [FILE]   the test editor, on FILE or on a new test\n"
         "Exit status: 0 success, 1 bad test file (nothing written by --import),\n"
         "2 run-time error, 64 wrong command line, 66 results folder unreadable,\n"
         "69 no display, 73 results or CSV not written.\n");

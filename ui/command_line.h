@@ -14,14 +14,15 @@ namespace zor::ui {
 //                            make a test file of a sheet, a quiz or a vocabulary file
 //   zor-test --results FOLDER [--csv FILE]
 //                            the results kept in FOLDER: a window, or CSV without one
+//   zor-test --edit [FILE]   the test editor, on FILE or on a new test
 //   zor-test --help | -h | --version
 // Qt's documented options of every application (-platform NAME, -style NAME, -reverse, ...)
 // may come before "--"; Qt takes them itself.
 struct CommandLine {
-    enum class Action { RunBuiltIn, RunFile, Check, Import, Results, Help, Version, Wrong };
+    enum class Action { RunBuiltIn, RunFile, Check, Import, Results, Edit, Help, Version, Wrong };
     Action action = Action::RunBuiltIn;
-    QString file;               // the test file, the file to check or the results folder
-    QString error;              // for Wrong, in Bulgarian
+    QString file;   // the test file, the file to check or to edit, or the results folder
+    QString error;  // for Wrong, in Bulgarian
     bool displayNamed = false;  // -platform or -display tells Qt where the window goes
     // --import only.
     QString output;

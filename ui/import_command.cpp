@@ -65,38 +65,54 @@ editing::PicturePlan planImportedPictures(TestDraft& draft, const QString& input
 
 }  // namespace
 
+ImportSource readImportSource(const QString& input) {
+    ImportSource source;
+    QFile in(input);
+    if (QFileInfo(input).size() > static_cast<qint64>(import::kMaxImportBytes)) {
+        source.error = QStringLiteral("%1: файлът е по-голям от 16 MiB.").arg(input);
+        return source;
+    }
+    if (!in.open(QIODevice::ReadOnly)) {
+        source.error = QStringLiteral("%1: %2").arg(input, in.errorString());
+        return source;
+    }
+    source.bytes = in.read(static_cast<qint64>(import::kMaxImportBytes) + 1);
+    source.format = import::importFormatOf(
+        input.toStdString(),
+        std::string_view(source.bytes.constData(), static_cast<std::size_t>(source.bytes.size())));
+    if (!source.format) {
+        source.error = QStringLiteral(
+                           "%1: форматът не е познат; внасят се .csv, .tsv, .txt, "
+                           ".gift, .xml (Moodle) и .kvtml.")
+                           .arg(input);
+    }
+    return source;
+}
+
+import::ImportResult importSource(const ImportSource& source, std::optional<int> question,
+                                  int leftLanguage, int rightLanguage){
+    const std::string_view view(source.bytes.constData(),
+                                static_cast<std::size_t>(source.bytes.size()));
+switch (*source.format) {
+    case import::ImportFormat::MoodleXml:
+        return import::importMoodleXml(view, question);
+    case import::ImportFormat::Kvtml:
+        return import::importKvtml(view, leftLanguage, rightLanguage);
+    default:
+        return import::importFile(*source.format, view);
+}
+}  // namespace zor::ui
+
 int importTestFile(const ImportRequest& request) {
     using launch::Stream;
     const auto fail = [](const QString& message) {
         print(Stream::Error, QStringLiteral("zor-test: %1\n").arg(message));
         return kExitBadTestFile;
     };
-    QFile in(request.input);
-    if (QFileInfo(request.input).size() > static_cast<qint64>(import::kMaxImportBytes))
-        return fail(QStringLiteral("%1: файлът е по-голям от 16 MiB.").arg(request.input));
-    if (!in.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("%1: %2").arg(request.input, in.errorString()));
-    const QByteArray bytes = in.read(static_cast<qint64>(import::kMaxImportBytes) + 1);
-    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-
-    const std::optional<import::ImportFormat> format =
-        import::importFormatOf(request.input.toStdString(), view);
-    if (!format) {
-        return fail(QStringLiteral("%1: форматът не е познат; внасят се .csv, .tsv, .txt, "
-                                   ".gift, .xml (Moodle) и .kvtml.")
-                        .arg(request.input));
-    }
-    import::ImportResult result;
-    switch (*format) {
-        case import::ImportFormat::MoodleXml:
-            result = import::importMoodleXml(view, request.question);
-            break;
-        case import::ImportFormat::Kvtml:
-            result = import::importKvtml(view, request.leftLanguage, request.rightLanguage);
-            break;
-        default:
-            result = import::importFile(*format, view);
-    }
+    const ImportSource source = readImportSource(request.input);
+    if (!source.error.isEmpty()) return fail(source.error);
+    import::ImportResult result =
+        importSource(source, request.question, request.leftLanguage, request.rightLanguage);
     for (const import::ImportProblem& problem : result.problems) {
         print(Stream::Output,
               whereText(request.input, problem) + fromUtf8(problem.message) + QLatin1Char('\n'));

@@ -4,8 +4,11 @@
 // file, without a display. The importers (import/) make the draft; it is written only when
 // the test-file reader finds no problem in it, so the written file passes --check.
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
+
+#include "import/importers.h"
 
 namespace zor::ui {
 
@@ -17,6 +20,18 @@ struct ImportRequest {
     int leftLanguage = 0;         // kvtml: the languages' ids
     int rightLanguage = 1;
 };
+
+// A file to import, read and its format told (shared by --import and the editor).
+struct ImportSource {
+    QByteArray bytes;
+    std::optional<import::ImportFormat> format;
+    QString error;  // Bulgarian, naming the file: it cannot be read, or its format is unknown
+};
+ImportSource readImportSource(const QString& input);
+
+// The source's importer, with a Moodle XML question and kvtml languages as chosen.
+import::ImportResult importSource(const ImportSource& source, std::optional<int> question,
+                                  int leftLanguage, int rightLanguage);
 
 // Prints what it did on standard output and the problems on standard error; returns the
 // exit status (0, or kExitBadTestFile when nothing was written).

@@ -86,21 +86,27 @@ QSize shownSize(QSize picture, QSize screenArea) {
 }  // namespace
 
 std::unique_ptr<LoadedZorFile> loadZorFile(const QString& path, QSize screenArea) {
-    auto test = std::make_unique<LoadedZorFile>();
     QFile file(path);
     const QString why = openForReading(file);
     if (!why.isEmpty()) {
+        auto test = std::make_unique<LoadedZorFile>();
         test->problems << QStringLiteral("%1: Файлът не може да се отвори: %2.").arg(path, why);
         return test;
     }
     // One byte more than the limit is enough to tell that the file is too large.
     const QByteArray bytes = file.read(static_cast<qint64>(kMaxZorFileBytes) + 1);
     const QFileInfo info(file.fileName());  // never a resource, as opened
+    return loadZorBytes(bytes, path, info.completeBaseName(), info.absoluteDir(), screenArea);
+}
+
+std::unique_ptr<LoadedZorFile> loadZorBytes(const QByteArray& bytes, const QString& path,
+                                            const QString& defaultTitle, const QDir& folder,
+                                            QSize screenArea) {
+    auto test = std::make_unique<LoadedZorFile>();
     ZorFileReading reading =
         readZorFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                    info.completeBaseName().toStdString());
+                    defaultTitle.toStdString());
 
-    const QDir folder = info.absoluteDir();
     if (reading.sound() && reading.results && reading.results->pairsPerAttempt > 0) {
         if (const auto problem =
                 pairsPerAttemptProblem(reading.content, reading.results->pairsPerAttempt))

@@ -3,6 +3,8 @@
 // Opening a teacher's test file: the reader in content/ checks the text, this checks and
 // measures the pictures it names from their headers (only the toolkit decodes images).
 
+#include <QByteArray>
+#include <QDir>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -38,5 +40,12 @@ struct LoadedZorFile {
 // the room a picture window may take, in logical pixels: a larger picture is shown scaled
 // down to it. The file and its pictures are only read.
 std::unique_ptr<LoadedZorFile> loadZorFile(const QString& path, QSize screenArea);
+
+// Reads a test held in memory (the editor's test as it stands, not saved): `name` stands
+// for the file in the messages, `defaultTitle` is the caption when the test has no title,
+// and pictures named by relative paths are looked for in `folder`.
+std::unique_ptr<LoadedZorFile> loadZorBytes(const QByteArray& bytes, const QString& name,
+                                            const QString& defaultTitle, const QDir& folder,
+                                            QSize screenArea);
 
 }  // namespace zor::ui

@@ -199,7 +199,12 @@ void ZorWindowView::buildMenus() {
     // Two commands straight on the menu bar, without submenus.
     QAction* exit = menuBar()->addAction(QStringLiteral("Exit"));
     exit->setObjectName(QStringLiteral("Izhod"));
-    connect(exit, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
+    connect(exit, &QAction::triggered, this, [this] {
+        if (endsProgram_)
+            QCoreApplication::exit(0);
+        else
+            close();
+    });
     QAction* color = menuBar()->addAction(QStringLiteral("Color"));
     color->setObjectName(QStringLiteral("Cwqt"));
     // Modeless and without an owner: both windows stay usable, and a second "Color"
@@ -292,7 +297,12 @@ QString ZorWindowView::pictureName(int q) const {
 void ZorWindowView::closeEvent(QCloseEvent* event) {
     // The close box ends the program, as "Exit" does.
     event->accept();
-    QCoreApplication::exit(0);
+    if (endsProgram_) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    if (pictureWindow_) pictureWindow_->close();
+    if (AppearanceWindowView* appearance = appearance_.window()) appearance->close();
 }
 
 void ZorWindowView::showChange(ZorChange what, int index) {

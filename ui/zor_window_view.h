@@ -38,6 +38,10 @@ class ZorWindowView : public QMainWindow {
     // start-up failed with a run-time error.
     bool load();
 
+    // A try from the editor: the close box and "Exit" close this window and those it
+    // opened, and the program goes on. Otherwise they end the program.
+    void setEndsProgram(bool ends) { endsProgram_ = ends; }
+
     ZOR& core() const { return zor_; }
     PictureWindowView* pictureWindow() const { return pictureWindow_; }
     // The open appearance window, or null.
@@ -76,6 +80,7 @@ class ZorWindowView : public QMainWindow {
     QPointer<PictureWindowView> pictureWindow_;
     AppearanceWindowOpener appearance_;
     bool toldInstructions_ = false;
+    bool endsProgram_ = true;
 };
 
 }  // namespace zor::ui

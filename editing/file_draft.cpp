@@ -1,0 +1,172 @@
+#include "editing/file_draft.h"
+
+#include <charconv>
+#include <string>
+
+#include "content/text.h"
+
+namespace zor::editing {
+namespace {
+
+enum class Key {
+    Title,
+    Instructions,
+    Picture,
+    PictureDescription,
+    Explanation,
+    Layout,
+    Other,  // results: not part of a draft
+};
+
+struct KeyName {
+    Key key;
+    int layout;  // for Key::Layout: the entry
+    const char* bulgarian;
+    const char* english;
+};
+
+// The keywords of docs/test-file.md, in both languages.
+constexpr KeyName kKeys[] = {
+    {Key::Title, -1, "Заглавие", "Title"},
+    {Key::Instructions, -1, "Указание", "Instructions"},
+    {Key::Picture, -1, "Картина", "Picture"},
+    {Key::PictureDescription, -1, "Описание на картината", "Picture description"},
+    {Key::Explanation, -1, "Обяснение", "Explanation"},
+    {Key::Layout, 0, "Ширина на прозореца", "Window width"},
+    {Key::Layout, 1, "Отстъп на левия списък", "Left list position"},
+    {Key::Layout, 2, "Ширина на левия списък", "Left list width"},
+    {Key::Layout, 3, "Отстъп на десния списък", "Right list position"},
+    {Key::Layout, 4, "Ширина на десния списък", "Right list width"},
+    {Key::Other, -1, "Резултати", "Results"},
+    {Key::Other, -1, "Двойки за опит", "Pairs per attempt"},
+};
+
+const KeyName* keyNamed(std::string_view candidate) {
+    const std::string name = foldedText(trimBlanks(candidate));
+    for (const KeyName& k : kKeys) {
+        if (name == foldedText(k.bulgarian) || name == foldedText(k.english)) return &k;
+    }
+    return nullptr;
+}
+
+// A cell as a sheet writes it: in quotes with doubled quotes inside, or as it is.
+std::string unquoted(std::string_view cell) {
+    cell = trimBlanks(cell);
+    if (cell.size() < 2 || cell.front() != '"' || cell.back() != '"') return std::string(cell);
+    std::string text;
+    for (std::size_t i = 1; i + 1 < cell.size(); ++i) {
+        text += cell[i];
+        if (cell[i] == '"' && cell[i + 1] == '"') ++i;
+    }
+    return std::string(trimBlanks(text));
+}
+
+struct Cell {
+    std::string text;
+    int column;
+};
+
+// The filled cells of a line: split at tabs, or the whole line when it has none.
+std::vector<Cell> cellsOf(std::string_view line) {
+    std::vector<Cell> cells;
+    if (line.find('\t') == std::string_view::npos) {
+        cells.push_back({std::string(trimBlanks(line)), 0});
+        return cells;
+    }
+    for (int column = 0;; ++column) {
+        const std::size_t tab = line.find('\t');
+        std::string text = unquoted(line.substr(0, tab));
+        if (!text.empty()) cells.push_back({std::move(text), column});
+        if (tab == std::string_view::npos) break;
+        line.remove_prefix(tab + 1);
+    }
+    return cells;
+}
+
+// Lines taken one by one; a text that breaks a rule is kept for the live check to name.
+TestDraft roughDraft(std::string_view text) {
+    TestDraft draft;
+    for (std::string_view rest = text; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        const std::vector<Cell> cells = cellsOf(line);
+        if (cells.empty() || cells.front().text.empty() || cells.front().text.front() == '#')
+            continue;
+        const std::string& first = cells.front().text;
+        const std::size_t colon = first.find(':');
+        const KeyName* key = colon == std::string::npos
+                                 ? nullptr
+                                 : keyNamed(std::string_view(first).substr(0, colon));
+        if (key) {
+            std::string value(trimBlanks(std::string_view(first).substr(colon + 1)));
+            if (value.empty() && cells.size() > 1) value = cells[1].text;
+            DraftRow* row = draft.rows.empty() ? nullptr : &draft.rows.back();
+            switch (key->key) {
+                case Key::Title:
+                    draft.title = value;
+                    break;
+                case Key::Instructions:
+                    draft.instructions.push_back(value);
+                    break;
+                case Key::Picture:
+                    if (row) row->picture = value;
+                    break;
+                case Key::PictureDescription:
+                    if (row) row->pictureDescription = value;
+                    break;
+                case Key::Explanation:
+                    if (row) row->explanation.push_back(value);
+                    break;
+                case Key::Layout: {
+                    int twips = 0;
+                    const auto [at, error] =
+                        std::from_chars(value.data(), value.data() + value.size(), twips);
+                    if (error == std::errc() && at == value.data() + value.size())
+                        draft.layout[static_cast<std::size_t>(key->layout)] = twips;
+                    break;
+                }
+                case Key::Other:
+                    break;
+            }
+            continue;
+        }
+        DraftRow row;
+        if (line.find('\t') != std::string_view::npos) {
+            if (cells.size() >= 2) {
+                row.left = cells[0].text;
+                row.right = cells[1].text;
+            } else {
+                (cells[0].column == 0 ? row.left : row.right) = cells[0].text;
+            }
+        } else {
+            const std::size_t equals = first.find('=');
+            row.left = trimBlanks(std::string_view(first).substr(0, equals));
+            if (equals != std::string::npos)
+                row.right = trimBlanks(std::string_view(first).substr(equals + 1));
+        }
+        draft.rows.push_back(std::move(row));
+    }
+    return draft;
+}
+
+}  // namespace
+
+OpenedDraft draftOfFile(std::string_view bytes, std::string_view defaultTitle) {
+    OpenedDraft opened;
+    ZorFileReading reading = readZorFile(bytes, defaultTitle);
+    opened.results = reading.results;
+    if (reading.sound()) {
+        opened.draft = draftFromReading(reading, defaultTitle);
+        opened.sound = true;
+        return opened;
+    }
+    opened.problems = std::move(reading.problems);
+    if (bytes.size() > kMaxZorFileBytes) return opened;
+    const DecodedText decoded = decodeText(bytes);
+    if (decoded.fault == DecodingFault::None) opened.draft = roughDraft(decoded.text);
+    return opened;
+}
+
+}  // namespace zor::editing

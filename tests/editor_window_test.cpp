@@ -1,0 +1,537 @@
+// The test editor as a teacher works it: opening a file, editing cells with undo, pasting
+// from a sheet, following a live message to its row, saving (also over a file written by
+// hand), trying the unsaved test and importing. Every question the window asks is
+// answered by a script, so no dialog waits.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <deque>
+
+#include "content/zor_file.h"
+#include "editing/file_draft.h"
+#include "tests/window_test_support.h"
+#include "ui/editor_window.h"
+#include "ui/pairs_model.h"
+#include "ui/zor_window_view.h"
+
+namespace zor::ui {
+namespace {
+
+// The questions asked, and the buttons the script presses (by their text).
+struct Script {
+    std::vector<EditorDialogs::Question> asked;
+    std::deque<QString> answers;
+    QString fileToChoose;
+    std::vector<QStringList> itemsOffered;
+    std::deque<int> itemAnswers;
+    QStringList told;
+
+    EditorDialogs dialogs() {
+        EditorDialogs d;
+        d.ask = [this](QWidget*, const EditorDialogs::Question& q) {
+            asked.push_back(q);
+            if (answers.empty()) {
+                ADD_FAILURE() << "unexpected question: " << q.text.toStdString();
+                return q.escape;
+            }
+            const QString answer = answers.front();
+            answers.pop_front();
+            const auto at = q.buttons.indexOf(answer);
+            EXPECT_GE(at, 0) << answer.toStdString() << " is not offered";
+            return static_cast<int>(at);
+        };
+        d.chooseFile = [this](QWidget*, const QString&, const QString&, bool) {
+            return fileToChoose;
+        };
+        d.chooseItem = [this](QWidget*, const QString&, const QStringList& items) {
+            itemsOffered.push_back(items);
+            if (itemAnswers.empty()) return -1;
+            const int answer = itemAnswers.front();
+            itemAnswers.pop_front();
+            return answer;
+        };
+        d.enterText = [](QWidget*, const QString&, const QString& text) {
+            return std::optional<QString>(text);
+        };
+        d.tell = [this](QWidget*, const QString&, const QString& text, const QString& details) {
+            told << text + QLatin1Char('\n') + details;
+        };
+        return d;
+    }
+};
+
+// Keys as a keyboard layout gives them: any letter, one event each (QTest's key helpers
+// know only ASCII).
+void type(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QString cell(const EditorWindow& window, int row, int column) {
+    return window.model()->index(row, column).data().toString();
+}
+
+QAction* action(QWidget& window, const char* name) {
+    auto* found = window.findChild<QAction*>(QLatin1String(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+class EditorWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(ZOR_SOURCE_DIR "/examples/figuri.zor"), path("figuri.zor")));
+        QDir(dir.path()).mkdir(QStringLiteral("figuri"));
+        for (const char* picture : {"krag.png", "kvadrat.jpg", "triagalnik.png"}) {
+            ASSERT_TRUE(QFile::copy(
+                QStringLiteral(ZOR_SOURCE_DIR "/examples/figuri/") + QLatin1String(picture),
+                path("figuri/") + QLatin1String(picture)));
+        }
+    }
+    void TearDown() override { EXPECT_TRUE(script.answers.empty()) << "unasked answers left"; }
+
+    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+
+    // A window, shown and active as the teacher's window is.
+    std::unique_ptr<EditorWindow> shown() {
+        auto window = std::make_unique<EditorWindow>(script.dialogs());
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return window;
+    }
+
+    // A window on `file`, shown and checked.
+    std::unique_ptr<EditorWindow> open(const QString& file) {
+        auto window = shown();
+        EXPECT_TRUE(window->openFile(file));
+        window->checkNow();
+        return window;
+    }
+
+    // Types `text` into a cell through its editor, as a teacher does, and ends the edit.
+    void typeInto(EditorWindow& window, int row, int column, const QString& text) {
+        QTableView* table = window.table();
+        QApplication::setActiveWindow(&window);
+        table->setFocus();
+        table->setCurrentIndex(window.model()->index(row, column));
+        QTest::keyClick(table, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(editor->parentWidget(), table->viewport()) << "not the cell's editor";
+        editor->selectAll();
+        type(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the item view commits the edit queued
+    }
+
+    QTemporaryDir dir;
+    Script script;
+};
+
+TEST_F(EditorWindowTest, OpensAFileWithItsRowsAndNoProblems) {
+    const auto window = open(path("figuri.zor"));
+    const TestDraft expected =
+        editing::draftOfFile(readAll(path("figuri.zor")).toStdString(), "figuri").draft;
+    ASSERT_EQ(window->model()->rowCount(), static_cast<int>(expected.rows.size()));
+    EXPECT_EQ(cell(*window, 0, PairsModel::Left), QStringLiteral("Триъгълник"));
+    EXPECT_EQ(cell(*window, 0, PairsModel::Picture), QStringLiteral("triagalnik.png"));
+    EXPECT_EQ(cell(*window, 0, PairsModel::Explanation),
+              QStringLiteral("Сборът от ъглите на всеки триъгълник е 180°."));
+    EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("title"))->text(),
+              QStringLiteral("Геометрични фигури"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("figuri.zor[*] – редактор на тест"));
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(window->messages()->count(), 0);
+    EXPECT_TRUE(window->findChild<QLabel*>(QStringLiteral("checkStatus"))
+                    ->text()
+                    .endsWith(QStringLiteral("няма проблеми")));
+    // The thumbnails of the rows on screen come in the background.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return !window->model()
+                    ->index(0, PairsModel::Picture)
+                    .data(Qt::DecorationRole)
+                    .value<QPixmap>()
+                    .isNull();
+    }));
+}
+
+TEST_F(EditorWindowTest, ACellEditIsOneStepUndoneAndRedone) {
+    const auto window = open(path("figuri.zor"));
+    QAction* undo = action(*window, "undo");
+    QAction* redo = action(*window, "redo");
+    EXPECT_FALSE(undo->isEnabled());
+    typeInto(*window, 1, PairsModel::Left, QStringLiteral("Квадратче"));
+    EXPECT_EQ(cell(*window, 1, PairsModel::Left), QStringLiteral("Квадратче"));
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_EQ(undo->text(), QStringLiteral("&Отмени промяна на левия израз"));
+    undo->trigger();
+    EXPECT_EQ(cell(*window, 1, PairsModel::Left), QStringLiteral("Квадрат"));
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_FALSE(undo->isEnabled());  // the whole typing was one step
+    EXPECT_EQ(redo->text(), QStringLiteral("&Върни промяна на левия израз"));
+    redo->trigger();
+    EXPECT_EQ(cell(*window, 1, PairsModel::Left), QStringLiteral("Квадратче"));
+
+    // An explanation's editor takes several lines; Ctrl+Enter ends it.
+    QTableView* table = window->table();
+    table->setCurrentIndex(window->model()->index(2, PairsModel::Explanation));
+    QTest::keyClick(table, Qt::Key_F2);
+    auto* lines = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
+    ASSERT_NE(lines, nullptr);
+    type(lines, QStringLiteral("едно"));
+    QTest::keyClick(lines, Qt::Key_Return);
+    type(lines, QStringLiteral("две"));
+    QTest::keyClick(lines, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(window->document().draft().rows[2].explanation,
+              (std::vector<std::string>{"едно", "две"}));
+    EXPECT_EQ(undo->text(), QStringLiteral("&Отмени промяна на обяснението"));
+
+    // The title is one step when its field is left, not one per key.
+    auto* title = window->findChild<QLineEdit*>(QStringLiteral("title"));
+    title->setFocus();
+    type(title, QStringLiteral(" 2"));
+    table->setFocus();
+    EXPECT_EQ(window->document().draft().title, "Геометрични фигури 2");
+    undo->trigger();
+    EXPECT_EQ(title->text(), QStringLiteral("Геометрични фигури"));
+}
+
+TEST_F(EditorWindowTest, RowsAreAddedRemovedAndMovedByKeyboard) {
+    const auto window = open(path("figuri.zor"));
+    QTableView* table = window->table();
+    const int rows = window->model()->rowCount();
+    // Tab goes from the title through the fields into the table and on to the messages.
+    auto* title = window->findChild<QLineEdit*>(QStringLiteral("title"));
+    title->setFocus();
+    for (int i = 0; i < 5 && !table->hasFocus(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(table->hasFocus());
+    QTest::keyClick(table, Qt::Key_Tab);
+    EXPECT_TRUE(window->messages()->hasFocus());
+    // Escape leaves a cell as it was.
+    table->setFocus();
+    table->setCurrentIndex(window->model()->index(0, PairsModel::Right));
+    QTest::keyClick(table, Qt::Key_F2);
+    auto* cellEditor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(cellEditor, nullptr);
+    type(cellEditor, QStringLiteral("нищо"));
+    QTest::keyClick(cellEditor, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cell(*window, 0, PairsModel::Right), QStringLiteral("Три страни и три ъгъла"));
+    EXPECT_FALSE(window->document().history().canUndo());
+    EXPECT_TRUE(table->hasFocus());
+    table->setFocus();
+    table->setCurrentIndex(window->model()->index(0, PairsModel::Left));
+    QTest::keyClick(table, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(cell(*window, 1, PairsModel::Left), QStringLiteral("Триъгълник"));
+    EXPECT_EQ(table->currentIndex().row(), 1);
+    QTest::keyClick(table, Qt::Key_Insert);  // a new row after the current one, in its editor
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    type(editor, QStringLiteral("Шестоъгълник"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the item view commits the edit queued
+    EXPECT_EQ(window->model()->rowCount(), rows + 1);
+    EXPECT_EQ(cell(*window, 2, PairsModel::Left), QStringLiteral("Шестоъгълник"));
+    EXPECT_EQ(cell(*window, 2, PairsModel::Right), QString());
+    // One row goes without a question; several are asked about.
+    table->setCurrentIndex(window->model()->index(2, PairsModel::Left));
+    QTest::keyClick(table, Qt::Key_Delete);
+    EXPECT_EQ(window->model()->rowCount(), rows);
+    table->selectionModel()->select(
+        QItemSelection(window->model()->index(0, 1), window->model()->index(2, 1)),
+        QItemSelectionModel::ClearAndSelect);
+    script.answers = {QStringLiteral("Отказ"), QStringLiteral("Изтрий")};
+    QTest::keyClick(table, Qt::Key_Delete);
+    EXPECT_EQ(window->model()->rowCount(), rows);
+    QTest::keyClick(table, Qt::Key_Delete);
+    EXPECT_EQ(window->model()->rowCount(), rows - 3);
+    ASSERT_EQ(script.asked.size(), 2u);
+    EXPECT_EQ(script.asked[0].text, QStringLiteral("Да се изтрият ли 3 реда?"));
+}
+
+TEST_F(EditorWindowTest, PastesTwoColumnsFromASheetAsRows) {
+    auto window = shown();
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("България\tСофия\r\n\"Гърция\"\tАтина\r\n"));
+    window->table()->setFocus();
+    QTest::keySequence(window->table(), QKeySequence::Paste);
+    ASSERT_EQ(window->model()->rowCount(), 2);
+    EXPECT_EQ(cell(*window, 1, PairsModel::Left), QStringLiteral("Гърция"));
+    EXPECT_EQ(cell(*window, 1, PairsModel::Right), QStringLiteral("Атина"));
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Нов тест[*] – редактор на тест"));
+    // In a text field Ctrl+V pastes text, not rows.
+    auto* title = window->findChild<QLineEdit*>(QStringLiteral("title"));
+    title->setFocus();
+    QTest::keySequence(title, QKeySequence::Paste);
+    EXPECT_EQ(window->model()->rowCount(), 2);
+    EXPECT_TRUE(title->text().startsWith(QStringLiteral("България")));
+}
+
+TEST_F(EditorWindowTest, ALiveMessageNamesTheRowAndLeadsToIt) {
+    QByteArray bytes = readAll(path("figuri.zor"));
+    bytes += "Квадрат = Пет страни\n";
+    writeFile(path("greshka.zor"), bytes);
+    const auto window = open(path("greshka.zor"));
+    const int last = window->model()->rowCount() - 1;
+    ASSERT_EQ(window->messages()->count(), 1);
+    EXPECT_EQ(
+        window->messages()->item(0)->text(),
+        QStringLiteral("Ред %1: Изразът „Квадрат“ вече е в левия списък (ред 2).").arg(last + 1));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("checkStatus"))->text(),
+              QStringLiteral("7 двойки, 1 проблем"));
+    window->messages()->setFocus();
+    window->messages()->setCurrentRow(0);
+    QTest::keyClick(window->messages(), Qt::Key_Return);
+    EXPECT_EQ(window->table()->currentIndex(), window->model()->index(last, PairsModel::Left));
+    EXPECT_TRUE(window->table()->hasFocus());
+    // Mended, the message goes at the next check.
+    typeInto(*window, last, PairsModel::Left, QStringLiteral("Петоъгълник"));
+    window->checkNow();
+    EXPECT_EQ(window->messages()->count(), 0);
+}
+
+TEST_F(EditorWindowTest, SavesAFileThatReadsBackAsTheDraft) {
+    auto window = shown();
+    TestDraft draft;
+    draft.title = "Столици";
+    draft.instructions = {"Свържете.", "", "Вдясно има една в повече."};
+    draft.rows = {{"България", "София", {}, {}, {"Най-голям град.", "Столица от 1879."}},
+                  {"#Гърция", "Атина", {}, {}, {}},
+                  {"Сърбия", "Белград", {}, {}, {}},
+                  {{}, "Виена", {}, {}, {}}};
+    draft.layout[0] = 12000;
+    window->openNew(draft);
+    EXPECT_TRUE(window->isWindowModified());  // an import is not saved yet
+    script.fileToChoose = path("stolici");    // ".zor" is added
+    ASSERT_TRUE(window->save());
+    EXPECT_EQ(window->filePath(), path("stolici.zor"));
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("stolici.zor[*] – редактор на тест"));
+    const QByteArray bytes = readAll(path("stolici.zor"));
+    const ZorFileReading reading = readZorFile(bytes.toStdString(), "stolici");
+    ASSERT_TRUE(reading.sound()) << reading.problems.front().message;
+    EXPECT_EQ(draftFromReading(reading, "stolici"), draft);
+    EXPECT_TRUE(script.asked.empty());
+    // The editor's own file is saved over without a question, with the edit of a cell
+    // still open.
+    QTableView* table = window->table();
+    table->setFocus();
+    table->setCurrentIndex(window->model()->index(2, PairsModel::Right));
+    QTest::keyClick(table, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_End);
+    type(editor, QStringLiteral("!"));
+    QTest::keySequence(editor, QKeySequence::Save);
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_TRUE(script.asked.empty());
+    EXPECT_TRUE(readAll(path("stolici.zor")).contains("Белград!"));
+}
+
+TEST_F(EditorWindowTest, NeverSavesProblemsOrOverAHandWrittenFileSilently) {
+    const QByteArray original = readAll(path("figuri.zor"));
+    const auto window = open(path("figuri.zor"));
+    typeInto(*window, 1, PairsModel::Left, QStringLiteral("Триъгълник"));  // a repeated one
+    script.answers = {QStringLiteral("Отказ")};
+    EXPECT_FALSE(window->save());
+    ASSERT_EQ(script.asked.size(), 1u);
+    EXPECT_EQ(script.asked[0].text.left(17), QStringLiteral("Тестът има 1 проб"));
+    EXPECT_TRUE(script.asked[0].details.contains(QStringLiteral("вече е в левия списък")));
+    EXPECT_EQ(readAll(path("figuri.zor")), original);
+
+    // Mended: now the hand-written file's notes and blank lines are named, and "Отказ"
+    // leaves it as it was.
+    typeInto(*window, 1, PairsModel::Left, QStringLiteral("Квадратче"));
+    script.asked.clear();
+    script.answers = {QStringLiteral("Отказ")};
+    EXPECT_FALSE(window->save());
+    ASSERT_EQ(script.asked.size(), 1u);
+    EXPECT_EQ(script.asked[0].buttons,
+              (QStringList{QStringLiteral("Презапиши"), QStringLiteral("Запиши като…"),
+                           QStringLiteral("Отказ")}));
+    EXPECT_TRUE(script.asked[0].details.contains(QStringLiteral("Бележките (редовете с #)")));
+    EXPECT_EQ(readAll(path("figuri.zor")), original);
+    EXPECT_TRUE(window->isWindowModified());
+
+    script.asked.clear();
+    script.answers = {QStringLiteral("Презапиши")};
+    ASSERT_TRUE(window->save());
+    EXPECT_NE(readAll(path("figuri.zor")), original);
+    EXPECT_TRUE(readAll(path("figuri.zor")).contains("Квадратче = "));
+    EXPECT_FALSE(window->isWindowModified());
+    // Once agreed, the next save asks nothing.
+    typeInto(*window, 1, PairsModel::Left, QStringLiteral("Квадрат"));
+    EXPECT_TRUE(window->save());
+    EXPECT_EQ(script.asked.size(), 1u);
+}
+
+TEST_F(EditorWindowTest, ClosingWithChangesAsks) {
+    auto window = open(path("figuri.zor"));
+    typeInto(*window, 0, PairsModel::Right, QStringLiteral("Три страни"));
+    script.answers = {QStringLiteral("Отказ")};
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    script.answers = {QStringLiteral("Не записвай")};
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(script.asked.size(), 2u);
+    EXPECT_EQ(script.asked[0].buttons,
+              (QStringList{QStringLiteral("Запиши"), QStringLiteral("Не записвай"),
+                           QStringLiteral("Отказ")}));
+}
+
+TEST_F(EditorWindowTest, TriesTheUnsavedTestInTheLearnersWindow) {
+    const QByteArray original = readAll(path("figuri.zor"));
+    const auto window = open(path("figuri.zor"));
+    typeInto(*window, 0, PairsModel::Left, QStringLiteral("Триъгълниче"));
+    window->tryTest();
+    ZorWindowView* learner = window->tryWindow();
+    ASSERT_NE(learner, nullptr);
+    const StringList& left = learner->core().Slowo(0);
+    std::vector<std::string> items;
+    for (int i = 0; i < left.listCount(); ++i)
+        items.push_back(left.item(i));
+    EXPECT_NE(std::find(items.begin(), items.end(), "Триъгълниче"), items.end());
+    EXPECT_EQ(learner->core().caption(), "Геометрични фигури");
+    // (The loader checks every picture: they were found beside the file, not saved.)
+    EXPECT_EQ(readAll(path("figuri.zor")), original);
+    learner->close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->tryWindow(), nullptr);
+
+    // A test with problems is not tried; the teacher is told its problems by row.
+    typeInto(*window, 1, PairsModel::Left, QStringLiteral("Триъгълниче"));
+    window->tryTest();
+    EXPECT_EQ(window->tryWindow(), nullptr);
+    ASSERT_EQ(script.told.size(), 1);
+    EXPECT_TRUE(script.told[0].contains(QStringLiteral("Ред 2: Изразът „Триъгълниче“")));
+
+    // A picture that is missing is named by its row too.
+    typeInto(*window, 1, PairsModel::Left, QStringLiteral("Квадрат"));
+    QFile::remove(path("figuri/kvadrat.jpg"));
+    window->tryTest();
+    ASSERT_EQ(script.told.size(), 2);
+    EXPECT_TRUE(script.told[1].contains(QStringLiteral("Ред 2, картина: Картината")));
+}
+
+TEST_F(EditorWindowTest, ImportsAChosenMoodleQuestionIntoANewTest) {
+    auto window = shown();
+    script.itemAnswers = {2};  // the second matching question
+    window->importFile(QStringLiteral(ZOR_SOURCE_DIR "/tests/data/import/moodle.xml"));
+    ASSERT_EQ(script.itemsOffered.size(), 1u);
+    EXPECT_EQ(script.itemsOffered[0],
+              (QStringList{QStringLiteral("Всички въпроси като един тест"),
+                           QStringLiteral("1. Столици"), QStringLiteral("2. Реки")}));
+    // The window held a new, empty test: the import took its place.
+    EXPECT_TRUE(window->importedWindows().empty());
+    EXPECT_EQ(window->document().draft().title, "Реки");
+    EXPECT_EQ(window->model()->rowCount(), 2);
+    EXPECT_TRUE(window->isWindowModified());
+
+    // Now the window holds a test: the next import opens a window of its own.
+    script.itemAnswers = {0};
+    window->importFile(QStringLiteral(ZOR_SOURCE_DIR "/tests/data/import/moodle.xml"));
+    ASSERT_EQ(window->importedWindows().size(), 1u);
+    EditorWindow* other = window->importedWindows().front();
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->model()->rowCount(), 5);
+    script.answers = {QStringLiteral("Не записвай")};
+    other->close();
+}
+
+// A vocabulary of three languages: the teacher picks the left one, then the right one
+// among the others.
+TEST_F(EditorWindowTest, ImportsTheTwoLanguagesChosenOfAVocabulary) {
+    auto window = shown();
+    script.itemAnswers = {2, 1};  // English, then the second of Deutsch and Български
+    window->importFile(QStringLiteral(ZOR_SOURCE_DIR "/tests/data/import/vocabulary.kvtml"));
+    ASSERT_EQ(script.itemsOffered.size(), 2u);
+    EXPECT_EQ(script.itemsOffered[1],
+              (QStringList{QStringLiteral("Deutsch"), QStringLiteral("Български")}));
+    ASSERT_GE(window->model()->rowCount(), 1);
+    EXPECT_EQ(cell(*window, 0, PairsModel::Left), QStringLiteral("cat"));
+    EXPECT_EQ(cell(*window, 0, PairsModel::Right), QStringLiteral("котка"));
+}
+
+// A picture file dropped on a row of a test not yet saved is named by its full path; it
+// goes again in one step.
+TEST_F(EditorWindowTest, APictureDroppedOnARowIsItsPicture) {
+    auto window = shown();
+    window->openNew({});
+    QGuiApplication::clipboard()->setText(QStringLiteral("кръг\tкръгла фигура\n"));
+    window->table()->setFocus();
+    QTest::keySequence(window->table(), QKeySequence::Paste);
+    ASSERT_EQ(window->model()->rowCount(), 1);
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(path("figuri/krag.png"))});
+    const QModelIndex row = window->model()->index(0, PairsModel::Right);
+    ASSERT_TRUE(window->model()->canDropMimeData(&dropped, Qt::CopyAction, -1, -1, row));
+    window->model()->dropMimeData(&dropped, Qt::CopyAction, -1, -1, row);
+    EXPECT_EQ(window->document().draft().rows[0].picture, path("figuri/krag.png").toStdString());
+    EXPECT_EQ(cell(*window, 0, PairsModel::Picture), QStringLiteral("krag.png"));
+    // Neither the live check nor a try minds the full path of a test not yet saved.
+    window->checkNow();
+    EXPECT_EQ(window->messages()->count(), 0);
+    window->tryTest();
+    EXPECT_NE(window->tryWindow(), nullptr);
+    EXPECT_TRUE(script.told.isEmpty()) << script.told.join(u'\n').toStdString();
+    window->table()->setCurrentIndex(row);
+    action(*window, "removePicture")->trigger();
+    EXPECT_TRUE(window->document().draft().rows[0].picture.empty());
+    EXPECT_EQ(action(*window, "undo")->text(), QStringLiteral("&Отмени махане на картината"));
+}
+
+TEST_F(EditorWindowTest, OpeningManyRowsDecodesOnlyThePicturesOnScreen) {
+    QByteArray bytes = "Заглавие: Много\n";
+    for (int i = 0; i < 3000; ++i) {
+        bytes +=
+            QStringLiteral("ляв %1 = десен %1\nКартина: figuri/%2\n")
+                .arg(i)
+                .arg(i % 2 ? QStringLiteral("krag.png") : QStringLiteral("липсва%1.png").arg(i))
+                .toUtf8();
+    }
+    writeFile(path("mnogo.zor"), bytes);
+    const auto window = open(path("mnogo.zor"));
+    EXPECT_EQ(window->model()->rowCount(), 3000);
+    QTest::qWait(200);
+    const int shown = window->table()->rowAt(window->table()->viewport()->height()) + 1;
+    EXPECT_GT(window->model()->thumbnails().decoded(), 0);
+    EXPECT_LE(window->model()->thumbnails().decoded(), std::max(shown, 1) + 2);
+}
+
+}  // namespace
+}  // namespace zor::ui

@@ -1,0 +1,170 @@
+#pragma once
+
+// The test editor (`zor-test --edit [FILE]`): the title, the instructions, the table of
+// pairs and the layout of a test, with a live check that names every problem at its row.
+// The window holds no test of its own: each change is one undoable step of the
+// TestDocument (editing/), and everything shown is read back from its draft.
+
+#include <QDir>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "editing/draft_check.h"
+#include "editing/test_document.h"
+
+class QAction;
+class QDockWidget;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QSpinBox;
+class QTableView;
+class QToolButton;
+
+namespace zor::ui {
+
+class LayoutPreview;
+class PairsModel;
+class ZorWindowView;
+
+// The questions the editor asks the teacher. The tests answer them without a dialog.
+struct EditorDialogs {
+    struct Question {
+        QString title;
+        QString text;
+        QString details;  // informative text under it
+        QStringList buttons;
+        int escape = -1;  // the button Escape and the close box give
+        bool warning = true;
+    };
+    // The index of the button pressed.
+    std::function<int(QWidget*, const Question&)> ask;
+    // A file to open (`save` false) or to save as; empty: cancelled.
+    std::function<QString(QWidget*, const QString& caption, const QString& filter, bool save)>
+        chooseFile;
+    // One of `items`; -1: cancelled.
+    std::function<int(QWidget*, const QString& label, const QStringList& items)> chooseItem;
+    // A line of text; nothing: cancelled.
+    std::function<std::optional<QString>(QWidget*, const QString& label, const QString& text)>
+        enterText;
+    // A message that needs no answer.
+    std::function<void(QWidget*, const QString& title, const QString& text, const QString& details)>
+        tell;
+
+    static EditorDialogs standard();
+};
+
+class EditorWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit EditorWindow(EditorDialogs dialogs = EditorDialogs::standard(),
+                          QWidget* parent = nullptr);
+    ~EditorWindow() override;
+
+    // Opens the test file `path`; a file with problems opens too, its problems shown. False
+    // when the file cannot be read at all (the teacher has been told why).
+    bool openFile(const QString& path);
+    // A new test, not saved, made of `draft` (an import).
+    void openNew(TestDraft draft);
+
+    bool save();
+    bool saveAs();
+    // "Опитай": the test as it stands, in the learner's window.
+    void tryTest();
+    // "Внеси…": `file` read by the importers; empty: the teacher chooses it.
+    void importFile(QString file = {});
+    // Runs the live check now instead of at the next turn of the event loop.
+    void checkNow();
+
+    const editing::TestDocument& document() const { return *document_; }
+    const QString& filePath() const { return path_; }
+    QTableView* table() const { return table_; }
+    QListWidget* messages() const { return messages_; }
+    PairsModel* model() const { return model_; }
+    // The learner's window of the last try, while it is open.
+    ZorWindowView* tryWindow() const;
+    // The windows that "Внеси…" opened for tests it could not put in this one.
+    const std::vector<QPointer<EditorWindow>>& importedWindows() const { return imported_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    struct TryRun;
+
+    void buildControls();
+    void buildActions();
+    void setDocument(std::unique_ptr<editing::TestDocument> document);
+    void changed();
+    void scheduleCheck();
+    void showDraftHeader();
+    void updateTitle();
+    void updateActions();
+    void finishCellEdit();
+    void commitHeader();
+    void undo();
+    void redo();
+    void addRow();
+    void removeRows();
+    void moveRow(int by);
+    void paste();
+    void choosePicture();
+    void takePicture(int row, const QString& file);
+    void removePicture();
+    void describePicture();
+    void goToMessage(QListWidgetItem* item);
+    void showLayout(bool shown);
+    bool modified() const;
+    bool agreeToProblems();
+    bool writeTo(const QString& path);
+    int currentRow() const;
+    QString defaultTitle() const;
+    QDir pictureFolder() const;
+    QString ask(const EditorDialogs::Question& question);
+
+    EditorDialogs dialogs_;
+    std::unique_ptr<editing::TestDocument> document_;
+    QString path_;
+    // The file as it was read, and its draft as opened: what saving over it changes.
+    QByteArray fileBytes_;
+    TestDraft fileDraft_;
+    bool writeBackAgreed_ = false;
+    bool unsavedImport_ = false;
+    bool fileKeepsResults_ = false;  // the file asks for results, which a try never keeps
+    std::vector<editing::DraftProblem> problems_;
+    bool checkScheduled_ = false;
+    bool updatingLayout_ = false;
+
+    QLineEdit* title_ = nullptr;
+    QPlainTextEdit* instructions_ = nullptr;
+    QTableView* table_ = nullptr;
+    PairsModel* model_ = nullptr;
+    QToolButton* layoutToggle_ = nullptr;
+    QWidget* layoutPanel_ = nullptr;
+    std::array<QSpinBox*, kLayoutEntries> layout_{};
+    LayoutPreview* preview_ = nullptr;
+    QDockWidget* messagesDock_ = nullptr;
+    QListWidget* messages_ = nullptr;
+    QLabel* status_ = nullptr;
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
+    QAction* removeRows_ = nullptr;
+    QAction* moveUp_ = nullptr;
+    QAction* moveDown_ = nullptr;
+    QAction* removePicture_ = nullptr;
+    QAction* describePicture_ = nullptr;
+    QAction* choosePicture_ = nullptr;
+    std::unique_ptr<TryRun> try_;
+    std::vector<QPointer<EditorWindow>> imported_;
+};
+
+}  // namespace zor::ui
