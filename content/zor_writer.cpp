@@ -15,8 +15,8 @@
 // - A left expression alone that cannot stand on an `=` line: `"left"⇥` (a quoted first
 //   cell), or `⇥left⇥=` when the first cell would be a note or a keyword (an `=` cell after
 //   it marks it as the left one even though it is not in the first column).
-// - Keyword lines in Bulgarian; a picture, its description and the explanation lines under
-//   their pair; layout entries only when set.
+// - Keyword lines in Bulgarian; the results request after the instructions; a picture, its
+//   description and the explanation lines under their pair; layout entries only when set.
 
 namespace zor {
 namespace {
@@ -109,6 +109,15 @@ WrittenTest writeZorFile(const TestDraft& draft) {
         out.entry("Указание", draft.instructions[i],
                   {DraftField::Instruction, -1, static_cast<int>(i)});
     out.blank();
+    if (draft.results) {
+        out.entry("Резултати", draft.results->folder,
+                  {DraftField::Results, -1, kResultsFolderIndex});
+        if (draft.results->pairsPerAttempt != 0) {
+            out.entry("Двойки за опит", decimalText(draft.results->pairsPerAttempt),
+                      {DraftField::Results, -1, kPairsPerAttemptIndex});
+        }
+    }
+    out.blank();
     for (int i = 0; i < kLayoutEntries; ++i) {
         if (const auto& value = draft.layout[static_cast<std::size_t>(i)]) {
             out.entry(kLayoutKeywords[i], decimalText(*value), {DraftField::Layout, -1, i});
@@ -158,6 +167,7 @@ std::vector<UnwritableText> unwritableTexts(const TestDraft& draft) {
     check(draft.title, {DraftField::Title});
     for (std::size_t i = 0; i < draft.instructions.size(); ++i)
         check(draft.instructions[i], {DraftField::Instruction, -1, static_cast<int>(i)}, true);
+    if (draft.results) check(draft.results->folder, {DraftField::Results, -1, kResultsFolderIndex});
     for (std::size_t r = 0; r < draft.rows.size(); ++r) {
         const DraftRow& row = draft.rows[r];
         const int n = static_cast<int>(r);
@@ -200,6 +210,8 @@ TestDraft draftFromReading(const ZorFileReading& reading, std::string_view defau
             draft.rows.push_back(std::move(row));
         }
     }
+    if (reading.results)
+        draft.results = DraftResults{reading.results->folder, reading.results->pairsPerAttempt};
     for (const PictureReference& picture : reading.pictures) {
         if (picture.question < 1 || picture.question > pairs) continue;
         DraftRow& row = draft.rows[static_cast<std::size_t>(picture.question - 1)];

@@ -30,12 +30,22 @@ struct DraftRow {
 // and width, right list position and width (twips).
 constexpr int kLayoutEntries = 5;
 
+// The class results a test asks for (docs/results.md): the reader's ResultsRequest
+// without its line numbers.
+struct DraftResults {
+    std::string folder;       // as written: relative to the test file's folder, or absolute
+    int pairsPerAttempt = 0;  // 0: every pair in every attempt
+
+    bool operator==(const DraftResults&) const = default;
+};
+
 // A test as plain data, as an editor or an importer makes it.
 struct TestDraft {
     std::string title;  // empty: the file's name
     std::vector<std::string> instructions;
     std::vector<DraftRow> rows;
     std::array<std::optional<int>, kLayoutEntries> layout;
+    std::optional<DraftResults> results;  // nothing: the test keeps no results
 
     bool operator==(const TestDraft&) const = default;
 };
@@ -49,7 +59,12 @@ enum class DraftField {
     PictureDescription,
     Explanation,  // index: the explanation line
     Layout,       // index: the entry
+    Results,      // index: 0 the folder, 1 the pairs per attempt
 };
+
+// DraftPlace::index of the two results lines.
+constexpr int kResultsFolderIndex = 0;
+constexpr int kPairsPerAttemptIndex = 1;
 
 struct DraftPlace {
     DraftField field = DraftField::Title;

@@ -20,7 +20,8 @@ std::optional<CitedLine> citedLine(const std::string& message, const WrittenTest
 
 }  // namespace
 
-std::vector<DraftProblem> checkDraft(const TestDraft& draft, std::string_view defaultTitle) {
+std::vector<DraftProblem> checkDraft(const TestDraft& draft, std::string_view defaultTitle,
+                                     const PairsPerAttemptRule& pairsRule) {
     std::vector<DraftProblem> problems;
     for (UnwritableText& text : unwritableTexts(draft))
         problems.push_back({text.place, std::move(text.message), std::nullopt});
@@ -31,6 +32,12 @@ std::vector<DraftProblem> checkDraft(const TestDraft& draft, std::string_view de
         std::optional<DraftPlace> place;
         if (line >= 1 && line <= written.sources.size()) place = written.sources[line - 1];
         problems.push_back({place, problem.message, citedLine(problem.message, written)});
+    }
+    if (pairsRule && reading.sound() && reading.results && reading.results->pairsPerAttempt > 0) {
+        if (auto message = pairsRule(reading, reading.results->pairsPerAttempt)) {
+            problems.push_back({DraftPlace{DraftField::Results, -1, kPairsPerAttemptIndex},
+                                std::move(*message), std::nullopt});
+        }
     }
     return problems;
 }

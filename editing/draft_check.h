@@ -4,6 +4,7 @@
 // the test-file reader, so the editor shows exactly the rules and messages of `--check`;
 // each problem is led back from its line to the field it came from.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,9 +29,17 @@ struct DraftProblem {
     std::optional<CitedLine> cited;
 };
 
+// Whether the pairs per attempt suit the test's pairs: the results' own rule, which the
+// loader checks after the reader (pairsPerAttemptProblem in results/attempt_content.h).
+// Given the pairs per attempt and a sound reading; its message, or nothing.
+using PairsPerAttemptRule =
+    std::function<std::optional<std::string>(const ZorFileReading&, int pairsPerAttempt)>;
+
 // Every problem of the draft as the reader finds it, and the texts no line can carry.
 // `defaultTitle` is the caption when the draft has no title (the file's name). Pictures
-// are only named here; whether their files can be read is the window's check.
-std::vector<DraftProblem> checkDraft(const TestDraft& draft, std::string_view defaultTitle);
+// are only named here; whether their files can be read is the window's check. With
+// `pairsRule`, a sound draft that asks for pairs per attempt is checked by it too.
+std::vector<DraftProblem> checkDraft(const TestDraft& draft, std::string_view defaultTitle,
+                                     const PairsPerAttemptRule& pairsRule = {});
 
 }  // namespace zor::editing

@@ -15,7 +15,8 @@ enum class Key {
     PictureDescription,
     Explanation,
     Layout,
-    Other,  // results: not part of a draft
+    Results,
+    PairsPerAttempt,
 };
 
 struct KeyName {
@@ -37,8 +38,8 @@ constexpr KeyName kKeys[] = {
     {Key::Layout, 2, "Ширина на левия списък", "Left list width"},
     {Key::Layout, 3, "Отстъп на десния списък", "Right list position"},
     {Key::Layout, 4, "Ширина на десния списък", "Right list width"},
-    {Key::Other, -1, "Резултати", "Results"},
-    {Key::Other, -1, "Двойки за опит", "Pairs per attempt"},
+    {Key::Results, -1, "Резултати", "Results"},
+    {Key::PairsPerAttempt, -1, "Двойки за опит", "Pairs per attempt"},
 };
 
 const KeyName* keyNamed(std::string_view candidate) {
@@ -83,6 +84,13 @@ std::vector<Cell> cellsOf(std::string_view line) {
     return cells;
 }
 
+std::optional<int> wholeNumber(std::string_view text) {
+    int number = 0;
+    const auto [at, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || at != text.data() + text.size()) return std::nullopt;
+    return number;
+}
+
 // Lines taken one by one; a text that breaks a rule is kept for the live check to name.
 TestDraft roughDraft(std::string_view text) {
     TestDraft draft;
@@ -119,16 +127,25 @@ TestDraft roughDraft(std::string_view text) {
                 case Key::Explanation:
                     if (row) row->explanation.push_back(value);
                     break;
-                case Key::Layout: {
-                    int twips = 0;
-                    const auto [at, error] =
-                        std::from_chars(value.data(), value.data() + value.size(), twips);
-                    if (error == std::errc() && at == value.data() + value.size())
-                        draft.layout[static_cast<std::size_t>(key->layout)] = twips;
+                case Key::Layout:
+                    if (const auto twips = wholeNumber(value))
+                        draft.layout[static_cast<std::size_t>(key->layout)] = *twips;
+                    break;
+                // The first of each, as the reader takes it. A number of pairs without a
+                // folder keeps an empty folder, which the live check names at its field.
+                case Key::Results:
+                    if (!draft.results) draft.results.emplace();
+                    if (draft.results->folder.empty()) draft.results->folder = value;
+                    break;
+                case Key::PairsPerAttempt: {
+                    const auto pairs = wholeNumber(value);
+                    if (pairs && *pairs > 0) {
+                        if (!draft.results) draft.results.emplace();
+                        if (draft.results->pairsPerAttempt == 0)
+                            draft.results->pairsPerAttempt = *pairs;
+                    }
                     break;
                 }
-                case Key::Other:
-                    break;
             }
             continue;
         }
@@ -156,7 +173,6 @@ TestDraft roughDraft(std::string_view text) {
 OpenedDraft draftOfFile(std::string_view bytes, std::string_view defaultTitle) {
     OpenedDraft opened;
     ZorFileReading reading = readZorFile(bytes, defaultTitle);
-    opened.results = reading.results;
     if (reading.sound()) {
         opened.draft = draftFromReading(reading, defaultTitle);
         opened.sound = true;

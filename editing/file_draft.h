@@ -21,8 +21,6 @@ struct OpenedDraft {
     bool sound = false;
     // The file's problems as --check gives them (line numbers of the file).
     std::vector<ZorFileProblem> problems;
-    // The file asks for its results to be kept (the draft has no place for this).
-    std::optional<ResultsRequest> results;
 };
 
 OpenedDraft draftOfFile(std::string_view bytes, std::string_view defaultTitle);

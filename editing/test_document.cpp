@@ -42,12 +42,14 @@ struct Header {
     std::string title;
     std::vector<std::string> instructions;
     std::array<std::optional<int>, kLayoutEntries> layout;
+    std::optional<DraftResults> results;
 
-    static Header of(const TestDraft& d) { return {d.title, d.instructions, d.layout}; }
+    static Header of(const TestDraft& d) { return {d.title, d.instructions, d.layout, d.results}; }
     void into(TestDraft& d) const {
         d.title = title;
         d.instructions = instructions;
         d.layout = layout;
+        d.results = results;
     }
     bool operator==(const Header&) const = default;
 };
@@ -150,6 +152,14 @@ void TestDocument::setLayout(int entry, std::optional<int> twips) {
     after.layout[static_cast<std::size_t>(entry)] = twips;
     if (after == Header::of(draft_)) return;
     push(std::make_unique<SetHeader>(Header::of(draft_), std::move(after), "промяна на размерите"));
+}
+
+void TestDocument::setResults(std::optional<DraftResults> results) {
+    Header after = Header::of(draft_);
+    after.results = std::move(results);
+    if (after == Header::of(draft_)) return;
+    push(std::make_unique<SetHeader>(Header::of(draft_), std::move(after),
+                                     "промяна на резултатите от класа"));
 }
 
 void TestDocument::setRowText(int row, RowText field, std::string text) {

@@ -62,6 +62,8 @@ class TestDocument {
     void setTitle(std::string title);
     void setInstructions(std::vector<std::string> lines);
     void setLayout(int entry, std::optional<int> twips);
+    // The class results the test asks for; nothing: none.
+    void setResults(std::optional<DraftResults> results);
     void setRowText(int row, RowText field, std::string text);
     void setExplanation(int row, std::vector<std::string> lines);
     // A row's picture and its description together (both empty: no picture).

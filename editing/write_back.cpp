@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "content/text.h"
-#include "content/zor_file.h"
 
 namespace zor::editing {
 namespace {
@@ -90,12 +89,6 @@ WriteBack writeBackChanges(std::string_view bytes, const TestDraft& draft) {
     if (lostNotes > 0) {
         back.changes.push_back("Бележките (редовете с #) ще се загубят: " +
                                std::to_string(lostNotes) + (lostNotes == 1 ? " ред." : " реда."));
-    }
-    const ZorFileReading reading = readZorFile(bytes, "");
-    if (reading.results) {
-        back.changes.push_back(
-            "Редовете „Резултати:“ и „Двойки за опит:“ ще се загубят: редакторът не ги "
-            "записва, и резултатите на учениците няма да се пазят.");
     }
     // The lines that hold the test: neither notes nor blank.
     const auto content = [](const std::vector<std::string_view>& lines) {

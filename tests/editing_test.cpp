@@ -45,6 +45,13 @@ const Operation kOperations[] = {
      }},
     {"Layout", [](TestDocument& d) { d.setLayout(2, 2400); },
      [](TestDraft& d) { d.layout[2] = 2400; }},
+    {"Results",
+     [](TestDocument& d) {
+         d.setResults(DraftResults{"rezultati", 8});
+     },
+     [](TestDraft& d) {
+         d.results = DraftResults{"rezultati", 8};
+     }},
     {"Left", [](TestDocument& d) { d.setRowText(1, RowText::Left, "Гърция!"); },
      [](TestDraft& d) { d.rows[1].left = "Гърция!"; }},
     {"Right", [](TestDocument& d) { d.setRowText(2, RowText::Right, ""); },
@@ -134,12 +141,30 @@ TEST(TestDocument, AChangeAfterUndoDropsWhatWasUndone) {
     EXPECT_EQ(doc.draft(), threePairs());
 }
 
+TEST(TestDocument, TheResultsRequestIsChangedAndClearedStepByStep) {
+    TestDocument doc(threePairs());
+    doc.setResults(DraftResults{"rezultati", 0});
+    doc.setResults(DraftResults{"rezultati", 8});
+    doc.setResults(std::nullopt);
+    EXPECT_EQ(doc.draft().results, std::nullopt);
+    EXPECT_EQ(doc.history().undoText(), "промяна на резултатите от класа");
+    doc.undo();
+    EXPECT_EQ(doc.draft().results, (DraftResults{"rezultati", 8}));
+    doc.undo();
+    EXPECT_EQ(doc.draft().results, (DraftResults{"rezultati", 0}));
+    // The title's steps leave the request as it is.
+    doc.setTitle("Нови");
+    doc.undo();
+    EXPECT_EQ(doc.draft().results, (DraftResults{"rezultati", 0}));
+}
+
 TEST(TestDocument, ChangesThatChangeNothingAddNoStep) {
     TestDocument doc(threePairs());
     doc.setTitle("Столици");
     doc.setRowText(1, RowText::Right, "Атина");
     doc.moveRow(1, 1);
     doc.removeRows(0, 0);
+    doc.setResults(std::nullopt);
     EXPECT_EQ(doc.pasteRows(0, "\t\n\n"), 0);
     EXPECT_FALSE(doc.history().canUndo());
     EXPECT_THROW(doc.setRowText(3, RowText::Left, "x"), std::out_of_range);
@@ -161,10 +186,13 @@ TEST(DraftCheck, LeadsEveryProblemToItsField) {
     d.rows.push_back({"Ляво", {}, {}, {}, {"обяснение"}});  // row 3 and its line
     d.rows.push_back({"a\tb", "c", {}, {}, {}});            // row 4, cannot be written
     d.rows.push_back({"/abs", "d", "/abs.png", {}, {}});    // row 5, absolute path
+    d.results = DraftResults{"", -3};                       // no folder, a wrong number
     const std::vector<DraftProblem> problems = checkDraft(d, "файл");
     const Expected expected[] = {
         {DraftPlace{DraftField::Pair, 4}, "Табулация или нов ред"},
         {DraftPlace{DraftField::Instruction, -1, 1}, "Редът на указанието е дълъг 501"},
+        {DraftPlace{DraftField::Results, -1, kResultsFolderIndex}, "След „Резултати:“ липсва"},
+        {DraftPlace{DraftField::Results, -1, kPairsPerAttemptIndex}, "„Двойки за опит:“ трябва"},
         {DraftPlace{DraftField::Layout, -1, 0}, "„Ширина на прозореца“ трябва"},
         {DraftPlace{DraftField::PictureDescription, 1}, "„Описание на картината:“ трябва"},
         {DraftPlace{DraftField::Pair, 2}, "Изразът „България“ вече е в левия"},
@@ -178,7 +206,7 @@ TEST(DraftCheck, LeadsEveryProblemToItsField) {
         EXPECT_TRUE(problems[i].message.starts_with(expected[i].messageStart));
     }
     // "(ред N)" in the repeated expression's message: the line of row 0, where it came first.
-    const DraftProblem& repeated = problems[4];
+    const DraftProblem& repeated = problems[6];
     ASSERT_TRUE(repeated.cited);
     EXPECT_EQ(repeated.cited->place, (DraftPlace{DraftField::Pair, 0}));
     const std::vector<std::optional<DraftPlace>> sources = writeZorFile(d).sources;
@@ -187,6 +215,37 @@ TEST(DraftCheck, LeadsEveryProblemToItsField) {
     EXPECT_EQ(repeated.message.substr(repeated.cited->at, repeated.cited->length),
               "ред " + std::to_string(line));
     EXPECT_FALSE(problems[1].cited);
+}
+
+// Whether the pairs per attempt suit the pairs is the results' rule, given to the check: it
+// is asked only of a sound draft that asks for pairs per attempt, and its message stands at
+// that field.
+TEST(DraftCheck, AsksTheRulesOfTheResultsAboutThePairsPerAttempt) {
+    std::vector<std::pair<int, int>> asked;  // pairs per attempt, right expressions read
+    const PairsPerAttemptRule rule = [&](const ZorFileReading& reading, int perAttempt) {
+        asked.emplace_back(perAttempt, reading.content.Danni[1].count());
+        return perAttempt < 3 ? std::optional<std::string>("твърде малко") : std::nullopt;
+    };
+    TestDraft d = threePairs();
+    d.rows.push_back({{}, "Виена", {}, {}, {}});
+    d.results = DraftResults{"rezultati", 2};
+    std::vector<DraftProblem> problems = checkDraft(d, "файл", rule);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].place, (DraftPlace{DraftField::Results, -1, kPairsPerAttemptIndex}));
+    EXPECT_EQ(problems[0].message, "твърде малко");
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{2, 4}}));
+    d.results->pairsPerAttempt = 3;
+    EXPECT_TRUE(checkDraft(d, "файл", rule).empty());
+    EXPECT_TRUE(checkDraft(d, "файл").empty());
+    // Not asked: every pair in every attempt, or a draft the reader finds problems in.
+    d.results->pairsPerAttempt = 0;
+    EXPECT_TRUE(checkDraft(d, "файл", rule).empty());
+    d.results->pairsPerAttempt = 2;
+    d.rows[1].left = "България";
+    problems = checkDraft(d, "файл", rule);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].place, (DraftPlace{DraftField::Pair, 1}));
+    EXPECT_EQ(asked.size(), 2u);
 }
 
 TEST(DraftCheck, ProblemsOfTheWholeTestHaveNoField) {
@@ -202,15 +261,18 @@ TEST(DraftCheck, ProblemsOfTheWholeTestHaveNoField) {
 // A sound file opens as the reader reads it; one with problems opens with the texts that
 // break the rules kept, so that the live check names them again at their rows.
 TEST(FileDraft, AFileWithProblemsKeepsItsRowsForTheLiveCheck) {
-    const std::string sound = "Заглавие: Столици\nБългария = София\nГърция = Атина\n";
+    const std::string sound =
+        "Заглавие: Столици\nResults: rezultati\nБългария = София\nГърция = Атина\n";
     OpenedDraft opened = draftOfFile(sound, "столици");
     EXPECT_TRUE(opened.sound);
     EXPECT_EQ(opened.draft, draftFromReading(readZorFile(sound, "столици"), "столици"));
+    EXPECT_EQ(opened.draft.results, (DraftResults{"rezultati", 0}));
 
     const std::string bad =
         "# бележка\r\nTitle: Реки\r\nУказание: Свържете.\r\nДунав = Черно море\r\n"
         "Картина: d.png\r\nОбяснение: Най-дългата.\r\nДунав = Бяло море\r\n"
-        "\"Искър\"\t\"Дунав\"\r\n= Егейско море\r\nширина на прозореца: 9000\r\n";
+        "\"Искър\"\t\"Дунав\"\r\n= Егейско море\r\nширина на прозореца: 9000\r\n"
+        "pairs per attempt: 5\r\nРезултати: klas/7a\r\nРезултати: drugi\r\n";
     opened = draftOfFile(bad, "реки");
     EXPECT_FALSE(opened.sound);
     ASSERT_FALSE(opened.problems.empty());
@@ -223,11 +285,22 @@ TEST(FileDraft, AFileWithProblemsKeepsItsRowsForTheLiveCheck) {
                      {"Искър", "Дунав", {}, {}, {}},
                      {{}, "Егейско море", {}, {}, {}}};
     expected.layout[0] = 9000;
+    expected.results = DraftResults{"klas/7a", 5};  // the first folder, as the reader takes it
     EXPECT_EQ(opened.draft, expected);
     const std::vector<DraftProblem> problems = checkDraft(opened.draft, "реки");
     ASSERT_FALSE(problems.empty());
     EXPECT_EQ(problems.front().place, (DraftPlace{DraftField::Pair, 1}));
     EXPECT_NE(problems.front().message.find("вече е в левия списък"), std::string::npos);
+
+    // Pairs per attempt without a folder: an empty folder, which the check names; a number
+    // the reader refuses is not kept.
+    opened = draftOfFile("a = b\nДвойки за опит: 4\n", "x");
+    EXPECT_EQ(opened.draft.results, (DraftResults{"", 4}));
+    ASSERT_FALSE(checkDraft(opened.draft, "x").empty());
+    EXPECT_EQ(checkDraft(opened.draft, "x").front().place,
+              (DraftPlace{DraftField::Results, -1, kResultsFolderIndex}));
+    opened = draftOfFile("a = b\nДвойки за опит: 0\nДвойки за опит: x\n", "x");
+    EXPECT_EQ(opened.draft.results, std::nullopt);
 
     // Undecodable bytes give an empty draft, never a misread one.
     opened = draftOfFile(std::string("a = b\n\x98\xFF\n", 9), "x");
@@ -298,7 +371,6 @@ TEST(WriteBack, NamesWhatTheFirstSaveChanges) {
          own.substr(own.find('\n') + 1),
          {"В началото ще се добави ред-бележка"},
          1},
-        {"results", own + "Резултати: клас\n", {"Редът, изписването", "Редовете „Резултати:“"}, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,6 +382,18 @@ TEST(WriteBack, NamesWhatTheFirstSaveChanges) {
             EXPECT_NE(all.find(start), std::string::npos) << all;
         EXPECT_EQ(back.firstChangedLine, c.firstChangedLine) << all;
     }
+
+    // The results request is kept: only where and how its lines are written is named.
+    TestDraft withResults = draft;
+    withResults.results = DraftResults{"клас", 8};
+    EXPECT_TRUE(writeBackChanges(writeZorFile(withResults).text, withResults).same());
+    const WriteBack back =
+        writeBackChanges(own + "Results: клас\nPairs per attempt: 8\n", withResults);
+    ASSERT_EQ(back.changes.size(), 1u);
+    EXPECT_EQ(back.changes[0],
+              "Редът, изписването или разделянето на ключовите думи и двойките ще се промени; "
+              "първата разлика е на ред 4: „България = София“ ще стане „Резултати: клас“.");
+    EXPECT_EQ(back.firstChangedLine, 4);
 }
 
 }  // namespace

@@ -95,6 +95,7 @@ TEST(ZorWriter, WritesPlainLinesInBulgarianWhereTheyReadBack) {
     draft.title = "Столици";
     draft.instructions = {"Свържете.", "", "Край  "};
     draft.layout[2] = 2400;
+    draft.results = DraftResults{"../класове/7 а", 8};
     draft.rows = {{"България", "София", "p/sofia.jpg", "Катедрала", {"Ред 1", ""}},
                   {"Гърция", "Атина", {}, {}, {}},
                   {"Н2О = вода", "формула", {}, {}, {}},
@@ -103,15 +104,26 @@ TEST(ZorWriter, WritesPlainLinesInBulgarianWhereTheyReadBack) {
     EXPECT_EQ(written.text,
               std::string(kWrittenFileNote) +
                   "\nЗаглавие: Столици\n\nУказание: Свържете.\nУказание:\nУказание: Край  \n\n"
+                  "Резултати: ../класове/7 а\nДвойки за опит: 8\n\n"
                   "Ширина на левия списък: 2400\n\nБългария = София\nКартина: p/sofia.jpg\n"
                   "Описание на картината: Катедрала\nОбяснение: Ред 1\nОбяснение:\n\n"
                   "Гърция = Атина\n\t\"Н2О = вода\"\t\"формула\"\n= Виена\n");
-    ASSERT_EQ(written.sources.size(), 18u);
+    ASSERT_EQ(written.sources.size(), 21u);
     EXPECT_FALSE(written.sources[0]);
     EXPECT_EQ(written.sources[1], (DraftPlace{DraftField::Title}));
     EXPECT_FALSE(written.sources[2]);
-    EXPECT_EQ(written.sources[12], (DraftPlace{DraftField::Explanation, 0, 0}));
-    EXPECT_EQ(written.sources[16], (DraftPlace{DraftField::Pair, 2}));
+    EXPECT_EQ(written.sources[7], (DraftPlace{DraftField::Results, -1, kResultsFolderIndex}));
+    EXPECT_EQ(written.sources[8], (DraftPlace{DraftField::Results, -1, kPairsPerAttemptIndex}));
+    EXPECT_EQ(written.sources[15], (DraftPlace{DraftField::Explanation, 0, 0}));
+    EXPECT_EQ(written.sources[19], (DraftPlace{DraftField::Pair, 2}));
+    EXPECT_EQ(readBack(draft), draft);
+
+    // Every pair in every attempt: no second line. No request: neither line.
+    draft.results->pairsPerAttempt = 0;
+    EXPECT_NE(writeZorFile(draft).text.find("Резултати: ../класове/7 а\n\n"), std::string::npos);
+    EXPECT_EQ(readBack(draft), draft);
+    draft.results.reset();
+    EXPECT_EQ(writeZorFile(draft).text.find("Резултати"), std::string::npos);
     EXPECT_EQ(readBack(draft), draft);
 }
 
@@ -119,6 +131,7 @@ TEST(ZorWriter, NamesTextsThatNoLineCanCarry) {
     TestDraft draft;
     draft.title = " Заглавие";
     draft.instructions = {"края остава  ", "  началото не"};
+    draft.results = DraftResults{"rezultati ", 0};
     draft.rows = {{"a\tb", "c", {}, {}, {"ред\nдруг"}}, {"d ", "e", {}, {}, {}}};
     const std::vector<UnwritableText> found = unwritableTexts(draft);
     std::vector<DraftPlace> places;
@@ -126,6 +139,7 @@ TEST(ZorWriter, NamesTextsThatNoLineCanCarry) {
         places.push_back(u.place);
     EXPECT_EQ(places, (std::vector<DraftPlace>{{DraftField::Title},
                                                {DraftField::Instruction, -1, 1},
+                                               {DraftField::Results, -1, kResultsFolderIndex},
                                                {DraftField::Pair, 0},
                                                {DraftField::Explanation, 0, 0},
                                                {DraftField::Pair, 1}}));
@@ -143,12 +157,18 @@ TEST_P(ExampleRoundTrip, ReadWrittenAndReadAgainGivesTheSameTest) {
     const WrittenTest written = writeZorFile(draftFromReading(first, "default"));
     const ZorFileReading second = readZorFile(written.text, "default");
     ASSERT_TRUE(second.sound()) << problemsOf(second);
+    EXPECT_EQ(draftFromReading(second, "default"), draftFromReading(first, "default"));
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_EQ(first.content.Danni[i].items(), second.content.Danni[i].items()) << i;
     ASSERT_EQ(first.content.Otgowor.size(), second.content.Otgowor.size());
     for (std::size_t i = 0; i < first.content.Otgowor.size(); ++i)
         EXPECT_EQ(first.content.Otgowor[i].items(), second.content.Otgowor[i].items()) << i;
     EXPECT_EQ(first.content.Ukazanie, second.content.Ukazanie);
+    ASSERT_EQ(first.results.has_value(), second.results.has_value());
+    if (first.results) {
+        EXPECT_EQ(first.results->folder, second.results->folder);
+        EXPECT_EQ(first.results->pairsPerAttempt, second.results->pairsPerAttempt);
+    }
     ASSERT_EQ(first.pictures.size(), second.pictures.size());
     for (std::size_t i = 0; i < first.pictures.size(); ++i) {
         EXPECT_EQ(first.pictures[i].question, second.pictures[i].question);
@@ -158,11 +178,13 @@ TEST_P(ExampleRoundTrip, ReadWrittenAndReadAgainGivesTheSameTest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ExampleRoundTrip,
-                         testing::Values("examples/bilki.zor", "examples/figuri.zor"),
+                         testing::Values("examples/bilki.zor", "examples/figuri.zor",
+                                         "examples/stolici-klas.zor"),
                          [](const auto& info) {
-                             return std::string(info.param).find("bilki") != std::string::npos
-                                        ? "Herbs"
-                                        : "Figures";
+                             const std::string name = info.param;
+                             return name.find("bilki") != std::string::npos    ? "Herbs"
+                                    : name.find("figuri") != std::string::npos ? "Figures"
+                                                                               : "ClassCapitals";
                          });
 
 // Random texts over the characters and words that a line could misread.
@@ -219,6 +241,11 @@ class RandomDrafts {
             DraftRow row;
             (side == 0 ? row.left : row.right) = unique(side);
             d.rows.insert(d.rows.begin() + pick(static_cast<int>(d.rows.size()) + 1), row);
+        }
+        // The folder as any text; the pairs per attempt anywhere in the reader's bounds.
+        if (pick(3) == 0) {
+            const int perAttempt = pick(3) == 0 ? 0 : pick(2) ? 1 + pick(20) : 1 + pick(16383);
+            d.results = DraftResults{text(10), perAttempt};
         }
         return d;
     }
