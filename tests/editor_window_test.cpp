@@ -15,6 +15,9 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +39,7 @@ struct Script {
     std::vector<EditorDialogs::Question> asked;
     std::deque<QString> answers;
     QString fileToChoose;
+    QString folderToChoose;
     std::vector<QStringList> itemsOffered;
     std::deque<int> itemAnswers;
     QStringList told;
@@ -56,6 +60,9 @@ struct Script {
         };
         d.chooseFile = [this](QWidget*, const QString&, const QString&, bool) {
             return fileToChoose;
+        };
+        d.chooseFolder = [this](QWidget*, const QString&, const QString&) {
+            return folderToChoose;
         };
         d.chooseItem = [this](QWidget*, const QString&, const QStringList& items) {
             itemsOffered.push_back(items);
@@ -398,6 +405,124 @@ TEST_F(EditorWindowTest, NeverSavesProblemsOrOverAHandWrittenFileSilently) {
     typeInto(*window, 1, PairsModel::Left, QStringLiteral("Квадрат"));
     EXPECT_TRUE(window->save());
     EXPECT_EQ(script.asked.size(), 1u);
+}
+
+// A test that keeps its class's results: the request is shown, edited as one undo step an
+// edit, checked against the pairs and saved.
+TEST_F(EditorWindowTest, KeepsTheResultsRequestOfAClassTest) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZOR_SOURCE_DIR "/examples/stolici-klas.zor"),
+                            path("stolici-klas.zor")));
+    const auto window = open(path("stolici-klas.zor"));
+    auto* folder = window->findChild<QLineEdit*>(QStringLiteral("resultsFolder"));
+    auto* pairs = window->findChild<QSpinBox*>(QStringLiteral("pairsPerAttempt"));
+    ASSERT_NE(folder, nullptr);
+    ASSERT_NE(pairs, nullptr);
+    EXPECT_EQ(folder->text(), QStringLiteral("rezultati"));
+    EXPECT_EQ(pairs->value(), 8);
+    EXPECT_TRUE(pairs->isEnabled());
+    EXPECT_EQ(window->messages()->count(), 0);
+
+    // Typed and ended with Enter: one step.
+    pairs->setFocus();
+    pairs->selectAll();
+    type(pairs, QStringLiteral("10"));
+    QTest::keyClick(pairs, Qt::Key_Return);
+    EXPECT_EQ(window->document().draft().results, (DraftResults{"rezultati", 10}));
+    QAction* undo = action(*window, "undo");
+    EXPECT_EQ(undo->text(), QStringLiteral("&Отмени промяна на резултатите от класа"));
+    EXPECT_TRUE(window->isWindowModified());
+
+    // Too few for the capital without a country: named at the field, which it leads to.
+    pairs->selectAll();
+    type(pairs, QStringLiteral("2"));
+    QTest::keyClick(pairs, Qt::Key_Return);
+    window->checkNow();
+    ASSERT_EQ(window->messages()->count(), 1);
+    EXPECT_EQ(window->messages()->item(0)->text(),
+              QStringLiteral("Двойки за опит: При 1 десни израза без двойка всеки опит трябва "
+                             "да има поне 3 двойки, за да може да се оцени."));
+    window->table()->setFocus();
+    window->messages()->setCurrentRow(0);
+    QTest::keyClick(window->messages(), Qt::Key_Return);
+    EXPECT_TRUE(pairs->hasFocus());
+
+    undo->trigger();
+    EXPECT_EQ(pairs->value(), 10);
+    undo->trigger();
+    EXPECT_EQ(pairs->value(), 8);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(window->isWindowModified());
+    action(*window, "redo")->trigger();
+    EXPECT_EQ(pairs->value(), 10);
+    window->checkNow();
+    EXPECT_EQ(window->messages()->count(), 0);
+
+    // The hand-written file loses its notes on the first save, but not its request.
+    script.answers = {QStringLiteral("Презапиши")};
+    ASSERT_TRUE(window->save());
+    ASSERT_EQ(script.asked.size(), 1u);
+    EXPECT_TRUE(script.asked[0].details.contains(QStringLiteral("Бележките")));
+    EXPECT_FALSE(script.asked[0].details.contains(QStringLiteral("Резултати")));
+    const QByteArray bytes = readAll(path("stolici-klas.zor"));
+    const ZorFileReading reading = readZorFile(bytes.toStdString(), "stolici-klas");
+    ASSERT_TRUE(reading.sound()) << reading.problems.front().message;
+    ASSERT_TRUE(reading.results);
+    EXPECT_EQ(reading.results->folder, "rezultati");
+    EXPECT_EQ(reading.results->pairsPerAttempt, 10);
+    EXPECT_EQ(draftFromReading(reading, "stolici-klas"), window->document().draft());
+}
+
+// The folder chosen in a dialog is named relative to the test's folder when inside it;
+// emptied, the test keeps no results. A try never keeps any.
+TEST_F(EditorWindowTest, TheResultsFolderIsChosenOrEmptied) {
+    const auto window = open(path("figuri.zor"));
+    auto* folder = window->findChild<QLineEdit*>(QStringLiteral("resultsFolder"));
+    auto* pairs = window->findChild<QSpinBox*>(QStringLiteral("pairsPerAttempt"));
+    auto* choose = window->findChild<QPushButton*>(QStringLiteral("chooseResultsFolder"));
+    EXPECT_TRUE(folder->text().isEmpty());
+    EXPECT_FALSE(pairs->isEnabled());
+    EXPECT_EQ(pairs->text(), QStringLiteral("всички"));
+
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("klas/7a")));
+    script.folderToChoose = path("klas/7a");
+    choose->click();
+    EXPECT_EQ(folder->text(), QStringLiteral("klas/7a"));
+    EXPECT_EQ(window->document().draft().results, (DraftResults{"klas/7a", 0}));
+    EXPECT_TRUE(pairs->isEnabled());
+    pairs->setValue(6);
+    EXPECT_EQ(window->document().draft().results, (DraftResults{"klas/7a", 6}));
+
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    script.folderToChoose = elsewhere.path();
+    choose->click();
+    EXPECT_EQ(window->document().draft().results,
+              (DraftResults{QDir::toNativeSeparators(elsewhere.path()).toStdString(), 6}));
+    script.folderToChoose.clear();  // cancelled
+    choose->click();
+    EXPECT_EQ(window->document().draft().results->pairsPerAttempt, 6);
+
+    // figuri.zor has two right expressions without a partner: 6 pairs are the fewest.
+    pairs->setValue(5);
+    window->checkNow();
+    EXPECT_EQ(window->messages()->count(), 1);
+    // The try takes every pair and records nothing; its problem is not the try's.
+    window->tryTest();
+    ZorWindowView* learner = window->tryWindow();
+    ASSERT_NE(learner, nullptr);
+    EXPECT_EQ(learner->core().Slowo(0).listCount(), window->model()->rowCount() - 2);
+    EXPECT_EQ(window->statusBar()->currentMessage(),
+              QStringLiteral("Опитът не се записва в резултатите."));
+    learner->close();
+
+    folder->setFocus();
+    folder->clear();
+    window->table()->setFocus();  // the field is left: one step
+    EXPECT_EQ(window->document().draft().results, std::nullopt);
+    EXPECT_FALSE(pairs->isEnabled());
+    action(*window, "undo")->trigger();
+    EXPECT_EQ(folder->text(), QDir::toNativeSeparators(elsewhere.path()));
+    EXPECT_EQ(pairs->value(), 5);
 }
 
 TEST_F(EditorWindowTest, ClosingWithChangesAsks) {

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -35,6 +36,7 @@
 #include "editing/file_draft.h"
 #include "editing/write_back.h"
 #include "import/importers.h"
+#include "results/attempt_content.h"
 #include "test_window/zor.h"
 #include "ui/import_command.h"
 #include "ui/layout_preview.h"
@@ -152,6 +154,9 @@ QString fieldText(const DraftPlace& place) {
             return row + QStringLiteral(", обяснение");
         case DraftField::Layout:
             return QStringLiteral("Подредба");
+        case DraftField::Results:
+            return place.index == kPairsPerAttemptIndex ? QStringLiteral("Двойки за опит")
+                                                        : QStringLiteral("Папка за резултатите");
     }
     return {};
 }
@@ -165,6 +170,8 @@ std::string citedText(const DraftPlace& place) {
             return "указанието";
         case DraftField::Layout:
             return "подредбата";
+        case DraftField::Results:
+            return "резултатите от класа";
         default:
             return "ред " + std::to_string(place.row + 1);
     }
@@ -232,6 +239,9 @@ EditorDialogs EditorDialogs::standard() {
                             bool save) {
         return save ? QFileDialog::getSaveFileName(parent, caption, {}, filter)
                     : QFileDialog::getOpenFileName(parent, caption, {}, filter);
+    };
+    dialogs.chooseFolder = [](QWidget* parent, const QString& caption, const QString& start) {
+        return QFileDialog::getExistingDirectory(parent, caption, start);
     };
     dialogs.chooseItem = [](QWidget* parent, const QString& label, const QStringList& items) {
         bool ok = false;
@@ -311,6 +321,50 @@ void EditorWindow::buildControls() {
     header->addRow(instructionsLabel, instructions_);
     column->addLayout(header);
 
+    results_ = new QGroupBox(QStringLiteral("Резултати от класа"), central);
+    results_->setObjectName(QStringLiteral("results"));
+    auto* resultsRow = new QHBoxLayout(results_);
+    resultsFolder_ = new QLineEdit(results_);
+    resultsFolder_->setObjectName(QStringLiteral("resultsFolder"));
+    resultsFolder_->setAccessibleName(QStringLiteral("Папка за резултатите"));
+    resultsFolder_->setAccessibleDescription(
+        QStringLiteral("Папката, в която се записва опитът на всеки ученик: относително спрямо "
+                       "папката на теста или пълен път; празно: тестът не пази резултати"));
+    resultsFolder_->setPlaceholderText(QStringLiteral("тестът не пази резултати"));
+    connect(resultsFolder_, &QLineEdit::editingFinished, this, &EditorWindow::commitHeader);
+    connect(resultsFolder_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        pairsPerAttempt_->setEnabled(!text.trimmed().isEmpty());
+    });
+    chooseResultsFolder_ = new QPushButton(QStringLiteral("Избери…"), results_);
+    chooseResultsFolder_->setObjectName(QStringLiteral("chooseResultsFolder"));
+    chooseResultsFolder_->setAccessibleName(QStringLiteral("Избери папка за резултатите"));
+    chooseResultsFolder_->setAccessibleDescription(
+        QStringLiteral("Папка в папката на теста се записва относително спрямо нея"));
+    connect(chooseResultsFolder_, &QPushButton::clicked, this, &EditorWindow::chooseResultsFolder);
+    pairsPerAttempt_ = new QSpinBox(results_);
+    pairsPerAttempt_->setObjectName(QStringLiteral("pairsPerAttempt"));
+    pairsPerAttempt_->setRange(0, kMaxExpressionsPerSide);
+    pairsPerAttempt_->setSpecialValueText(QStringLiteral("всички"));
+    pairsPerAttempt_->setKeyboardTracking(false);
+    pairsPerAttempt_->setAccessibleName(QStringLiteral("Двойки за опит"));
+    if (auto* field = pairsPerAttempt_->findChild<QLineEdit*>())
+        field->setAccessibleName(QStringLiteral("Двойки за опит"));
+    pairsPerAttempt_->setAccessibleDescription(
+        QStringLiteral("Колко от двойките получава всеки опит, избрани случайно; най-малката "
+                       "стойност е „всички“. Само с папка за резултатите"));
+    connect(pairsPerAttempt_, &QSpinBox::valueChanged, this, &EditorWindow::setPairsPerAttempt);
+    auto* folderLabel = new QLabel(QStringLiteral("&Папка за резултатите:"), results_);
+    folderLabel->setBuddy(resultsFolder_);
+    auto* pairsLabel = new QLabel(QStringLiteral("&Двойки за опит:"), results_);
+    pairsLabel->setBuddy(pairsPerAttempt_);
+    resultsRow->addWidget(folderLabel);
+    resultsRow->addWidget(resultsFolder_, 1);
+    resultsRow->addWidget(chooseResultsFolder_);
+    resultsRow->addSpacing(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 2);
+    resultsRow->addWidget(pairsLabel);
+    resultsRow->addWidget(pairsPerAttempt_);
+    column->addWidget(results_);
+
     layoutToggle_ = new QToolButton(central);
     layoutToggle_->setObjectName(QStringLiteral("layoutToggle"));
     layoutToggle_->setText(QStringLiteral("Подредба на прозореца"));
@@ -345,7 +399,7 @@ void EditorWindow::buildControls() {
             QStringLiteral("В туипове (15 туипа са една точка); най-малката стойност е "
                            "вградената"));
         connect(spin, &QSpinBox::valueChanged, this, [this, i](int value) {
-            if (!updatingLayout_) {
+            if (!updatingHeader_) {
                 document_->setLayout(i, value < 0 ? std::nullopt : std::optional<int>(value));
                 changed();
             }
@@ -416,7 +470,10 @@ void EditorWindow::buildControls() {
     statusBar()->addPermanentWidget(status_);
 
     setTabOrder(title_, instructions_);
-    setTabOrder(instructions_, layoutToggle_);
+    setTabOrder(instructions_, resultsFolder_);
+    setTabOrder(resultsFolder_, chooseResultsFolder_);
+    setTabOrder(chooseResultsFolder_, pairsPerAttempt_);
+    setTabOrder(pairsPerAttempt_, layoutToggle_);
     setTabOrder(layoutToggle_, layout_[0]);
     for (int i = 0; i + 1 < kLayoutEntries; ++i)
         setTabOrder(layout_[static_cast<std::size_t>(i)], layout_[static_cast<std::size_t>(i + 1)]);
@@ -573,10 +630,6 @@ bool EditorWindow::openFile(const QString& path) {
                       QStringLiteral("От файла „%1“ не може да се прочете тест.").arg(path),
                       listed(problems));
     }
-    fileKeepsResults_ = opened.results.has_value();
-    if (fileKeepsResults_)
-        statusBar()->showMessage(
-            QStringLiteral("Файлът пази резултати; опитите от редактора не се записват."));
     return true;
 }
 
@@ -609,12 +662,17 @@ void EditorWindow::showDraftHeader() {
     if (PairsModel::splitLines(instructions_->toPlainText()) != draft.instructions)
         instructions_->setPlainText(lines);
     std::array<int, kLayoutEntries> twips{};
-    updatingLayout_ = true;
+    updatingHeader_ = true;
+    const QString folder =
+        draft.results ? QString::fromStdString(draft.results->folder) : QString();
+    if (resultsFolder_->text() != folder) resultsFolder_->setText(folder);
+    pairsPerAttempt_->setValue(draft.results ? draft.results->pairsPerAttempt : 0);
+    pairsPerAttempt_->setEnabled(!folder.trimmed().isEmpty());
     for (std::size_t i = 0; i < static_cast<std::size_t>(kLayoutEntries); ++i) {
         layout_[i]->setValue(draft.layout[i].value_or(-1));
         twips[i] = draft.layout[i].value_or(LayoutPreview::kBuiltIn[i]);
     }
-    updatingLayout_ = false;
+    updatingHeader_ = false;
     preview_->setEntries(twips);
 }
 
@@ -640,6 +698,52 @@ void EditorWindow::commitHeader() {
     for (std::string& line : lines)
         line = QString::fromStdString(line).trimmed().toStdString();
     if (lines != document_->draft().instructions) document_->setInstructions(std::move(lines));
+    // Only a folder typed anew: an empty one that a file with problems gave stays for the
+    // check to name.
+    const std::optional<DraftResults>& results = document_->draft().results;
+    const std::string folder = resultsFolder_->text().trimmed().toStdString();
+    if (folder != (results ? results->folder : std::string())) {
+        if (folder.empty())
+            document_->setResults(std::nullopt);
+        else
+            document_->setResults(DraftResults{folder, results ? results->pairsPerAttempt : 0});
+    }
+    changed();
+}
+
+void EditorWindow::chooseResultsFolder() {
+    commitHeader();
+    const QDir testFolder = QFileInfo(path_).absoluteDir();
+    const std::optional<DraftResults>& results = document_->draft().results;
+    QString start = path_.isEmpty() ? QDir::currentPath() : testFolder.absolutePath();
+    if (results && !results->folder.empty())
+        start =
+            QDir::cleanPath(QDir(start).absoluteFilePath(QString::fromStdString(results->folder)));
+    QString chosen =
+        dialogs_.chooseFolder(this, QStringLiteral("Папка за резултатите от класа"), start);
+    if (chosen.isEmpty()) return;
+    chosen = QDir::cleanPath(QDir(start).absoluteFilePath(chosen));
+    // Inside the test's folder: named relative to it, so that the test and its results
+    // move together (to a USB stick or the lab's share).
+    QString folder = QDir::toNativeSeparators(chosen);
+    if (!path_.isEmpty()) {
+        const QString relative = testFolder.relativeFilePath(chosen);
+        if (!QDir::isAbsolutePath(relative) && relative != QLatin1String("..") &&
+            !relative.startsWith(QLatin1String("../")))
+            folder = relative;
+    }
+    document_->setResults(
+        DraftResults{folder.toStdString(), results ? results->pairsPerAttempt : 0});
+    changed();
+}
+
+void EditorWindow::setPairsPerAttempt(int pairs) {
+    if (updatingHeader_) return;
+    commitHeader();  // the folder as typed so far
+    std::optional<DraftResults> results = document_->draft().results;
+    if (!results || results->pairsPerAttempt == pairs) return;
+    results->pairsPerAttempt = pairs;
+    document_->setResults(std::move(results));
     changed();
 }
 
@@ -693,8 +797,11 @@ void EditorWindow::scheduleCheck() {
 void EditorWindow::checkNow() {
     checkScheduled_ = false;
     const std::optional<TestDraft> readable = readableFrom(document_->draft(), pictureFolder());
-    problems_ = editing::checkDraft(readable ? *readable : document_->draft(),
-                                    defaultTitle().toStdString());
+    problems_ =
+        editing::checkDraft(readable ? *readable : document_->draft(), defaultTitle().toStdString(),
+                            [](const ZorFileReading& reading, int pairs) {
+                                return pairsPerAttemptProblem(reading.content, pairs);
+                            });
     messages_->clear();
     for (std::size_t i = 0; i < problems_.size(); ++i) {
         auto* item = new QListWidgetItem(problemText(problems_[i]), messages_);
@@ -724,6 +831,12 @@ void EditorWindow::goToMessage(QListWidgetItem* item) {
             return;
         case DraftField::Instruction:
             instructions_->setFocus();
+            return;
+        case DraftField::Results:
+            if (place->index == kPairsPerAttemptIndex && pairsPerAttempt_->isEnabled())
+                pairsPerAttempt_->setFocus();
+            else
+                resultsFolder_->setFocus();
             return;
         case DraftField::Layout:
             layoutToggle_->setChecked(true);
@@ -890,8 +1003,10 @@ void EditorWindow::describePicture() {
 void EditorWindow::tryTest() {
     commitHeader();
     const QDir folder = pictureFolder();
-    const std::optional<TestDraft> readable = readableFrom(document_->draft(), folder);
-    const TestDraft& draft = readable ? *readable : document_->draft();
+    // The try never asks for results: its attempts are not a learner's.
+    TestDraft draft = readableFrom(document_->draft(), folder).value_or(document_->draft());
+    const bool keepsResults = draft.results.has_value();
+    draft.results.reset();
     const std::string text = writeZorFile(draft).text;
     const QString name = path_.isEmpty() ? QStringLiteral("Нов тест") : QFileInfo(path_).fileName();
     const QScreen* screen = this->screen();
@@ -927,14 +1042,13 @@ void EditorWindow::tryTest() {
                       listed(problems));
         return;
     }
-    // The try never asks for results: the draft has no place for them.
     run->test->pictureFiles.setPixelRatio(devicePixelRatioF());
     run->core = std::make_unique<ZOR>(run->test->content, run->test->pictures);
     run->view = std::make_unique<ZorWindowView>(*run->core, run->test->pictureFiles);
     run->view->setEndsProgram(false);
     if (!run->view->load()) return;
     try_ = std::move(run);
-    if (fileKeepsResults_)
+    if (keepsResults)
         statusBar()->showMessage(QStringLiteral("Опитът не се записва в резултатите."), 8000);
     try_->view->show();
     try_->view->raise();

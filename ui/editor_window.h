@@ -20,11 +20,13 @@
 
 class QAction;
 class QDockWidget;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPlainTextEdit;
+class QPushButton;
 class QSpinBox;
 class QTableView;
 class QToolButton;
@@ -55,6 +57,8 @@ struct EditorDialogs {
     // A line of text; nothing: cancelled.
     std::function<std::optional<QString>(QWidget*, const QString& label, const QString& text)>
         enterText;
+    // A folder (starting at `start`); empty: cancelled.
+    std::function<QString(QWidget*, const QString& caption, const QString& start)> chooseFolder;
     // A message that needs no answer.
     std::function<void(QWidget*, const QString& title, const QString& text, const QString& details)>
         tell;
@@ -111,6 +115,8 @@ class EditorWindow : public QMainWindow {
     void updateActions();
     void finishCellEdit();
     void commitHeader();
+    void chooseResultsFolder();
+    void setPairsPerAttempt(int pairs);
     void undo();
     void redo();
     void addRow();
@@ -139,13 +145,16 @@ class EditorWindow : public QMainWindow {
     TestDraft fileDraft_;
     bool writeBackAgreed_ = false;
     bool unsavedImport_ = false;
-    bool fileKeepsResults_ = false;  // the file asks for results, which a try never keeps
     std::vector<editing::DraftProblem> problems_;
     bool checkScheduled_ = false;
-    bool updatingLayout_ = false;
+    bool updatingHeader_ = false;
 
     QLineEdit* title_ = nullptr;
     QPlainTextEdit* instructions_ = nullptr;
+    QGroupBox* results_ = nullptr;
+    QLineEdit* resultsFolder_ = nullptr;
+    QPushButton* chooseResultsFolder_ = nullptr;
+    QSpinBox* pairsPerAttempt_ = nullptr;
     QTableView* table_ = nullptr;
     PairsModel* model_ = nullptr;
     QToolButton* layoutToggle_ = nullptr;
