@@ -35,20 +35,7 @@ namespace {
 // ---------------------------------------------------------------------------------------
 // Keywords
 
-enum class Key {
-    Title,
-    Instructions,
-    Picture,
-    PictureDescription,
-    Explanation,
-    WindowWidth,
-    LeftListLeft,
-    LeftListWidth,
-    RightListLeft,
-    RightListWidth,
-    Results,
-    PairsPerAttempt,
-};
+using Key = ZorKeyword;
 
 struct KeyName {
     Key key;
@@ -910,6 +897,11 @@ std::optional<ZorFileProblem> csvProblem(std::string_view text) {
 }
 
 }  // namespace
+
+std::optional<ZorKeyword> zorKeywordNamed(std::string_view name) {
+    const KeyName* key = keyNamed(name);
+    return key ? std::optional(key->key) : std::nullopt;
+}
 
 bool startsWithKeyword(std::string_view text) {
     const std::size_t colon = text.find(':');

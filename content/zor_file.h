@@ -71,8 +71,28 @@ struct ZorFileReading {
 // Reads a test file. `defaultTitle` is the window caption when the file gives no title.
 ZorFileReading readZorFile(std::string_view bytes, std::string_view defaultTitle);
 
-// True when the text up to its first `:` is a keyword (any letter case, either language),
-// as the reader tells a keyword line from a pair line.
+// The keywords of a test file, in the order of docs/test-file.md; the five layout entries
+// stand together in the order of a draft's layout.
+enum class ZorKeyword {
+    Title,
+    Instructions,
+    Picture,
+    PictureDescription,
+    Explanation,
+    WindowWidth,
+    LeftListLeft,
+    LeftListWidth,
+    RightListLeft,
+    RightListWidth,
+    Results,
+    PairsPerAttempt,
+};
+
+// The keyword that `name` (the text before a line's `:`) names, in any letter case and
+// either language, as the reader tells a keyword line from a pair line.
+std::optional<ZorKeyword> zorKeywordNamed(std::string_view name);
+
+// True when the text up to its first `:` is a keyword.
 bool startsWithKeyword(std::string_view text);
 
 // Adds a problem in line order, keeping the list sorted; used by the picture checks too.

@@ -1,6 +1,7 @@
 #include "editing/file_draft.h"
 
 #include <charconv>
+#include <optional>
 #include <string>
 
 #include "content/text.h"
@@ -8,47 +9,7 @@
 namespace zor::editing {
 namespace {
 
-enum class Key {
-    Title,
-    Instructions,
-    Picture,
-    PictureDescription,
-    Explanation,
-    Layout,
-    Results,
-    PairsPerAttempt,
-};
-
-struct KeyName {
-    Key key;
-    int layout;  // for Key::Layout: the entry
-    const char* bulgarian;
-    const char* english;
-};
-
-// The keywords of docs/test-file.md, in both languages.
-constexpr KeyName kKeys[] = {
-    {Key::Title, -1, "Заглавие", "Title"},
-    {Key::Instructions, -1, "Указание", "Instructions"},
-    {Key::Picture, -1, "Картина", "Picture"},
-    {Key::PictureDescription, -1, "Описание на картината", "Picture description"},
-    {Key::Explanation, -1, "Обяснение", "Explanation"},
-    {Key::Layout, 0, "Ширина на прозореца", "Window width"},
-    {Key::Layout, 1, "Отстъп на левия списък", "Left list position"},
-    {Key::Layout, 2, "Ширина на левия списък", "Left list width"},
-    {Key::Layout, 3, "Отстъп на десния списък", "Right list position"},
-    {Key::Layout, 4, "Ширина на десния списък", "Right list width"},
-    {Key::Results, -1, "Резултати", "Results"},
-    {Key::PairsPerAttempt, -1, "Двойки за опит", "Pairs per attempt"},
-};
-
-const KeyName* keyNamed(std::string_view candidate) {
-    const std::string name = foldedText(trimBlanks(candidate));
-    for (const KeyName& k : kKeys) {
-        if (name == foldedText(k.bulgarian) || name == foldedText(k.english)) return &k;
-    }
-    return nullptr;
-}
+using Key = ZorKeyword;
 
 // A cell as a sheet writes it: in quotes with doubled quotes inside, or as it is.
 std::string unquoted(std::string_view cell) {
@@ -104,14 +65,14 @@ TestDraft roughDraft(std::string_view text) {
             continue;
         const std::string& first = cells.front().text;
         const std::size_t colon = first.find(':');
-        const KeyName* key = colon == std::string::npos
-                                 ? nullptr
-                                 : keyNamed(std::string_view(first).substr(0, colon));
+        const std::optional<Key> key =
+            colon == std::string::npos ? std::nullopt
+                                       : zorKeywordNamed(std::string_view(first).substr(0, colon));
         if (key) {
             std::string value(trimBlanks(std::string_view(first).substr(colon + 1)));
             if (value.empty() && cells.size() > 1) value = cells[1].text;
             DraftRow* row = draft.rows.empty() ? nullptr : &draft.rows.back();
-            switch (key->key) {
+            switch (*key) {
                 case Key::Title:
                     draft.title = value;
                     break;
@@ -127,9 +88,14 @@ TestDraft roughDraft(std::string_view text) {
                 case Key::Explanation:
                     if (row) row->explanation.push_back(value);
                     break;
-                case Key::Layout:
+                case Key::WindowWidth:
+                case Key::LeftListLeft:
+                case Key::LeftListWidth:
+                case Key::RightListLeft:
+                case Key::RightListWidth:
                     if (const auto twips = wholeNumber(value))
-                        draft.layout[static_cast<std::size_t>(key->layout)] = *twips;
+                        draft.layout[static_cast<std::size_t>(*key) -
+                                     static_cast<std::size_t>(Key::WindowWidth)] = *twips;
                     break;
                 // The first of each, as the reader takes it. A number of pairs without a
                 // folder keeps an empty folder, which the live check names at its field.
