@@ -18,8 +18,9 @@ namespace {
 QString writeLargeTest(const QTemporaryDir& dir) {
     QByteArray text = "Заглавие: Голям тест\nУказание: Свържете.\n";
     for (int i = 0; i < zor::kMaxExpressionsPerSide; ++i) {
-        text += QStringLiteral("Ляв израз номер %1 = Десен израз номер %1\n"
-                               "Картина: snimki/%2.jpg\nОбяснение: Обяснение на двойка %1.\n")
+        text += QStringLiteral(
+                    "Ляв израз номер %1 = Десен израз номер %1\n"
+                    "Картина: snimki/%2.jpg\nОбяснение: Обяснение на двойка %1.\n")
                     .arg(i)
                     .arg(i % 100)
                     .toUtf8();

@@ -871,22 +871,23 @@ int EditorWindow::currentRow() const {
 }
 
 void EditorWindow::undo() {
-    commitHeader();
-    if (!document_->history().canUndo()) return;
-    const QModelIndex current = table_->currentIndex();
-    document_->undo();
-    model_->reload();
-    if (current.isValid() && model_->rowCount() > 0)
-        table_->setCurrentIndex(
-            model_->index(std::min(current.row(), model_->rowCount() - 1), current.column()));
-    changed();
+    stepHistory(true);
 }
 
 void EditorWindow::redo() {
+    stepHistory(false);
+}
+
+// Undo or redo: the table reloaded, its current cell kept where the rows still reach.
+void EditorWindow::stepHistory(bool back) {
     commitHeader();
-    if (!document_->history().canRedo()) return;
+    const editing::UndoHistory& history = document_->history();
+    if (back ? !history.canUndo() : !history.canRedo()) return;
     const QModelIndex current = table_->currentIndex();
-    document_->redo();
+    if (back)
+        document_->undo();
+    else
+        document_->redo();
     model_->reload();
     if (current.isValid() && model_->rowCount() > 0)
         table_->setCurrentIndex(

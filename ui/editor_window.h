@@ -119,6 +119,7 @@ class EditorWindow : public QMainWindow {
     void setPairsPerAttempt(int pairs);
     void undo();
     void redo();
+    void stepHistory(bool back);  // back: undo; else redo
     void addRow();
     void removeRows();
     void moveRow(int by);
