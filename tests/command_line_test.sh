@@ -20,10 +20,12 @@ row() {
     local output got
     output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" "$@" 2>&1)
     got=$?
-    if [ "$got" -ne "$status" ] || ! grep -qE -- "$pattern" <<<"$output"; then
+    local matched=yes
+    grep -qE -- "$pattern" <<<"$output" || matched=no
+    if [ "$got" -ne "$status" ] || [ "$matched" = no ]; then
         failures=$((failures + 1))
-        printf 'FAIL  %s: zor-test %s\n      status %s (want %s), output:\n%s\n' \
-            "$name" "$*" "$got" "$status" "$output"
+        printf 'FAIL  %s: zor-test %s\n      status %s (want %s); a line matching %s: %s; output:\n%s\n' \
+            "$name" "$*" "$got" "$status" "$pattern" "$matched" "$output"
     else
         echo "ok    $name"
     fi
@@ -130,7 +132,10 @@ row "csv without results" 64 "^zor-test: --csv се използва само с
 row "results and check" 64 "опциите --check, --results не се съчетават|опциите --results, --check не се съчетават" --results "$results" --check "$good"
 row "results and a file" 64 "излишен аргумент след --results" --results "$results" "$good"
 row "results of a missing folder" 66 "липсва" --results "$work/липсва"
-row "results without a display" 0 "^.?Клас;Име;Тест;Начало" --results "$results"
+# The CSV begins with a byte-order mark, written out byte by byte: "." would match one byte
+# of it in the C locale and the whole mark in a UTF-8 one.
+bom=$'\xef\xbb\xbf'
+row "results without a display" 0 "^${bom}Клас;Име;Тест;Начало" --results "$results"
 row "results lists an unreadable file" 0 "счупен.zor-result.json: " --results "$results" --csv "$work/r.csv"
 row "results CSV not written" 73 "r.csv: " --results "$results" --csv "$work/няма/r.csv"
 if [ "$(head -c 3 "$work/r.csv" | od -An -tx1 | tr -d ' ')" = efbbbf ] &&
