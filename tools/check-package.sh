@@ -33,10 +33,31 @@ root="$work/root"
 dpkg-deb -x "$deb" "$root"
 
 echo "== desktop-file-validate"
-for entry in zor-test.desktop zor-test-editor.desktop; do
+for entry in zor-test.desktop zor-test.editor.desktop; do
     desktop-file-validate "$root/usr/share/applications/$entry" ||
         fail "the desktop entry $entry does not validate"
 done
+
+echo "== a double click on a test opens the learner's window"
+# As a desktop sees the installed tree once the package's triggers have run, with nobody's
+# own choice of default: the file type's default is the test, and the editor is offered.
+update-mime-database "$root/usr/share/mime" >/dev/null
+update-desktop-database "$root/usr/share/applications"
+in_desktop() {
+    env -i PATH="$root/usr/bin:/usr/bin:/bin" HOME="$work/home" XDG_DATA_DIRS="$root/usr/share" \
+        XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" \
+        XDG_CONFIG_DIRS="$work/no-config" "$@"
+}
+default="$(in_desktop xdg-mime query default application/x-zor-test)"
+[ "$default" = zor-test.desktop ] || fail "xdg-mime: the default for test files is '$default'"
+gio_says="$(in_desktop gio mime application/x-zor-test)"
+grep -q "^Default application for .*: zor-test.desktop$" <<<"$gio_says" &&
+    grep -q "^	zor-test.editor.desktop$" <<<"$gio_says" ||
+    fail "gio mime: the default is not zor-test.desktop, or the editor is not offered:
+$gio_says"
+type="$(in_desktop gio info -a standard::content-type "$root/usr/share/zor-test/examples/bilki.zor")"
+grep -q "content-type: application/x-zor-test$" <<<"$type" ||
+    fail "gio does not know a .zor file as a test: $type"
 
 echo "== appstreamcli validate"
 metainfo=("$root"/usr/share/metainfo/*.metainfo.xml)
@@ -47,7 +68,7 @@ appstreamcli validate-tree --no-net "$root" || fail "the installed tree does not
 echo "== files a user needs"
 for file in usr/bin/zor-test \
     usr/share/applications/zor-test.desktop \
-    usr/share/applications/zor-test-editor.desktop \
+    usr/share/applications/zor-test.editor.desktop \
     usr/share/mime/packages/zor-test.xml \
     usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/zor-test.png \
     usr/share/icons/hicolor/scalable/apps/zor-test.svg \

@@ -17,9 +17,10 @@ build=(cmake ninja-build pkg-config)
 # XML with pugixml.
 core=("${build[@]}" libutf8proc-dev nlohmann-json3-dev libpugixml-dev)
 # qt6-translations-l10n: Qt's own texts in Bulgarian. qt6-charts-dev: the results window's
-# chart; its CMake package needs libqt6opengl6-dev.
+# chart; its CMake package needs libqt6opengl6-dev. fonts-dejavu-core: a proportional
+# sans-serif with Cyrillic for menus and dialogs, as the package depends on it.
 program=("${core[@]}" g++ qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev fonts-liberation
-    qt6-translations-l10n)
+    fonts-dejavu-core qt6-translations-l10n)
 packages=()
 for purpose in "${@:-run}"; do
     case "$purpose" in
@@ -33,7 +34,8 @@ for purpose in "${@:-run}"; do
         windows) packages+=("${build[@]}" g++-mingw-w64-x86-64-posix wine wine64 googletest) ;;
         package) packages+=("${program[@]}" dpkg-dev file) ;;
         check-package)
-            packages+=("${program[@]}" dpkg-dev file lintian desktop-file-utils appstream) ;;
+            packages+=("${program[@]}" dpkg-dev file lintian desktop-file-utils appstream
+                       shared-mime-info xdg-utils libglib2.0-bin) ;;
         try-package)
             packages+=("${program[@]}" dpkg-dev file mmdebstrap xvfb x11-utils imagemagick) ;;
         *)

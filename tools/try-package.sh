@@ -4,10 +4,11 @@
 #   1. makes a fresh, minimal Debian 12 root with mmdebstrap (essential packages and apt);
 #   2. installs the package there with `apt install ./zor-test_<version>_<arch>.deb`,
 #      which fetches its dependencies from Debian;
-#   3. runs zor-test --version and --check on the installed examples there; starts zor-test
-#      on a virtual display (Xvfb on this machine, its socket shared with the root), with
-#      the built-in test and with an installed example, checks that the test window shows,
-#      and takes a screenshot of each;
+#   3. checks that a double click on a test file opens the learner's window (xdg-mime and
+#      gio, as desktops ask); runs zor-test --version and --check on the installed examples
+#      there; starts zor-test on a virtual display (Xvfb on this machine, its socket shared
+#      with the root), with the built-in test and with an installed example, checks that
+#      the test window shows, and takes a screenshot of each;
 #   4. purges the package, and the packages it pulled in, and checks that no file of ours
 #      is left: the root's files are compared with those it had before the install.
 #
@@ -71,6 +72,10 @@ mmdebstrap --quiet --variant=apt --components=main bookworm "$root" \
     "deb http://deb.debian.org/debian-security bookworm-security main"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 mkdir -p "$root/tmp/.X11-unix"
+# What any desktop has, so that the file type's default is asked as a file manager asks it.
+in_root sh -c "apt-get update -qq && apt-get install -y -qq --no-install-recommends \
+    desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin" >"$out/apt-desktop.log" 2>&1 ||
+    { cat "$out/apt-desktop.log"; fail "installing the desktop's tools failed"; }
 list_files >"$out/files-before.txt"
 
 step "installing $(basename "$deb") with apt"
@@ -81,6 +86,24 @@ echo "   $(grep -c '^Setting up' "$out/apt-install.log") packages set up"
 in_root dpkg -L zor-test >"$out/package-files.txt"
 [ -e "$root/usr/share/mime/application/x-zor-test.xml" ] &&
     echo "   the MIME database knows application/x-zor-test"
+
+step "a double click on a test file"
+default="$(in_root xdg-mime query default application/x-zor-test)"
+[ "$default" = zor-test.desktop ] || fail "xdg-mime: the default for test files is '$default'"
+gio_says="$(in_root gio mime application/x-zor-test)"
+case "$(head -n 1 <<<"$gio_says")" in
+    *": zor-test.desktop") ;;
+    *) fail "gio mime: $gio_says" ;;
+esac
+grep -q "zor-test.editor.desktop" <<<"$gio_says" || fail "gio mime does not offer the editor"
+echo "   xdg-mime and gio open a .zor file with zor-test.desktop; the editor is offered"
+
+sans="$(in_root sh -c 'command -v fc-match >/dev/null && fc-match sans-serif' || true)"
+case "$sans" in
+    *Mono*) fail "sans-serif is a monospace font: $sans" ;;
+    "") echo "   (no fc-match in the root to ask for sans-serif)" ;;
+    *) echo "   sans-serif: $sans" ;;
+esac
 
 step "the installed program without a display"
 echo "   $(in_root zor-test --version)"
