@@ -10,6 +10,7 @@
 #include "ui/command_line.h"
 #include "ui/editor_window.h"
 #include "ui/import_command.h"
+#include "ui/program_identity.h"
 #include "ui/results_flow.h"
 #include "ui/results_window.h"
 #include "ui/toolkit_translation.h"
@@ -84,6 +85,7 @@ int wrongCommandLine(const QString& error) {
 int main(int argc, char** argv) {
     // Before anything is printed: on Windows the program is windowed and has no console.
     zor::launch::attachParentConsole();
+    zor::ui::quietenToolkitNotes();
     QStringList arguments;
     for (const std::string& argument : zor::launch::programArguments(argc, argv))
         arguments << QString::fromStdString(argument);
@@ -123,6 +125,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(toolkitArgc, argv);
     QApplication::setApplicationName(QStringLiteral("zor-test"));
+    QApplication::setWindowIcon(zor::ui::programIcon());  // dialogs and every window
     zor::ui::installToolkitTranslation(app);
 
     if (command.action == CommandLine::Action::Results) return zor::ui::showResults(command.file);

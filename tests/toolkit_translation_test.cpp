@@ -14,6 +14,7 @@
 #include <QTranslator>
 #include <memory>
 
+#include "ui/program_identity.h"
 #include "ui/toolkit_translation.h"
 
 namespace {
@@ -85,3 +86,17 @@ TEST_F(ToolkitTranslation, QtsFileErrorsSpeakBulgarian) {
 }
 
 }  // namespace
+
+// A console or container session has no runtime folder; the toolkit's note about it means
+// nothing to a teacher, while its other warnings still reach the terminal.
+TEST(ToolkitNotes, SessionSetUpNotesAreDroppedOtherWarningsKept) {
+    zor::ui::quietenToolkitNotes();
+    testing::internal::CaptureStderr();
+    qWarning("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-x'");
+    qWarning("QStandardPaths: runtime directory '/tmp/runtime-x' is not owned by UID 1");
+    qWarning("QFile::open: a warning the user may act on");
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.find("XDG_RUNTIME_DIR"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("is not owned"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("a warning the user may act on"), std::string::npos) << printed;
+}

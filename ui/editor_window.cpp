@@ -42,6 +42,7 @@
 #include "ui/layout_preview.h"
 #include "ui/pairs_model.h"
 #include "ui/picture_intake.h"
+#include "ui/program_identity.h"
 #include "ui/units.h"
 #include "ui/zor_file_loader.h"
 #include "ui/zor_window_view.h"
@@ -268,6 +269,7 @@ EditorDialogs EditorDialogs::standard() {
 
 EditorWindow::EditorWindow(EditorDialogs dialogs, QWidget* parent)
     : QMainWindow(parent), dialogs_(std::move(dialogs)) {
+    setWindowIcon(programIcon());
     document_ = std::make_unique<editing::TestDocument>();
     model_ = new PairsModel(document_.get(), this);
     buildControls();

@@ -36,6 +36,7 @@
 
 #include "results/timestamp.h"
 #include "ui/command_line.h"
+#include "ui/program_identity.h"
 #include "ui/units.h"
 
 namespace zor::ui {
@@ -95,6 +96,7 @@ ResultsWindow::ResultsWindow(const QString& folder, ResultsFolder results, QWidg
       chartView_(new QChartView(this)),
       unreadable_(new QListWidget(this)) {
     setWindowTitle(QStringLiteral("Резултати — %1").arg(QDir::toNativeSeparators(folder)));
+    setWindowIcon(programIcon());
     model_->setHorizontalHeaderLabels({QStringLiteral("Клас"), QStringLiteral("Име"),
                                        QStringLiteral("Тест"), QStringLiteral("Начало"),
                                        QStringLiteral("Време"), QStringLiteral("Оценка"),

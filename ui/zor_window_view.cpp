@@ -22,6 +22,7 @@
 #include "ui/picture_box.h"
 #include "ui/picture_window.h"
 #include "ui/pictures.h"
+#include "ui/program_identity.h"
 #include "ui/read_only_field.h"
 #include "ui/run_time_errors.h"
 #include "ui/units.h"
@@ -83,10 +84,7 @@ ZorWindowView::ZorWindowView(ZOR& zor, const PictureSource& pictures, QWidget* p
       appearance_(zor) {
     installAccessibleInterfaces();
     setObjectName(QStringLiteral("ZOR"));
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/test-window-32.png"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/icons/test-window-16.png"), QSize(16, 16));
-    setWindowIcon(icon);
+    setWindowIcon(programIcon());
     setFont(programFont());
     setCentralWidget(canvas_);
     canvas_->setAutoFillBackground(true);
