@@ -26,7 +26,9 @@
 #include "results/summary.h"
 #include "results_test_support.h"
 #include "ui/command_line.h"
+#include "ui/editor_window.h"
 #include "ui/learner_dialog.h"
+#include "ui/program_identity.h"
 #include "ui/results_flow.h"
 #include "ui/results_window.h"
 #include "ui/units.h"
@@ -112,6 +114,11 @@ class ResultsFlow : public ::testing::Test {
             return resume;
         };
         o.tell = [this](const QString& text) { told << text; };
+        o.chooseFolder = [this](const QString& problem) -> std::optional<QString> {
+            told << problem;
+            if (choices.isEmpty()) return std::nullopt;
+            return choices.takeFirst();
+        };
         o.seed = 7;
         return o;
     }
@@ -131,6 +138,7 @@ class ResultsFlow : public ::testing::Test {
     QString store;
     int asked = 0;
     QStringList told;
+    QStringList choices;  // the folders chosen, one each time the folder cannot be written
 };
 
 TEST_F(ResultsFlow, AFileWithoutAResultsFolderAsksForNothing) {
@@ -179,6 +187,26 @@ TEST_F(ResultsFlow, AFolderThatCannotBeWrittenIsToldBeforeTheTest) {
     EXPECT_EQ(attempt.prepare(), kExitResultsNotWritten);
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(path("r")))) << told[0].toStdString();
+    EXPECT_FALSE(fs::exists(results));
+}
+
+// As when a teacher tries the installed class example, whose folder is read-only.
+TEST_F(ResultsFlow, AnotherFolderCanBeChosenUntilOneCanBeWritten) {
+    auto test = load("Резултати: r\n");  // the folder does not exist
+    const QString chosen = path("избрана");
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    choices = {path("липсва"), chosen};
+    ResultsAttempt attempt(*test, options());
+    ASSERT_EQ(attempt.prepare(), std::nullopt);
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(path("r")))) << told[0].toStdString();
+    EXPECT_TRUE(told[1].contains(QDir::toNativeSeparators(path("липсва"))))
+        << told[1].toStdString();
+    ZorWindowView window(attempt.core(), attempt.pictures());
+    ASSERT_TRUE(window.load());
+    ASSERT_TRUE(attempt.begin(&window));
+    choose(attempt.core(), "България", "София");
+    EXPECT_EQ(QDir(chosen).entryList(QDir::Files).size(), 1);
     EXPECT_FALSE(fs::exists(results));
 }
 
@@ -366,6 +394,19 @@ class ResultsWindowTest : public ::testing::Test {
     QTemporaryDir root;
     fs::path folder;
 };
+
+// The application's icon is not set here, so a window without one of its own shows none.
+TEST_F(ResultsWindowTest, TheTeachersWindowsCarryTheProgramsIcon) {
+    ResultsWindow results(root.path(), readResultsFolder(folder));
+    EditorWindow editor;
+    const QImage expected = programIcon().pixmap(16).toImage();
+    ASSERT_FALSE(expected.isNull());
+    for (const QWidget* window :
+         {static_cast<QWidget*>(&results), static_cast<QWidget*>(&editor)}) {
+        SCOPED_TRACE(window->metaObject()->className());
+        EXPECT_EQ(window->windowIcon().pixmap(16).toImage(), expected);
+    }
+}
 
 TEST_F(ResultsWindowTest, ShowsRowsUnreadableFilesAndTheHardestPairsFirst) {
     ResultsWindow window(root.path(), readResultsFolder(folder));

@@ -1,6 +1,7 @@
 #include "ui/results_flow.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -72,6 +73,28 @@ bool askResumeByDialog(const KeptAttempt& attempt) {
     return box.clickedButton() == goOn;
 }
 
+// The message names the folder and why it cannot be written; the learner (or a teacher
+// trying an installed example, whose folder is read-only) may pick another one.
+std::optional<QString> chooseFolderByDialog(const QString& problem) {
+    std::fputs(("zor-test: " + problem + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("zor-test"), problem);
+    box.setInformativeText(QStringLiteral(
+        "Можете да изберете друга папка, в която да се пазят резултатите (например в "
+        "документите си), или да кажете на учителя: папката липсва, само за четене е или не "
+        "е свързана."));
+    QPushButton* choose = box.addButton(QStringLiteral("&Избери папка…"), QMessageBox::AcceptRole);
+    QPushButton* quit = box.addButton(QStringLiteral("Из&ход"), QMessageBox::RejectRole);
+    box.setDefaultButton(choose);
+    box.setEscapeButton(quit);
+    box.exec();
+    if (box.clickedButton() != choose) return std::nullopt;
+    const QString folder = QFileDialog::getExistingDirectory(
+        nullptr, QStringLiteral("Папка за резултатите"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (folder.isEmpty()) return std::nullopt;
+    return folder;
+}
+
 void tellByDialog(const QString& text) {
     std::fputs(("zor-test: " + text + QLatin1Char('\n')).toUtf8().constData(), stderr);
     QMessageBox::warning(nullptr, QStringLiteral("zor-test"), text);
@@ -91,6 +114,7 @@ ResultsAttempt::ResultsAttempt(LoadedZorFile& test, ResultsFlowOptions options)
     if (!options_.askLearner) options_.askLearner = askLearnerByDialog;
     if (!options_.askResume) options_.askResume = askResumeByDialog;
     if (!options_.tell) options_.tell = tellByDialog;
+    if (!options_.chooseFolder) options_.chooseFolder = chooseFolderByDialog;
 }
 
 ResultsAttempt::~ResultsAttempt() = default;
@@ -105,16 +129,9 @@ std::optional<int> ResultsAttempt::prepare() {
     // Records that could not reach their folders before go first, whichever test they are of.
     deliverPending(*store_, options_.sinkFor);
 
-    const std::string folder = test_.resultsFolder.toStdString();
-    std::unique_ptr<RecordSink> sink = options_.sinkFor(folder);
-    if (const WriteOutcome probe = sink->probe(); !probe) {
-        // The sink's error names the folder.
-        tell(QStringLiteral("Резултатите от теста не могат да се запишат. %1\n"
-                            "Тестът не започва, за да не се изгуби резултатът. Кажете на "
-                            "учителя: папката липсва, само за четене е или не е свързана.")
-                 .arg(qs(probe.error)));
-        return kExitResultsNotWritten;
-    }
+    std::string folder = test_.resultsFolder.toStdString();
+    std::unique_ptr<RecordSink> sink = writableSink(folder);
+    if (!sink) return kExitResultsNotWritten;
     const QString title = qs(test_.content.Danni[3].item(0));
     const std::optional<Learner> learner = options_.askLearner(title);
     if (!learner) return 0;
@@ -166,6 +183,23 @@ std::optional<int> ResultsAttempt::prepare() {
         });
     };
     return std::nullopt;
+}
+
+// A sink of `folder` that can be written, or of a folder chosen instead (then `folder` names
+// it); nothing when none was chosen.
+std::unique_ptr<RecordSink> ResultsAttempt::writableSink(std::string& folder) const {
+    for (;;) {
+        std::unique_ptr<RecordSink> sink = options_.sinkFor(folder);
+        const WriteOutcome probe = sink->probe();
+        if (probe) return sink;
+        // The sink's error names the folder.
+        const std::optional<QString> other = options_.chooseFolder(
+            QStringLiteral("Резултатите от теста не могат да се запишат. %1\nТестът не "
+                           "започва, за да не се изгуби резултатът.")
+                .arg(qs(probe.error)));
+        if (!other) return nullptr;
+        folder = QDir::cleanPath(QDir(*other).absolutePath()).toStdString();
+    }
 }
 
 void ResultsAttempt::useAttempt(const std::vector<int>& filePairs) {

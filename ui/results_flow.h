@@ -37,7 +37,10 @@ struct ResultsFlowOptions {
     std::function<std::optional<Learner>(const QString& title)> askLearner;
     std::function<bool(const KeptAttempt& attempt)> askResume;
     std::function<void(const QString& text)> tell;  // a problem, said plainly
-    std::optional<std::uint64_t> seed;              // of the draw; random when not given
+    // The results folder cannot be written (`problem` says why): another folder, or
+    // nothing to end the program.
+    std::function<std::optional<QString>(const QString& problem)> chooseFolder;
+    std::optional<std::uint64_t> seed;  // of the draw; random when not given
 };
 
 // The folder where the copies of this user's attempts are kept.
@@ -49,7 +52,7 @@ class ResultsAttempt {
     ~ResultsAttempt();
 
     // Everything before the window. An exit status when the program ends here (the learner
-    // cancelled, the folder cannot be written), nothing when the test goes on.
+    // cancelled, no folder that can be written was chosen), nothing when the test goes on.
     std::optional<int> prepare();
 
     ZOR& core() { return *core_; }
@@ -67,6 +70,7 @@ class ResultsAttempt {
   private:
     void tell(const QString& text) const;
     void useAttempt(const std::vector<int>& filePairs);
+    std::unique_ptr<RecordSink> writableSink(std::string& folder) const;
 
     LoadedZorFile& test_;
     ResultsFlowOptions options_;
