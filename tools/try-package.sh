@@ -109,7 +109,7 @@ step "the installed program without a display"
 echo "   $(in_root zor-test --version)"
 in_root sh -c 'for f in /usr/share/zor-test/examples/*.zor; do zor-test --check "$f"; done' ||
     fail "the installed examples do not check"
-echo "   zor-test --check passes both installed examples"
+echo "   zor-test --check passes every installed example"
 
 # Starts zor-test in the root with the given arguments, waits for its test window, takes
 # screenshots of the display and of the window into $out/NAME.png and NAME-window.png, and
