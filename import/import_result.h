@@ -39,6 +39,7 @@ struct ImportResult {
     std::vector<ImportProblem> problems;
     std::vector<std::string> notes;       // Bulgarian
     std::optional<SheetHeading> heading;  // sheets only
+    std::size_t columns = 0;              // sheets only: up to the last with text
 
     bool ok() const { return problems.empty(); }
     void addRow(DraftRow row, RowOrigin origin) {

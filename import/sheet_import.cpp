@@ -223,7 +223,9 @@ std::optional<SheetHeading> headingOf(const Sheet& sheet, std::optional<bool> ch
         }
         return true;
     };
-    const bool possible = columns.size() >= 2 &&
+    // A heading names a few columns; the limit also bounds the look at the rows below.
+    constexpr std::size_t kMaxHeadingColumns = 64;
+    const bool possible = columns.size() >= 2 && columns.size() <= kMaxHeadingColumns &&
                           std::all_of(columns.begin(), columns.end(),
                                       [&](std::size_t c) { return headingShaped(top.cells[c]); }) &&
                           onlyAtTop([](const std::string& cell, const std::string& head) {
@@ -262,15 +264,21 @@ std::size_t widthOf(const Sheet& sheet, std::optional<std::size_t> skipped) {
 
 // "1 (A) „Държава“" for each of the first `width` columns, by its first text.
 std::vector<std::string> columnNames(const Sheet& sheet, std::size_t width) {
-    std::vector<std::string> names;
-    for (std::size_t c = 0; c < width; ++c) {
-        std::string text;
-        for (const Record& record : sheet.records) {
-            if (filled(record, c)) {
-                text = record.cells[c];
-                break;
+    // One pass over the cells, so that a wide row below many narrow ones costs no more.
+    std::vector<std::string> texts(width);
+    std::size_t named = 0;
+    for (auto record = sheet.records.begin(); record != sheet.records.end() && named < width;
+         ++record) {
+        for (std::size_t c = 0; c < std::min(width, record->cells.size()); ++c) {
+            if (texts[c].empty() && !record->cells[c].empty()) {
+                texts[c] = record->cells[c];
+                ++named;
             }
         }
+    }
+    std::vector<std::string> names;
+    for (std::size_t c = 0; c < width; ++c) {
+        std::string& text = texts[c];
         // Long texts shortened after a whole word where there is one.
         if (codePointCount(text) > 30) {
             std::size_t pos = 0;
@@ -290,10 +298,13 @@ std::vector<std::string> columnNames(const Sheet& sheet, std::size_t width) {
     return names;
 }
 
-std::string joined(const std::vector<std::string>& names) {
+// The columns in a message: the first 30 of a sheet that has more.
+std::string columnList(const Sheet& sheet, std::size_t width) {
+    constexpr std::size_t kListed = 30;
     std::string out;
-    for (const std::string& name : names)
+    for (const std::string& name : columnNames(sheet, std::min(width, kListed)))
         out += (out.empty() ? "" : ", ") + name;
+    if (width > kListed) out += " и още " + decimalText(static_cast<int>(width - kListed));
     return out;
 }
 
@@ -329,6 +340,7 @@ ImportResult importSheet(std::string_view bytes, const SheetOptions& options) {
     result.heading = headingOf(*sheet, options.heading);
     const std::optional<std::size_t> skipped = skippedRecord(*sheet, result.heading);
     const std::size_t width = widthOf(*sheet, skipped);
+    result.columns = width;
     std::size_t left = 0;
     std::size_t right = 1;
     if (options.columns) {
@@ -340,7 +352,7 @@ ImportResult importSheet(std::string_view bytes, const SheetOptions& options) {
                      "Във файла няма колона " + decimalText(column) +
                          (column < 1 ? "" : " (" + columnLetters(column) + ")") +
                          "; колоните му са " + decimalText(static_cast<int>(width)) + ": " +
-                         joined(columnNames(*sheet, width)) + "."});
+                         columnList(*sheet, width) + "."});
                 return result;
             }
         }
@@ -360,7 +372,7 @@ ImportResult importSheet(std::string_view bytes, const SheetOptions& options) {
         result.problems.push_back({line,
                                    {},
                                    "Таблицата има " + decimalText(static_cast<int>(width)) +
-                                       " колони: " + joined(columnNames(*sheet, width)) +
+                                       " колони: " + columnList(*sheet, width) +
                                        ". Изберете двете, които са двойката."});
         return result;
     }

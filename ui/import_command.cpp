@@ -121,10 +121,8 @@ int importTestFile(const ImportRequest& request) {
               whereText(request.input, problem) + fromUtf8(problem.message) + QLatin1Char('\n'));
     }
     if (!result.ok()) {
-        const std::string_view bytes(source.bytes.constData(),
-                                     static_cast<std::size_t>(source.bytes.size()));
         if (*source.format == import::ImportFormat::Sheet && !request.sheet.columns &&
-            import::sheetShape(bytes, request.sheet.heading).columns.size() > 2) {
+            result.columns > 2) {
             print(Stream::Error,
                   QStringLiteral("zor-test: изберете колоните на левия и десния израз с "
                                  "--columns, например --columns 1,2 или --columns A,B.\n"));
