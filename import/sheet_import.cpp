@@ -343,7 +343,8 @@ ImportResult importSheet(std::string_view bytes, const SheetOptions& options) {
     result.columns = width;
     std::size_t left = 0;
     std::size_t right = 1;
-    if (options.columns) {
+    // A sheet without text has no columns to name: the rows below say so.
+    if (options.columns && width > 0) {
         for (const int column : *options.columns) {
             if (column < 1 || static_cast<std::size_t>(column) > width) {
                 result.problems.push_back(

@@ -277,6 +277,13 @@ const SheetCase kSheets[] = {
      SheetHeading{1, {"Държава", "Столица", "Континент"}, false, false},
      "Във файла няма колона 4 (D); колоните му са 3: 1 (A) „Държава“, 2 (B) „Столица“, 3 (C) "
      "„Континент“."},
+    {"ColumnsChosenOfASheetWithoutText",
+     " ; \n;\n",
+     {{}, {{1, 3}}},
+     {},
+     {},
+     {},
+     "Във файла няма нито един попълнен ред."},
     // Spreadsheets leave empty columns; a heading left out does not widen the sheet.
     {"EmptyColumnsAndAHeadingWiderThanTheSheet",
      "Дума;Превод;Бележка;\nкотка;cat;;\nкуче;dog\n",
