@@ -106,9 +106,10 @@ int main(int argc, char** argv) {
             return checkTestFile(toolkitArgc, argv, command.file);
         case CommandLine::Action::Import: {
             const QCoreApplication app(toolkitArgc, argv);
+            const zor::import::SheetOptions sheet{command.heading, command.columns};
             return zor::ui::importTestFile({command.file, command.output, command.force,
                                             command.question, command.leftLanguage,
-                                            command.rightLanguage});
+                                            command.rightLanguage, sheet});
         }
         case CommandLine::Action::Results:
             // Without a display the teacher still gets the tables.

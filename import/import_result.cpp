@@ -14,4 +14,13 @@ std::string describe(const ImportProblem& problem) {
     return where.empty() ? problem.message : where + ": " + problem.message;
 }
 
+std::string describe(const SheetHeading& heading) {
+    std::string row;
+    for (const std::string& cell : heading.cells)
+        row += (row.empty() ? "" : "; ") + cell;
+    return "Първият ред „" + row +
+           (heading.leftOut ? "“ е взет за заглавие и не е двойка."
+                            : "“ може да е заглавие, но е внесен като двойка.");
+}
+
 }  // namespace zor::import

@@ -4,6 +4,7 @@
 // kept it from one, each naming the file's line or element; and notes about what was left
 // out on the way (other kinds of questions, sound references, ...).
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,22 @@ struct ImportProblem {
 // Where a row of the draft came from: the file's line or element (no message).
 using RowOrigin = ImportProblem;
 
+// A sheet's first row when it may name the columns rather than be a pair. Only a row that
+// is certainly a heading is left out unasked; a possible one is kept, and the caller says so.
+struct SheetHeading {
+    int line = 0;
+    std::vector<std::string> cells;  // the row's filled cells, trimmed
+    bool certain = false;  // column names (or capitals) that no other row of their column has
+    bool leftOut = false;  // not imported as a pair
+};
+
 struct ImportResult {
     TestDraft draft;
     std::vector<RowOrigin> origins;  // origins[r]: the source of draft.rows[r]
     std::vector<ImportProblem> problems;
-    std::vector<std::string> notes;  // Bulgarian
+    std::vector<std::string> notes;       // Bulgarian
+    std::optional<SheetHeading> heading;  // sheets only
+    std::size_t columns = 0;              // sheets only: up to the last with text
 
     bool ok() const { return problems.empty(); }
     void addRow(DraftRow row, RowOrigin origin) {
@@ -38,5 +50,9 @@ struct ImportResult {
 
 // "ред 3: ..." or "<question> 2: ..." as a person reads it.
 std::string describe(const ImportProblem& problem);
+
+// «Първият ред „Държава; Столица“ е взет за заглавие и не е двойка.», or that it may be
+// one and was imported as a pair.
+std::string describe(const SheetHeading& heading);
 
 }  // namespace zor::import

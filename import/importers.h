@@ -3,6 +3,7 @@
 // One importer a format: the file's bytes in, a draft of a test or problems out (see
 // import_result.h). Texts come out trimmed, without HTML, one line each.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,10 +13,23 @@
 
 namespace zor::import {
 
+// How a sheet is read; nothing chosen: as importSheet describes.
+struct SheetOptions {
+    std::optional<bool> heading;  // whether the first filled row is a heading
+    // The left and the right expressions' columns, counted from 1 as a spreadsheet counts.
+    std::optional<std::array<int, 2>> columns;
+};
+
 // A sheet saved as text: cells separated by commas, semicolons or tabs (whichever gives
 // most rows two columns), quoted as spreadsheets quote; UTF-8, UTF-16 with a byte-order
-// mark or Windows-1251. The first column is the left expression, the second the right one.
-ImportResult importSheet(std::string_view bytes);
+// mark or Windows-1251. The first column is the left expression, the second the right one;
+// a sheet with text in more columns is refused, naming them, unless two are chosen.
+// The first filled row is reported in `heading` when it may be a heading: two texts or
+// more, each a few words without digits and in no other row of its column. A pair lost is
+// worse than a heading kept, so unchosen it is left out only when it is certainly one:
+// every text a usual column name ("Дума", "Превод", "Въпрос", "Term", ...), or every text
+// in capitals, and no other row of those columns alike.
+ImportResult importSheet(std::string_view bytes, const SheetOptions& options = {});
 
 // A flash-card program's text export: header lines `#separator:…`, `#html:…`,
 // `#columns:…`, `#… column:N`; the first two field columns are the pair. HTML tags and
@@ -36,13 +50,24 @@ ImportResult importKvtml(std::string_view bytes, int left = 0, int right = 1);
 
 // What a file offers to choose from before it is imported: the names of a Moodle XML
 // file's matching questions (in the order --question counts them), a kvtml file's
-// languages. Empty when the file has none or cannot be read (the import then says why).
+// languages, a sheet's columns. Empty when the file has none or cannot be read (the import
+// then says why).
 std::vector<std::string> moodleMatchingQuestions(std::string_view bytes);
 struct KvtmlLanguage {
     int id;
     std::string name;
 };
 std::vector<KvtmlLanguage> kvtmlLanguages(std::string_view bytes);
+// A sheet's first row when it may be a heading (left out as `heading` says, as importSheet
+// does), and its columns up to the last with text below a left-out heading, each named
+// "1 (A) „Държава“" by its first text.
+struct SheetShape {
+    std::optional<SheetHeading> heading;
+    std::vector<std::string> columns;
+};
+SheetShape sheetShape(std::string_view bytes, std::optional<bool> heading = {});
+// "A", "B", ..., "Z", "AA": a column's letters in a spreadsheet, counted from 1.
+std::string columnLetters(int column);
 
 enum class ImportFormat { Sheet, FlashCards, Gift, MoodleXml, Kvtml };
 

@@ -115,6 +115,50 @@ row "output without import" 64 "^zor-test: --output се използва сам
 row "question zero" 64 "--question иска номер" --import moodle.xml --question 0
 row "one language twice" 64 "--languages иска два различни номера" --import a.kvtml --languages 1,1
 
+# A sheet's first row: usual column names are a heading, left out and named; a row that
+# only may be one is kept and named. A sheet of three columns is imported by two of them.
+printf 'Дума;Превод\nкотка;cat\nкуче;dog\n' >"$work/dumi.csv"
+printf '%s\n' 'Държава;Столица;Континент' 'България;София;Европа' 'Япония;Токио;Азия' \
+    'Франция;Париж;Европа' 'Египет;Кайро;Африка' 'Перу;Лима;Южна Америка' >"$work/strani.csv"
+row "import a sheet with a heading" 0 \
+    "^zor-test: бележка: Първият ред „Дума; Превод“ е взет за заглавие и не е двойка\. Ако е двойка, внесете файла отново с --no-heading\.$" \
+    --import dumi.csv
+row "the sheet without its heading passes the check" 0 "^$" --check dumi.zor
+row "import a sheet's heading as a pair" 0 "^Записан е dumi2\.zor \(редове с изрази: 3\)\.$" \
+    --import dumi.csv --no-heading -o dumi2.zor
+row "three columns unchosen" 1 \
+    "^strani\.csv:1: Таблицата има 3 колони: 1 \(A\) „Държава“, 2 \(B\) „Столица“, 3 \(C\) „Континент“\. Изберете двете, които са двойката\.$" \
+    --import strani.csv
+row "three columns: how to choose" 1 \
+    "^zor-test: изберете колоните на левия и десния израз с --columns, например --columns 1,2 или --columns A,B\.$" \
+    --import strani.csv
+row "a possible heading is kept and named" 0 \
+    "^zor-test: бележка: Първият ред „Държава; Столица; Континент“ може да е заглавие, но е внесен като двойка\. Ако е заглавие, внесете файла отново с --heading\.$" \
+    --import strani.csv --columns 1,2
+row "two columns by letter, the heading chosen" 0 "^Записан е stolici\.zor \(редове с изрази: 5\)\.$" \
+    --import strani.csv --columns B,A --heading -o stolici.zor
+row "the chosen columns pass the check" 0 "^$" --check stolici.zor
+if grep -qx "София = България" "$work/stolici.zor" && ! grep -q "Държава" "$work/stolici.zor"; then
+    echo "ok    the chosen columns, without the heading"
+else
+    failures=$((failures + 1))
+    printf 'FAIL  the chosen columns, without the heading:\n%s\n' "$(cat "$work/stolici.zor")"
+fi
+row "a column out of range" 1 \
+    "^strani\.csv: Във файла няма колона 7 \(G\); колоните му са 3: 1 \(A\) „Държава“" \
+    --import strani.csv --columns 1,7
+row "a chosen column's repeated text names the sheet's line" 1 \
+    "^strani\.csv:4: Изразът „Европа“ вече е в десния списък \(ред 2\)\.$" \
+    --import strani.csv --columns 1,C --heading -o kontinenti.zor
+row "one column twice" 64 "--columns иска две различни колони на таблицата, например 1,3 или A,C" \
+    --import strani.csv --columns 2,B
+row "column zero" 64 "--columns иска две различни колони" --import strani.csv --columns 0,1
+row "one column only" 64 "--columns иска две различни колони" --import strani.csv --columns 1
+row "columns without import" 64 "^zor-test: --columns се използва само с --import$" --columns 1,2
+row "heading and no heading" 64 "^zor-test: --heading и --no-heading не се съчетават$" \
+    --import dumi.csv --heading --no-heading
+row "heading without import" 64 "^zor-test: --no-heading се използва само с --import$" --no-heading
+
 # The results lines are checked, the folder's existence is not (it may be a share mounted
 # only in class).
 printf 'Резултати: няма/такава/папка\nДвойки за опит: 2\na = 1\nb = 2\nc = 3\n= 4\n' >"$work/klas.zor"

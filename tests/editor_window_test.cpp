@@ -612,6 +612,56 @@ TEST_F(EditorWindowTest, ImportsTheTwoLanguagesChosenOfAVocabulary) {
     EXPECT_EQ(cell(*window, 0, PairsModel::Right), QStringLiteral("котка"));
 }
 
+// A sheet of three columns: the teacher is asked whether the first row is a heading (the
+// importer's guess the first button), then for the two columns by the heading's names.
+TEST_F(EditorWindowTest, ImportsTheChosenColumnsOfASheetAndAsksAboutItsHeading) {
+    writeFile(path("strani.csv"),
+              "Държава;Столица;Континент\nБългария;София;Европа\nЯпония;Токио;Азия\n");
+    auto window = shown();
+    script.answers = {QStringLiteral("Заглавие е")};
+    script.itemAnswers = {1, 0};  // Столица, then Държава of the other two
+    window->importFile(path("strani.csv"));
+    ASSERT_EQ(script.asked.size(), 1u);
+    EXPECT_EQ(script.asked[0].text,
+              QStringLiteral("Първият ред „Държава; Столица; Континент“ заглавие ли е?"));
+    EXPECT_EQ(script.asked[0].buttons,
+              (QStringList{QStringLiteral("Двойка е"), QStringLiteral("Заглавие е"),
+                           QStringLiteral("Отказ")}));
+    ASSERT_EQ(script.itemsOffered.size(), 2u);
+    EXPECT_EQ(script.itemsOffered[0],
+              (QStringList{QStringLiteral("1 (A) „Държава“"), QStringLiteral("2 (B) „Столица“"),
+                           QStringLiteral("3 (C) „Континент“")}));
+    EXPECT_EQ(script.itemsOffered[1], (QStringList{QStringLiteral("1 (A) „Държава“"),
+                                                   QStringLiteral("3 (C) „Континент“")}));
+    const std::vector<DraftRow>& rows = window->document().draft().rows;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].left, "София");
+    EXPECT_EQ(rows[0].right, "България");
+    EXPECT_EQ(rows[1].left, "Токио");
+    EXPECT_TRUE(window->statusBar()->currentMessage().contains(QStringLiteral(
+        "Първият ред „Държава; Столица; Континент“ е взет за заглавие и не е двойка.")));
+
+    // Usual column names are a heading by the guess; the teacher keeps them as a pair.
+    writeFile(path("dumi.csv"), "Дума;Превод\nкотка;cat\n");
+    script.answers = {QStringLiteral("Двойка е")};
+    window->importFile(path("dumi.csv"));
+    ASSERT_EQ(script.asked.size(), 2u);
+    EXPECT_EQ(script.asked[1].buttons.front(), QStringLiteral("Заглавие е"));
+    EXPECT_EQ(script.itemsOffered.size(), 2u);  // two columns: nothing to choose
+    ASSERT_EQ(window->importedWindows().size(), 1u);
+    EditorWindow* other = window->importedWindows().front();
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(other->model()->rowCount(), 2);
+    EXPECT_EQ(cell(*other, 0, PairsModel::Left), QStringLiteral("Дума"));
+    script.answers = {QStringLiteral("Не записвай")};
+    other->close();
+
+    // Cancelled at the question: nothing is imported.
+    script.answers = {QStringLiteral("Отказ")};
+    window->importFile(path("dumi.csv"));
+    EXPECT_EQ(window->importedWindows().size(), 1u);
+}
+
 // A picture file dropped on a row of a test not yet saved is named by its full path; it
 // goes again in one step.
 TEST_F(EditorWindowTest, APictureDroppedOnARowIsItsPicture) {

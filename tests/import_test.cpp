@@ -143,6 +143,215 @@ TEST(Importers, KvtmlTakesTheChosenLanguages) {
     EXPECT_EQ(languages[2].name, "English");
 }
 
+// A sheet's first row: left out unasked only when it certainly names the columns, a
+// possible heading kept and reported, and a sheet of more columns imported by two of them.
+struct SheetCase {
+    const char* name;
+    std::string bytes;
+    SheetOptions options;
+    std::vector<DraftRow> rows;
+    std::vector<int> lines;               // the rows' origins
+    std::optional<SheetHeading> heading;  // line, cells, certain, left out
+    std::string problem;                  // its one problem, described; empty: none
+};
+
+const std::string kCountries =
+    "Държава;Столица;Континент\nБългария;София;Европа\nЯпония;Токио;Азия\n"
+    "Перу;Лима;Южна Америка\n";
+
+const SheetCase kSheets[] = {
+    {"ColumnNamesLeftOut",
+     "Дума;Превод\nкотка;cat\nкуче;dog\n",
+     {},
+     {row("котка", "cat"), row("куче", "dog")},
+     {2, 3},
+     SheetHeading{1, {"Дума", "Превод"}, true, true},
+     {}},
+    {"CapitalsLeftOutAfterEmptyLines",
+     "\n;\nДЪРЖАВА:;СТОЛИЦА\nБългария;София\nГърция;Атина\n",
+     {},
+     {row("България", "София"), row("Гърция", "Атина")},
+     {4, 5},
+     SheetHeading{3, {"ДЪРЖАВА:", "СТОЛИЦА"}, true, true},
+     {}},
+    {"PossibleHeadingKeptAsAPair",
+     "Държава;Столица\nБългария;София\n",
+     {},
+     {row("Държава", "Столица"), row("България", "София")},
+     {1, 2},
+     SheetHeading{1, {"Държава", "Столица"}, false, false},
+     {}},
+    {"PossibleHeadingLeftOutWhenChosen",
+     "Държава;Столица\nБългария;София\n",
+     {true, {}},
+     {row("България", "София")},
+     {2},
+     SheetHeading{1, {"Държава", "Столица"}, false, true},
+     {}},
+    {"CertainHeadingKeptWhenChosen",
+     "Дума;Превод\nкотка;cat\n",
+     {false, {}},
+     {row("Дума", "Превод"), row("котка", "cat")},
+     {1, 2},
+     SheetHeading{1, {"Дума", "Превод"}, true, false},
+     {}},
+    // A vocabulary of the very words headings use: its first pair is a pair.
+    {"ColumnNamesBelowTooKeepTheFirstPair",
+     "въпрос;question\nотговор;answer\n",
+     {},
+     {row("въпрос", "question"), row("отговор", "answer")},
+     {1, 2},
+     SheetHeading{1, {"въпрос", "question"}, false, false},
+     {}},
+    {"AbbreviationsInCapitalsBelowTooKeepTheFirstPair",
+     "ООН;ONU\nНАТО;OTAN\n",
+     {},
+     {row("ООН", "ONU"), row("НАТО", "OTAN")},
+     {1, 2},
+     SheetHeading{1, {"ООН", "ONU"}, false, false},
+     {}},
+    // Digits, a sentence, a text repeated below, one cell: no heading is guessed.
+    {"DigitsAreNoHeading",
+     "H2O;вода\nNaCl;сол\n",
+     {},
+     {row("H2O", "вода"), row("NaCl", "сол")},
+     {1, 2},
+     {},
+     {}},
+    {"SentenceIsNoHeading",
+     "Кой е авторът?;Вазов\nКой е героят?;Бойчо\n",
+     {},
+     {row("Кой е авторът?", "Вазов"), row("Кой е героят?", "Бойчо")},
+     {1, 2},
+     {},
+     {}},
+    {"RepeatedBelowIsNoHeading",
+     "Европа;София\nЕвропа;Атина\n",
+     {},
+     {row("Европа", "София"), row("Европа", "Атина")},
+     {1, 2},
+     {},
+     {}},
+    {"ChosenHeadingOfAnyRow",
+     "1;2\nедно;две\n",
+     {true, {}},
+     {row("едно", "две")},
+     {2},
+     SheetHeading{1, {"1", "2"}, false, true},
+     {}},
+    {"ThirdColumnChosen",
+     kCountries,
+     {true, {{1, 3}}},
+     {row("България", "Европа"), row("Япония", "Азия"), row("Перу", "Южна Америка")},
+     {2, 3, 4},
+     SheetHeading{1, {"Държава", "Столица", "Континент"}, false, true},
+     {}},
+    {"ColumnsSwappedByChoice",
+     kCountries,
+     {true, {{2, 1}}},
+     {row("София", "България"), row("Токио", "Япония"), row("Лима", "Перу")},
+     {2, 3, 4},
+     SheetHeading{1, {"Държава", "Столица", "Континент"}, false, true},
+     {}},
+    // A column empty in the chosen pair leaves an expression without a partner.
+    {"OneCellOfTheChosenTwo",
+     "a;b;c\nd;;f\n;g;\n",
+     {{}, {{1, 3}}},
+     {row("a", "c"), row("d", "f")},
+     {1, 2},
+     SheetHeading{1, {"a", "b", "c"}, false, false},
+     {}},
+    {"ThreeColumnsUnchosen",
+     kCountries,
+     {true, {}},
+     {},
+     {},
+     SheetHeading{1, {"Държава", "Столица", "Континент"}, false, true},
+     "ред 2: Таблицата има 3 колони: 1 (A) „Държава“, 2 (B) „Столица“, 3 (C) „Континент“. "
+     "Изберете двете, които са двойката."},
+    {"ChosenColumnOutOfRange",
+     kCountries,
+     {{}, {{1, 4}}},
+     {},
+     {},
+     SheetHeading{1, {"Държава", "Столица", "Континент"}, false, false},
+     "Във файла няма колона 4 (D); колоните му са 3: 1 (A) „Държава“, 2 (B) „Столица“, 3 (C) "
+     "„Континент“."},
+    {"ColumnsChosenOfASheetWithoutText",
+     " ; \n;\n",
+     {{}, {{1, 3}}},
+     {},
+     {},
+     {},
+     "Във файла няма нито един попълнен ред."},
+    // Spreadsheets leave empty columns; a heading left out does not widen the sheet.
+    {"EmptyColumnsAndAHeadingWiderThanTheSheet",
+     "Дума;Превод;Бележка;\nкотка;cat;;\nкуче;dog\n",
+     {},
+     {row("котка", "cat"), row("куче", "dog")},
+     {2, 3},
+     SheetHeading{1, {"Дума", "Превод", "Бележка"}, true, true},
+     {}},
+};
+
+TEST(Importers, SheetHeadingsAndColumns) {
+    for (const SheetCase& c : kSheets) {
+        SCOPED_TRACE(c.name);
+        const ImportResult result = importSheet(c.bytes, c.options);
+        EXPECT_EQ(problemsOf(result), c.problem.empty() ? "" : c.problem + "\n");
+        EXPECT_EQ(result.draft.rows, c.rows);
+        std::vector<int> lines;
+        for (const RowOrigin& o : result.origins)
+            lines.push_back(o.line);
+        EXPECT_EQ(lines, c.lines);
+        ASSERT_EQ(result.heading.has_value(), c.heading.has_value());
+        if (!c.heading) continue;
+        EXPECT_EQ(result.heading->line, c.heading->line);
+        EXPECT_EQ(result.heading->cells, c.heading->cells);
+        EXPECT_EQ(result.heading->certain, c.heading->certain);
+        EXPECT_EQ(result.heading->leftOut, c.heading->leftOut);
+    }
+}
+
+TEST(Importers, HeadingIsNamedInItsNote) {
+    SheetHeading heading{1, {"Държава", "Столица"}, false, true};
+    EXPECT_EQ(describe(heading),
+              "Първият ред „Държава; Столица“ е взет за заглавие и не е двойка.");
+    heading.leftOut = false;
+    EXPECT_EQ(describe(heading),
+              "Първият ред „Държава; Столица“ може да е заглавие, но е внесен като двойка.");
+}
+
+// What the editor offers before the import: the columns below a heading as it is decided.
+TEST(Importers, SheetShapeNamesTheColumnsToChooseFrom) {
+    const SheetShape countries = sheetShape(kCountries);
+    ASSERT_TRUE(countries.heading);
+    EXPECT_FALSE(countries.heading->certain);
+    EXPECT_EQ(countries.columns, (std::vector<std::string>{"1 (A) „Държава“", "2 (B) „Столица“",
+                                                           "3 (C) „Континент“"}));
+    // A third column named only by a heading is there unless the heading is left out.
+    const std::string notes = "Дума;Превод;Бележка\nкотка;cat\n";
+    EXPECT_EQ(sheetShape(notes).columns.size(), 2u);
+    EXPECT_EQ(sheetShape(notes, false).columns.size(), 3u);
+    EXPECT_EQ(sheetShape("a;;Много дълъг текст, който не се побира в списъка\n").columns,
+              (std::vector<std::string>{"1 (A) „a“", "2 (B) без текст",
+                                        "3 (C) „Много дълъг текст, който не…“"}));
+    EXPECT_TRUE(sheetShape("a\nb\n").columns.empty());
+    for (const auto& [number, letters] : std::vector<std::pair<int, std::string>>{
+             {1, "A"}, {26, "Z"}, {27, "AA"}, {52, "AZ"}, {703, "AAA"}})
+        EXPECT_EQ(columnLetters(number), letters) << number;
+}
+
+// A flash-card export has no heading row and keeps fields beyond the pair out of it.
+TEST(Importers, FlashCardsKeepTheirFirstRowAndExtraFields) {
+    const ImportResult result =
+        importFlashCards("#separator:tab\nДума\tПревод\tПример\nкотка\tcat\tThe cat sat.\n");
+    ASSERT_TRUE(result.ok()) << problemsOf(result);
+    EXPECT_FALSE(result.heading);
+    EXPECT_EQ(result.draft.rows,
+              (std::vector<DraftRow>{row("Дума", "Превод"), row("котка", "cat")}));
+}
+
 struct BadCase {
     const char* name;
     std::string bytes;
@@ -183,7 +392,10 @@ const BadCase kBad[] = {
     {"ThreeFilledCells",
      "a\tb\nc\td\te\n",
      ImportFormat::Sheet,
-     {2, {}, "Повече от две попълнени клетки; двойката е в първите две колони."}},
+     {2,
+      {},
+      "Таблицата има 3 колони: 1 (A) „a“, 2 (B) „b“, 3 (C) „e“. Изберете двете, които са "
+      "двойката."}},
     {"OneColumn",
      "a\nb\n",
      ImportFormat::Sheet,

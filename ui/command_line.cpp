@@ -1,6 +1,7 @@
 #include "ui/command_line.h"
 
 #include <QCommandLineParser>
+#include <algorithm>
 
 namespace zor::ui {
 
@@ -63,6 +64,22 @@ QString parseError(const QCommandLineParser& parser, const QStringList& argument
     return QStringLiteral("след %1 липсва стойност").arg(last);
 }
 
+// A sheet's column as a spreadsheet names it, "3" or "C", counted from 1; 0 when it is
+// neither.
+int columnNumber(const QString& text) {
+    const QString name = text.trimmed().toUpper();
+    bool number = false;
+    const int n = name.toInt(&number);
+    if (number) return std::max(n, 0);
+    if (name.isEmpty() || name.size() > 3) return 0;
+    int column = 0;
+    for (const QChar c : name) {
+        if (c < QLatin1Char('A') || c > QLatin1Char('Z')) return 0;
+        column = column * 26 + (c.unicode() - 'A' + 1);
+    }
+    return column;
+}
+
 // How an option reads in a message.
 QString spelled(const QString& name) {
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
@@ -98,13 +115,16 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     const QCommandLineOption question(QStringLiteral("question"), QString(), QStringLiteral("N"));
     const QCommandLineOption languages(QStringLiteral("languages"), QString(),
                                        QStringLiteral("L,R"));
+    const QCommandLineOption columns(QStringLiteral("columns"), QString(), QStringLiteral("L,R"));
+    const QCommandLineOption heading(QStringLiteral("heading"));
+    const QCommandLineOption noHeading(QStringLiteral("no-heading"));
     const QCommandLineOption results(QStringLiteral("results"), QString(),
                                      QStringLiteral("FOLDER"));
     const QCommandLineOption csv(QStringLiteral("csv"), QString(), QStringLiteral("FILE"));
     // The file to edit is the positional argument, which may be left out.
     const QCommandLineOption edit(QStringLiteral("edit"));
-    parser.addOptions(
-        {help, version, check, import, output, force, question, languages, results, csv, edit});
+    parser.addOptions({help, version, check, import, output, force, question, languages, columns,
+                       heading, noHeading, results, csv, edit});
     for (const ToolkitOption& toolkit : kToolkitOptions) {
         QCommandLineOption option(QLatin1String(toolkit.name));
         if (toolkit.takesValue) option.setValueName(QStringLiteral("VALUE"));
@@ -123,7 +143,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             own << spelled(name);
     }
     // The import's own options mean nothing without it.
-    for (const QCommandLineOption* option : {&output, &force, &question, &languages}) {
+    for (const QCommandLineOption* option :
+         {&output, &force, &question, &languages, &columns, &heading, &noHeading}) {
         if (parser.isSet(*option) && !parser.isSet(import)) {
             return wrong(QStringLiteral("%1 се използва само с --import")
                              .arg(spelled(option->names().back())));
@@ -170,6 +191,19 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                 return wrong(
                     QStringLiteral("--languages иска два различни номера на езици, например 0,1"));
         }
+        if (parser.isSet(columns)) {
+            const QStringList names = parser.value(columns).split(QLatin1Char(','));
+            std::array<int, 2> chosen{};
+            if (names.size() == 2) chosen = {columnNumber(names[0]), columnNumber(names[1])};
+            if (chosen[0] < 1 || chosen[1] < 1 || chosen[0] == chosen[1])
+                return wrong(QStringLiteral(
+                    "--columns иска две различни колони на таблицата, например 1,3 или A,C"));
+            command.columns = chosen;
+        }
+        if (parser.isSet(heading) && parser.isSet(noHeading))
+            return wrong(QStringLiteral("--heading и --no-heading не се съчетават"));
+        if (parser.isSet(heading) || parser.isSet(noHeading))
+            command.heading = parser.isSet(heading);
         return command;
     }
     if (parser.isSet(results)) {
@@ -216,6 +250,13 @@ QString usageText() {
         "  --force        заменя съществуващ файл (иначе отказва)\n"
         "  --question N   само N-тият въпрос за свързване от Moodle XML (иначе всички)\n"
         "  --languages Л,Д  номерата на левия и десния език в .kvtml (вградено 0,1)\n"
+        "  --columns Л,Д  колоните на левия и десния израз в таблица, с номер или с\n"
+        "                 буква: 1,3 или A,C (вградено 1,2; таблица с повече колони\n"
+        "                 се внася само с избор)\n"
+        "  --heading      първият ред на таблицата е заглавие, а не двойка\n"
+        "  --no-heading   първият ред е двойка; без тези опции за заглавие се взема\n"
+        "                 само ред с обичайни имена на колони („Дума; Превод“) или\n"
+        "                 изцяло с главни букви\n"
         "  --results ПАПКА  показва резултатите от тестовете, записани в ПАПКА\n"
         "  --csv ФАЙЛ     с --results: записва опитите и двойките като CSV във ФАЙЛ\n"
         "                 (- е стандартният изход), без прозорец; без дисплей също\n"
@@ -237,6 +278,9 @@ QString usageText() {
         "Usage: zor-test [--] [FILE] | zor-test --check FILE | zor-test --help | zor-test "
         "--version\n"
         "       zor-test --import FILE [-o OUT.zor] [--force] [--question N] [--languages L,R]\n"
+        "                [--columns L,R] [--heading | --no-heading]\n"
+        "         --columns: a sheet's left and right columns, 1,3 or A,C; --heading and\n"
+        "         --no-heading: whether its first row names the columns or is a pair\n"
         "       zor-test --results FOLDER [--csv FILE]\n"
         "       zor-test --edit [FILE]   the test editor, on FILE or on a new test\n"
         "Writes nothing for the built-in test or a test without \"Резултати:\"; a test with\n"

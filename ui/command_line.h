@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 
 namespace zor::ui {
@@ -11,6 +12,7 @@ namespace zor::ui {
 //                            that starts with a dash)
 //   zor-test --check FILE    check FILE without a display
 //   zor-test --import FILE [-o OUT.zor] [--force] [--question N] [--languages L,R]
+//                     [--columns L,R] [--heading | --no-heading]
 //                            make a test file of a sheet, a quiz or a vocabulary file
 //   zor-test --results FOLDER [--csv FILE]
 //                            the results kept in FOLDER: a window, or CSV without one
@@ -30,6 +32,8 @@ struct CommandLine {
     std::optional<int> question;
     int leftLanguage = 0;
     int rightLanguage = 1;
+    std::optional<std::array<int, 2>> columns;  // a sheet's, counted from 1 (A is 1)
+    std::optional<bool> heading;                // --heading or --no-heading
     // --results only.
     QString csv{};  // --csv FILE with --results ("-": standard output)
 };

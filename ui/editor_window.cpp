@@ -1177,7 +1177,46 @@ void EditorWindow::importFile(QString file) {
     std::optional<int> question;
     int left = 0;
     int right = 1;
-    if (*source.format == import::ImportFormat::MoodleXml) {
+    import::SheetOptions sheet;
+    if (*source.format == import::ImportFormat::Sheet) {
+        import::SheetShape shape = import::sheetShape(bytes);
+        if (shape.heading) {
+            QStringList cells;
+            for (const std::string& cell : shape.heading->cells)
+                cells << QString::fromStdString(cell);
+            // The importer's guess is the first button, which Enter presses.
+            const QString heading = QStringLiteral("Заглавие е");
+            const QString pair = QStringLiteral("Двойка е");
+            QStringList buttons =
+                shape.heading->certain ? QStringList{heading, pair} : QStringList{pair, heading};
+            buttons << QStringLiteral("Отказ");
+            const QString answer =
+                ask({QStringLiteral("zor-test"),
+                     QStringLiteral("Първият ред „%1“ заглавие ли е?")
+                         .arg(cells.join(QStringLiteral("; "))),
+                     QStringLiteral("Заглавието назовава колоните и не става двойка в теста."),
+                     buttons, 2, false});
+            if (answer != heading && answer != pair) return;
+            sheet.heading = answer == heading;
+            if (*sheet.heading != shape.heading->leftOut)
+                shape = import::sheetShape(bytes, sheet.heading);
+        }
+        if (shape.columns.size() > 2) {
+            QStringList items;
+            for (const std::string& name : shape.columns)
+                items << QString::fromStdString(name);
+            const int first =
+                dialogs_.chooseItem(this, QStringLiteral("Колона на левия списък:"), items);
+            if (first < 0) return;
+            QStringList rest = items;
+            rest.removeAt(first);
+            int second =
+                dialogs_.chooseItem(this, QStringLiteral("Колона на десния списък:"), rest);
+            if (second < 0) return;
+            if (second >= first) ++second;
+            sheet.columns = std::array<int, 2>{first + 1, second + 1};
+        }
+    } else if (*source.format == import::ImportFormat::MoodleXml) {
         const std::vector<std::string> names = import::moodleMatchingQuestions(bytes);
         if (names.size() > 1) {
             QStringList items{QStringLiteral("Всички въпроси като един тест")};
@@ -1209,7 +1248,7 @@ void EditorWindow::importFile(QString file) {
             right = languages[static_cast<std::size_t>(second)].id;
         }
     }
-    import::ImportResult result = importSource(source, question, left, right);
+    import::ImportResult result = importSource(source, question, left, right, sheet);
     if (!result.ok()) {
         QStringList problems;
         for (const import::ImportProblem& p : result.problems)
@@ -1242,6 +1281,8 @@ void EditorWindow::importFile(QString file) {
     QStringList notes;
     for (const std::string& note : result.notes)
         notes << QString::fromStdString(note);
+    if (result.heading && result.heading->leftOut)
+        notes << QString::fromStdString(import::describe(*result.heading));
     target->statusBar()->showMessage(
         QStringLiteral("Внесен е „%1“. %2").arg(QFileInfo(file).fileName(), notes.join(u' ')));
 }

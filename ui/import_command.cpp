@@ -90,10 +90,13 @@ ImportSource readImportSource(const QString& input) {
 }
 
 import::ImportResult importSource(const ImportSource& source, std::optional<int> question,
-                                  int leftLanguage, int rightLanguage){
+                                  int leftLanguage, int rightLanguage,
+                                  const import::SheetOptions& sheet){
     const std::string_view view(source.bytes.constData(),
                                 static_cast<std::size_t>(source.bytes.size()));
 switch (*source.format) {
+    case import::ImportFormat::Sheet:
+        return import::importSheet(view, sheet);
     case import::ImportFormat::MoodleXml:
         return import::importMoodleXml(view, question);
     case import::ImportFormat::Kvtml:
@@ -111,15 +114,35 @@ int importTestFile(const ImportRequest& request) {
     };
     const ImportSource source = readImportSource(request.input);
     if (!source.error.isEmpty()) return fail(source.error);
-    import::ImportResult result =
-        importSource(source, request.question, request.leftLanguage, request.rightLanguage);
+    import::ImportResult result = importSource(source, request.question, request.leftLanguage,
+                                               request.rightLanguage, request.sheet);
     for (const import::ImportProblem& problem : result.problems) {
         print(Stream::Output,
               whereText(request.input, problem) + fromUtf8(problem.message) + QLatin1Char('\n'));
     }
-    if (!result.ok()) return kExitBadTestFile;
+    if (!result.ok()) {
+        if (*source.format == import::ImportFormat::Sheet && !request.sheet.columns &&
+            result.columns > 2) {
+            print(Stream::Error,
+                  QStringLiteral("zor-test: изберете колоните на левия и десния израз с "
+                                 "--columns, например --columns 1,2 или --columns A,B.\n"));
+        }
+        return kExitBadTestFile;
+    }
     for (const std::string& note : result.notes)
         print(Stream::Error, QStringLiteral("zor-test: бележка: %1\n").arg(fromUtf8(note)));
+    // A first row that may be a heading is named unless the teacher has decided it.
+    if (const auto& heading = result.heading;
+        heading && (heading->leftOut || !request.sheet.heading)) {
+        QString hint;
+        if (!request.sheet.heading) {
+            hint = heading->leftOut
+                       ? QStringLiteral(" Ако е двойка, внесете файла отново с --no-heading.")
+                       : QStringLiteral(" Ако е заглавие, внесете файла отново с --heading.");
+        }
+        print(Stream::Error, QStringLiteral("zor-test: бележка: %1%2\n")
+                                 .arg(fromUtf8(import::describe(*heading)), hint));
+    }
 
     QString output = request.output;
     if (output.isEmpty()) {

@@ -19,6 +19,7 @@ struct ImportRequest {
     std::optional<int> question;  // Moodle XML: the matching question's number
     int leftLanguage = 0;         // kvtml: the languages' ids
     int rightLanguage = 1;
+    import::SheetOptions sheet;  // a sheet's columns and heading, as chosen
 };
 
 // A file to import, read and its format told (shared by --import and the editor).
@@ -29,9 +30,11 @@ struct ImportSource {
 };
 ImportSource readImportSource(const QString& input);
 
-// The source's importer, with a Moodle XML question and kvtml languages as chosen.
+// The source's importer, with a Moodle XML question, kvtml languages and a sheet's columns
+// and heading as chosen.
 import::ImportResult importSource(const ImportSource& source, std::optional<int> question,
-                                  int leftLanguage, int rightLanguage);
+                                  int leftLanguage, int rightLanguage,
+                                  const import::SheetOptions& sheet = {});
 
 // Prints what it did on standard output and the problems on standard error; returns the
 // exit status (0, or kExitBadTestFile when nothing was written).
