@@ -234,7 +234,7 @@ QString usageText() {
         "Употреба: zor-test [--] [ФАЙЛ]\n"
         "          zor-test --check ФАЙЛ\n"
         "          zor-test --import ФАЙЛ [-o ИЗХОД.zor] [--force] [--question N]\n"
-        "                   [--languages Л,Д]\n"
+        "                   [--languages Л,Д] [--columns Л,Д] [--heading | --no-heading]\n"
         "          zor-test --results ПАПКА [--csv ФАЙЛ]\n"
         "          zor-test --edit [ФАЙЛ]\n"
         "Релационен тест. Без ФАЙЛ провежда вградения тест „Билки в България“,\n"
