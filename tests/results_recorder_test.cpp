@@ -124,6 +124,40 @@ TEST(Recorder, TurnsEachHandlerIntoAStep) {
     EXPECT_EQ(steps.size(), std::size(expected));
 }
 
+// A scripted attempt, each action at its own time, written whole: the file is the record
+// this attempt has always produced, kept so that a change to how the recorder learns of the
+// steps cannot change a byte of what it writes.
+TEST(Recorder, WritesTheSameRecordAsEver) {
+    Attempt attempt;
+    std::int64_t now = 2000;
+    AttemptRecorder recorder(attempt.zor, attempt.record, nullptr, [&] {
+        return Timestamp{now, 120};
+    });
+    const std::vector<Action> actions = {
+        {Action::Choose, "България", "Прага"},
+        {Action::Explain, "Гърция", "Атина"},
+        {Action::Choose, "Сърбия", "Белград"},
+        {Action::TakeBack, "България", "Прага"},
+        {Action::Choose, "България", "София"},
+        {Action::Choose, "Румъния", "Виена"},
+        {Action::Choose, "Австрия", "Букурещ"},
+        {Action::TakeBack, "Румъния", "Виена"},
+        {Action::Explain, "Румъния", "Виена"},   // nothing: "Обясни" explains one pair
+        {Action::Choose, "Румъния", "Букурещ"},  // nothing: Букурещ is already an answer
+        {Action::Choose, "Унгария", "Будапеща"},
+        {Action::Choose, "Румъния", "Виена"},
+        {Action::Grade, "", ""},
+    };
+    for (const Action& a : actions) {
+        now += 37;
+        act(attempt.zor, a);
+    }
+    now += 600;
+    recorder.windowClosed();
+    EXPECT_EQ(writeRecord(attempt.record),
+              support::fileText(ZOR_SOURCE_DIR "/tests/data/recorded-attempt.json"));
+}
+
 // An attempt is replayed from its record (written and read back, as a resume does) into a
 // fresh core: every list, counter, button and text is as it was after the last step.
 TEST(Recorder, ReplayRestoresTheWholeWindow) {
