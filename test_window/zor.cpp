@@ -80,7 +80,6 @@ Verdict ZOR::indicatorVerdict() const {
 
 void ZOR::changed(ZorChange what, int index) {
     if (onChange) onChange(what, index);
-    if (alsoOnChange) alsoOnChange(what, index);
 }
 
 void ZOR::stepTaken(const ZorStep& step) {

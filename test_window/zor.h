@@ -143,11 +143,8 @@ class ZOR {
     void setLooks(Colour formBack, const Look& textLook);
 
     std::function<void(ZorChange, int index)> onChange;
-    // A second listener, told of each change after onChange: the attempt's recorder watches
-    // the same steps as the view without taking its place.
-    std::function<void(ZorChange, int index)> alsoOnChange;
     // Told of each step when its handler has made the step's changes to the answer list (or
-    // shown the grade).
+    // shown the grade). Each change of the window still reaches onChange alone.
     std::function<void(const ZorStep&)> onStep;
 
   private:
