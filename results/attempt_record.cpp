@@ -83,7 +83,11 @@ std::string learnerText(std::string_view typed, int maxLength) {
 
 std::string gradeText(int correct, int pairs) {
     const double count = correct;
-    return "Верни: " + decimalText(roundToInt16(count * 100 / pairs)) + "%";
+    return percentGradeText(roundToInt16(count * 100 / pairs));
+}
+
+std::string percentGradeText(int percent) {
+    return "Верни: " + decimalText(percent) + "%";
 }
 
 std::vector<const Step*> standingSteps(const AttemptRecord& record) {

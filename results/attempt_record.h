@@ -85,6 +85,8 @@ std::string learnerText(std::string_view typed, int maxLength);
 
 // The grade the window shows for `correct` right answers out of `pairs`: "Верни: N%".
 std::string gradeText(int correct, int pairs);
+// The same for a percentage already rounded.
+std::string percentGradeText(int percent);
 
 // The record as UTF-8 JSON text, indented so that a person can read it.
 std::string writeRecord(const AttemptRecord& record);

@@ -1,19 +1,14 @@
 #pragma once
 
-// The recorder watches the test window's core beside the view and turns what its handlers
-// did into the attempt's steps: a pair recorded (by "Избрах" or "Обясни"), a pair taken
-// back, the grade. It changes nothing in the core. Every handler that records or takes back
-// a pair, or grades, ends by showing the count of pairs left (or the grade), so that change
-// marks a step; the answer list's numbers then tell which pair it was. "Обясни" records a
-// pair and then disables itself within the same handler, which tells it from "Избрах".
+// The recorder listens to the steps that the test window's core tells (a pair recorded by
+// "Избрах" or "Обясни", a pair taken back, the grade) and writes each into the attempt's
+// record as the core names it. It reads nothing the window shows and changes nothing in it.
 //
 // Resuming replays a record's steps through the core as a learner's clicks, so the core
 // stays the one source of truth for the lists, the counters and the buttons.
 
 #include <functional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "results/attempt_record.h"
 #include "results/timestamp.h"
@@ -25,8 +20,8 @@ class AttemptRecorder {
   public:
     using Clock = std::function<Timestamp()>;
 
-    // Observes `zor` (after Form_Load, and after a replay when resuming) through its second
-    // listener; `stepped` is called after each change to the record, to write it.
+    // Listens to `zor`'s steps (after Form_Load, and after a replay when resuming);
+    // `stepped` is called after each change to the record, to write it.
     AttemptRecorder(ZOR& zor, AttemptRecord& record, std::function<void()> stepped,
                     Clock clock = localNow);
     ~AttemptRecorder();
@@ -37,22 +32,18 @@ class AttemptRecorder {
     void windowClosed();
 
   private:
-    void changed(ZorChange what, int index);
-    void stepTaken();
+    void took(const ZorStep& step);
 
     ZOR& zor_;
     AttemptRecord& record_;
     std::function<void()> stepped_;
     Clock clock_;
-    // The answer list as (left number, right number), as the recorder last saw it.
-    std::vector<std::pair<std::string, std::string>> answers_;
-    // A pair was just recorded, and the handler that recorded it has not ended yet.
-    bool mayBeExplain_ = false;
 };
 
 // Replays the record's steps (and its grade) into a core that has just run Form_Load on the
-// attempt's content. Returns an empty text when the core ends as the record says, or why
-// it could not (in English, for the log: a record the reader accepted always replays).
+// attempt's content, as a learner's clicks. Returns an empty text when the core tells each
+// step and the grade as the record says, or why not (in English, for the log: a record the
+// reader accepted always replays).
 std::string replaySteps(ZOR& zor, const AttemptRecord& record);
 
 }  // namespace zor

@@ -80,7 +80,10 @@ Verdict ZOR::indicatorVerdict() const {
 
 void ZOR::changed(ZorChange what, int index) {
     if (onChange) onChange(what, index);
-    if (alsoOnChange) alsoOnChange(what, index);
+}
+
+void ZOR::stepTaken(const ZorStep& step) {
+    if (onStep) onStep(step);
 }
 
 void ZOR::setProwerkaText(int index, std::string text) {
@@ -114,6 +117,7 @@ void ZOR::Form_Load() {
     Nastroiki_.setItem(0, decimalText(n < m ? n : m));
 
     Popylni_nomera();
+    indexGradedRows();
     Popylni_slowa();
     Nomerirai_slowa();
 
@@ -133,6 +137,15 @@ void ZOR::Popylni_nomera() {
                 pool.addItem(decimalText(i));
         }
     }
+}
+
+// The first `pairs` rows of the pools, which "Оцени" counts answers against; the pools and
+// the count stay as Form_Load leaves them.
+void ZOR::indexGradedRows() {
+    const double pairs = numericValue(Nastroiki_.item(0));
+    gradedRows_.clear();
+    for (int j = 0; j <= pairs - 1; ++j)
+        gradedRows_.emplace(dum_N_[4].item(j), j);
 }
 
 void ZOR::Popylni_slowa() {
@@ -202,7 +215,7 @@ void ZOR::Uprawl_Click(std::int16_t index) {
     const bool evaluated = !uprawl_[0].enabled;
     switch (index) {
         case 0:
-            Zapishi_izbora();
+            Zapishi_izbora(ZorStep::Kind::Recorded);
             break;
         case 1:
             Wyrni_izbora();
@@ -258,7 +271,7 @@ void ZOR::dum_N_Click(std::int16_t index) {
 // ---------------------------------------------------------------------------------------
 // Pairs
 
-void ZOR::Zapishi_izbora() {
+void ZOR::Zapishi_izbora(ZorStep::Kind how) {
     const int i = Slowo_[0].listIndex();
     const int j = Slowo_[1].listIndex();
     if (i < 0 || j < 0) return;
@@ -270,11 +283,13 @@ void ZOR::Zapishi_izbora() {
     dum_N_[0].removeItem(i);
     dum_N_[1].removeItem(j);
     Pokaji_ostawashti();
+    stepTaken(ZorStep(how, answerAt(Slowo_[2].listCount() - 1)));
 }
 
 void ZOR::Wyrni_izbora() {
     const int a = Slowo_[2].listIndex();
     if (a < 0) return;
+    const ZorStep step(ZorStep::Kind::TakenBack, answerAt(a));
     // Every number stands twice in its pool: the first match brings the expression back,
     // the second reads past the content's end and adds an empty row, which sorts to row 0
     // and is removed again below.
@@ -302,24 +317,41 @@ void ZOR::Wyrni_izbora() {
     if (Slowo_[2].listIndex() < 0 && Slowo_[2].listCount() >= 1) {
         Slowo_[2].setListIndex(Slowo_[2].listCount() - 1);
     }
+    stepTaken(step);
+}
+
+// An answer counts once for every row j of the first `pairs` pool rows whose two numbers are
+// the answer's numbers.
+int ZOR::timesCounted(int answer) const {
+    const auto [first, last] = gradedRows_.equal_range(dum_N_[2].item(answer));
+    int count = 0;
+    for (auto row = first; row != last; ++row) {
+        if (dum_N_[3].item(answer) == dum_N_[5].item(row->second)) ++count;
+    }
+    return count;
+}
+
+// An answer by its expressions: the content's items at its question numbers, the ones that
+// "Върни" brings back.
+ZorStep::Pair ZOR::answerAt(int answer) const {
+    auto expression = [&](int side) -> const std::string& {
+        const std::string& number = dum_N_[static_cast<std::size_t>(2 + side)].item(answer);
+        return content_.Danni[static_cast<std::size_t>(side)].item(
+            static_cast<int>(numericValue(number)) - 1);
+    };
+    return {expression(0), expression(1), timesCounted(answer) > 0};
 }
 
 // ---------------------------------------------------------------------------------------
 // Evaluation and review
 
 void ZOR::Oceni_testa() {
-    // An answer counts once for every row j of the first `pairs` pool rows whose two
-    // numbers are the answer's numbers; the rows are looked up by the left number.
     const double pairs = numericValue(Nastroiki_.item(0));
-    std::unordered_multimap<std::string_view, int> poolRows;
-    for (int j = 0; j <= pairs - 1; ++j)
-        poolRows.emplace(dum_N_[4].item(j), j);
+    std::vector<ZorStep::Pair> answers;
     int count = 0;
     for (int i = 0; i < Slowo_[2].listCount(); ++i) {
-        const auto [first, last] = poolRows.equal_range(dum_N_[2].item(i));
-        for (auto row = first; row != last; ++row) {
-            if (dum_N_[3].item(i) == dum_N_[5].item(row->second)) ++count;
-        }
+        count += timesCounted(i);
+        answers.push_back(answerAt(i));
     }
     const std::int16_t grade = roundToInt16(count * 100 / pairs);
     setEnabled(0, false);
@@ -330,6 +362,7 @@ void ZOR::Oceni_testa() {
     Slowo_Click(2);
     indicatorVisible_ = true;
     changed(ZorChange::IndicatorVisible);
+    stepTaken(ZorStep(grade, std::move(answers)));
 }
 
 void ZOR::reviewAnswer() {
@@ -376,7 +409,7 @@ void ZOR::Obqsni_dwojka() {
     const int found = firstPosition(0, Slowo_[0].item(v));
     const int position = found < 0 ? content_.Danni[0].count() : found;
     const auto q = static_cast<std::int16_t>(position + 1);
-    Zapishi_izbora();
+    Zapishi_izbora(ZorStep::Kind::RecordedByExplain);
     Pokaji_obqsnenie(q);
 }
 

@@ -3,7 +3,8 @@
 // The test window's core: every piece of state that the test reads or writes, and every
 // handler. The Qt view forwards clicks, keys and selections to the handlers below and
 // shows what this class holds; it is told of each change through onChange and the lists'
-// observers.
+// observers. The steps of the learner's attempt (a pair recorded or taken back, the grade)
+// are told apart, through onStep, by the handlers that take them.
 
 #include <array>
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "content/content_set.h"
 #include "content/picture_set.h"
@@ -38,6 +41,38 @@ enum class ZorChange {
 
 // The indicator's verdict on the answer last reviewed: none before the first review.
 enum class Verdict { None, Right, Wrong };
+
+// A step of the learner's attempt, as the handler that takes it tells it. Pairs are named by
+// their expressions as the content holds them, each with the verdict "Оцени" gives it.
+struct ZorStep {
+    enum class Kind {
+        Recorded,           // "Избрах" recorded `pair`
+        RecordedByExplain,  // "Обясни" recorded `pair` to explain it
+        TakenBack,          // "Върни" took `pair` back
+        Graded,             // "Оцени" gave `grade`; `answers` are the answers it counted
+    };
+    struct Pair {
+        std::string left;
+        std::string right;
+        bool correct = false;  // counted right at "Оцени"
+
+        bool operator==(const Pair&) const = default;
+    };
+
+    ZorStep() = default;
+    // A pair recorded or taken back.
+    ZorStep(Kind how, Pair which) : kind(how), pair(std::move(which)) {}
+    // The grading.
+    ZorStep(std::int16_t percent, std::vector<Pair> counted)
+        : kind(Kind::Graded), grade(percent), answers(std::move(counted)) {}
+
+    Kind kind = Kind::Recorded;
+    Pair pair;                  // not for Graded
+    std::int16_t grade = 0;     // Graded: the percentage of right answers
+    std::vector<Pair> answers;  // Graded: the answer list, in its order
+
+    bool operator==(const ZorStep&) const = default;
+};
 
 struct Uprawl {
     std::string caption;
@@ -108,9 +143,9 @@ class ZOR {
     void setLooks(Colour formBack, const Look& textLook);
 
     std::function<void(ZorChange, int index)> onChange;
-    // A second listener, told of each change after onChange: the attempt's recorder watches
-    // the same steps as the view without taking its place.
-    std::function<void(ZorChange, int index)> alsoOnChange;
+    // Told of each step when its handler has made the step's changes to the answer list (or
+    // shown the grade). Each change of the window still reaches onChange alone.
+    std::function<void(const ZorStep&)> onStep;
 
   private:
     // Start-up
@@ -120,7 +155,7 @@ class ZOR {
     void Pokaji_ostawashti();
     void Razreshi_Oceni();
     // Pairs, evaluation, explanations
-    void Zapishi_izbora();
+    void Zapishi_izbora(ZorStep::Kind how);
     void Wyrni_izbora();
     void Oceni_testa();
     void reviewAnswer();
@@ -131,17 +166,24 @@ class ZOR {
     void Pokaji_grafika(std::int16_t q);
     ZOR_Graphika& graphikaForm();
 
+    void indexGradedRows();
+    int timesCounted(int answer) const;
+    ZorStep::Pair answerAt(int answer) const;
     void numberColumn(int word, int content, int pool);
     int firstPosition(int side, const std::string& text) const;
     void setProwerkaText(int index, std::string text);
     void setEnabled(int button, bool enabled);
     void changed(ZorChange what, int index = 0);
+    void stepTaken(const ZorStep& step);
 
     const ContentSet& content_;
     const PictureSet& pictures_;
     // Where each text first stands in the content's left and right lists, so that a
     // displayed expression finds its question number without a search of the list.
     std::array<std::unordered_map<std::string_view, int>, 2> firstPositions_;
+    // The number pools' rows that "Оцени" counts an answer against, by their left number:
+    // found once with the pools, so that each recorded answer's verdict is a look-up.
+    std::unordered_multimap<std::string, int> gradedRows_;
 
     std::array<StringList, 3> Slowo_{StringList(true), StringList(true), StringList(false)};
     std::array<StringList, 7> dum_N_;

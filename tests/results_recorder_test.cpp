@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <variant>
 
@@ -113,7 +114,7 @@ TEST(Recorder, TurnsEachHandlerIntoAStep) {
     // The grade exactly as the window shows it, and the record reads back as written.
     EXPECT_EQ(attempt.record.grade, attempt.zor.ndapis());
     EXPECT_EQ(attempt.record.grade, "Верни: 50%");
-    EXPECT_EQ(writes, 10);  // eight steps, "Обясни" named afterwards, the grade
+    EXPECT_EQ(writes, 9);  // eight steps and the grade
     EXPECT_EQ(attempt.record.ended, (Timestamp{clock, 120}));
     auto read = readRecord(writeRecord(attempt.record));
     ASSERT_TRUE(std::holds_alternative<AttemptRecord>(read));
@@ -122,6 +123,82 @@ TEST(Recorder, TurnsEachHandlerIntoAStep) {
     attempt.zor.Slowo(2).setListIndex(0);
     attempt.zor.pressUprawl(3);
     EXPECT_EQ(steps.size(), std::size(expected));
+}
+
+// A scripted attempt, each action at its own time, written whole: the file is the record
+// this attempt has always produced, kept so that a change to how the recorder learns of the
+// steps cannot change a byte of what it writes.
+TEST(Recorder, WritesTheSameRecordAsEver) {
+    Attempt attempt;
+    std::int64_t now = 2000;
+    AttemptRecorder recorder(attempt.zor, attempt.record, nullptr, [&] {
+        return Timestamp{now, 120};
+    });
+    const std::vector<Action> actions = {
+        {Action::Choose, "България", "Прага"},
+        {Action::Explain, "Гърция", "Атина"},
+        {Action::Choose, "Сърбия", "Белград"},
+        {Action::TakeBack, "България", "Прага"},
+        {Action::Choose, "България", "София"},
+        {Action::Choose, "Румъния", "Виена"},
+        {Action::Choose, "Австрия", "Букурещ"},
+        {Action::TakeBack, "Румъния", "Виена"},
+        {Action::Explain, "Румъния", "Виена"},   // nothing: "Обясни" explains one pair
+        {Action::Choose, "Румъния", "Букурещ"},  // nothing: Букурещ is already an answer
+        {Action::Choose, "Унгария", "Будапеща"},
+        {Action::Choose, "Румъния", "Виена"},
+        {Action::Grade, "", ""},
+    };
+    for (const Action& a : actions) {
+        now += 37;
+        act(attempt.zor, a);
+    }
+    now += 600;
+    recorder.windowClosed();
+    EXPECT_EQ(writeRecord(attempt.record),
+              support::fileText(ZOR_SOURCE_DIR "/tests/data/recorded-attempt.json"));
+}
+
+// The record holds the steps that the core tells, and nothing of what its window shows: the
+// steps told here never happened in the window, which still shows its first state, and its
+// captions, buttons and lists have no say.
+TEST(Recorder, WritesWhatTheCoreTellsNotWhatItShows) {
+    Attempt attempt;
+    const std::string shownBefore = observableState(attempt.zor);
+    std::int64_t now = 5000;
+    AttemptRecorder recorder(attempt.zor, attempt.record, nullptr, [&] {
+        return Timestamp{++now, 120};
+    });
+    using Kind = ZorStep::Kind;
+    const ZorStep told[] = {
+        ZorStep(Kind::RecordedByExplain, {"Сърбия", "Белград", true}),
+        ZorStep(Kind::Recorded, {"Гърция", "Прага", false}),
+        ZorStep(Kind::TakenBack, {"Гърция", "Прага", false}),
+        ZorStep(25, {{"Сърбия", "Белград", true}}),
+        ZorStep(75, {}),  // a second grade: the first stands
+    };
+    for (const ZorStep& step : told)
+        attempt.zor.onStep(step);
+    EXPECT_EQ(observableState(attempt.zor), shownBefore);
+
+    const std::vector<Step> expected = {
+        {StepKind::Recorded, "Сърбия", "Белград", true, StepButton::Explain, {5001, 120}},
+        {StepKind::Recorded, "Гърция", "Прага", false, StepButton::Choose, {5002, 120}},
+        {StepKind::TakenBack, "Гърция", "Прага", false, StepButton::Choose, {5003, 120}},
+    };
+    ASSERT_EQ(attempt.record.steps.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Step& step = attempt.record.steps[i];
+        EXPECT_EQ(step.kind, expected[i].kind);
+        EXPECT_EQ(step.left, expected[i].left);
+        EXPECT_EQ(step.right, expected[i].right);
+        EXPECT_EQ(step.correct, expected[i].correct);
+        EXPECT_EQ(step.button, expected[i].button);
+        EXPECT_EQ(step.at, expected[i].at);
+    }
+    EXPECT_EQ(attempt.record.grade, "Верни: 25%");
+    EXPECT_EQ(attempt.record.ended, (Timestamp{5004, 120}));
 }
 
 // An attempt is replayed from its record (written and read back, as a resume does) into a
@@ -180,6 +257,44 @@ TEST(Recorder, ReplayRefusesARecordOfAnotherTest) {
     foreign.steps.push_back(
         {StepKind::Recorded, "Франция", "Париж", false, StepButton::Choose, {}});
     EXPECT_NE(replaySteps(attempt.zor, foreign), "");
+}
+
+// The replay is the check that a record is true: the window must tell each step and the
+// grade as the record has them.
+TEST(Recorder, ReplayRefusesWhatTheWindowTellsOtherwise) {
+    Attempt original;
+    AttemptRecorder recorder(original.zor, original.record, nullptr);
+    for (const Action& a : std::vector<Action>{{Action::Explain, "България", "София"},
+                                               {Action::Choose, "Гърция", "Прага"},
+                                               {Action::Choose, "Румъния", "Букурещ"},
+                                               {Action::Choose, "Сърбия", "Белград"},
+                                               {Action::Choose, "Австрия", "Атина"},
+                                               {Action::Choose, "Унгария", "Виена"},
+                                               {Action::Grade, "", ""}})
+        act(original.zor, a);
+    ASSERT_EQ(original.record.grade, "Верни: 50%");
+
+    const struct {
+        const char* name;
+        std::function<void(AttemptRecord&)> change;
+        const char* why;
+    } cases[] = {
+        {"as recorded", [](AttemptRecord&) {}, ""},
+        {"a wrong answer called right", [](AttemptRecord& r) { r.steps[1].correct = true; },
+         "step 2: the window tells the step otherwise"},
+        {"\"Обясни\" a second time",
+         [](AttemptRecord& r) { r.steps[2].button = StepButton::Explain; },
+         "step 3: the pair was not recorded"},
+        {"another grade", [](AttemptRecord& r) { r.grade = "Верни: 83%"; },
+         "the grade differs: Верни: 50%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AttemptRecord record = original.record;
+        c.change(record);
+        Attempt resumed;
+        EXPECT_EQ(replaySteps(resumed.zor, record), c.why);
+    }
 }
 
 TEST(DrawnPairs, AreASubsetChosenAtRandom) {

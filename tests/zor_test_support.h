@@ -2,12 +2,34 @@
 
 // Helpers for driving the test window's core in tests.
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "content/content_set.h"
 #include "content/numeric.h"
 #include "test_window/zor.h"
+
+namespace zor {
+
+// A step as a failed expectation shows it.
+inline void PrintTo(const ZorStep& step, std::ostream* out) {
+    static constexpr const char* kKinds[] = {"Recorded", "RecordedByExplain", "TakenBack",
+                                             "Graded"};
+    auto pair = [out](const ZorStep::Pair& p) {
+        *out << "{" << p.left << ", " << p.right << (p.correct ? ", right}" : ", wrong}");
+    };
+    *out << kKinds[static_cast<int>(step.kind)];
+    if (step.kind != ZorStep::Kind::Graded) {
+        pair(step.pair);
+        return;
+    }
+    *out << " " << step.grade << "%";
+    for (const ZorStep::Pair& p : step.answers)
+        pair(p);
+}
+
+}  // namespace zor
 
 namespace zor::support {
 
