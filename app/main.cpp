@@ -42,13 +42,19 @@ bool hasDisplay() {
 #endif
 }
 
-// --check: the file's problems on standard output, no window.
+// --check: the file's problems on standard output, no window. A sound test that keeps
+// results names the folder they go to, on a line without a line number ("FILE: ..."), so a
+// script tells it from a problem ("FILE:LINE: ...").
 int checkTestFile(int argc, char** argv, const QString& file) {
     QCoreApplication app(argc, argv);         // the image readers are plugins of the application
     zor::ui::installToolkitTranslation(app);  // Qt's file errors are part of the messages
     const auto test = zor::ui::loadZorFile(file, QSize());
     for (const QString& problem : test->problems)
         print(Stream::Output, problem + QLatin1Char('\n'));
+    if (test->sound() && test->results) {
+        print(Stream::Output, QStringLiteral("%1: резултатите се записват в „%2“\n")
+                                  .arg(file, zor::ui::resultsPlace(*test).resolved));
+    }
     return test->sound() ? 0 : zor::ui::kExitBadTestFile;
 }
 

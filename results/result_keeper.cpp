@@ -1,5 +1,6 @@
 #include "results/result_keeper.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kStateSuffix = ".state";
+constexpr const char* kLockSuffix = ".lock";
 constexpr std::size_t kMaxStateBytes = 64 * 1024;
 
 std::optional<std::string> readSmallFile(const fs::path& path, std::size_t limit) {
@@ -60,9 +62,13 @@ std::string AttemptStore::save(const KeptAttempt& attempt, std::string_view reco
 }
 
 std::string AttemptStore::saveState(const KeptAttempt& attempt) {
-    const json state = {{"format", "zor-result-state"},  {"version", 1},
-                        {"file_name", attempt.fileName}, {"results_folder", attempt.resultsFolder},
-                        {"created", attempt.created},    {"delivered", attempt.delivered},
+    const json state = {{"format", "zor-result-state"},
+                        {"version", 1},
+                        {"id", attempt.id},
+                        {"file_name", attempt.fileName},
+                        {"results_folder", attempt.resultsFolder},
+                        {"created", attempt.created},
+                        {"delivered", attempt.delivered},
                         {"resumable", attempt.resumable}};
     WriteOutcome written =
         sink_->replace(attempt.fileName + kStateSuffix,
@@ -89,6 +95,8 @@ std::vector<KeptAttempt> AttemptStore::attempts() const {
         try {
             if (!state.is_object() || state.value("format", "") != "zor-result-state") continue;
             kept.fileName = state.at("file_name").get<std::string>();
+            // Kept by earlier versions without one: the file was never renamed since.
+            kept.id = state.value("id", kept.fileName);
             kept.resultsFolder = state.at("results_folder").get<std::string>();
             kept.created = state.at("created").get<bool>();
             kept.delivered = state.at("delivered").get<bool>();
@@ -134,6 +142,26 @@ void AttemptStore::abandon(KeptAttempt attempt) {
     }
 }
 
+std::unique_ptr<AttemptLock> AttemptStore::lock(const std::string& id) {
+    std::error_code error;
+    fs::create_directories(folder_, error);
+    return std::make_unique<AttemptLock>(folder_ / (id + kLockSuffix));
+}
+
+void AttemptStore::dropOrphanLocks() {
+    std::vector<std::string> ids;
+    for (const KeptAttempt& kept : attempts())
+        ids.push_back(kept.id);
+    std::error_code error;
+    for (fs::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
+        std::string name = pathText(it->path().filename());
+        if (!name.ends_with(kLockSuffix)) continue;
+        name.resize(name.size() - std::string_view(kLockSuffix).size());
+        // Taken and let go at once: a lock whose program still runs stays.
+        if (std::find(ids.begin(), ids.end(), name) == ids.end()) lock(name);
+    }
+}
+
 std::unique_ptr<RecordSink> folderSinkFor(const std::string& folder) {
     const std::u8string text(folder.begin(), folder.end());
     return std::make_unique<FolderSink>(fs::path(text));
@@ -142,6 +170,8 @@ std::unique_ptr<RecordSink> folderSinkFor(const std::string& folder) {
 int deliverPending(AttemptStore& store, const SinkFactory& sinkFor) {
     int waiting = 0;
     for (KeptAttempt& kept : store.attempts()) {
+        const std::unique_ptr<AttemptLock> lock = store.lock(kept.id);
+        if (lock->state() == AttemptLock::State::heldElsewhere) continue;
         if (kept.delivered) {
             if (!kept.resumable || kept.record.finished()) store.remove(kept.fileName);
             continue;
@@ -165,6 +195,7 @@ int deliverPending(AttemptStore& store, const SinkFactory& sinkFor) {
             store.saveState(kept);
         }
     }
+    store.dropOrphanLocks();
     return waiting;
 }
 
@@ -173,6 +204,7 @@ ResultKeeper::ResultKeeper(std::unique_ptr<RecordSink> results, std::string resu
     : results_(std::move(results)), store_(store) {
     kept_.fileName =
         attemptFileName(record.learnerClass, record.learnerName, record.started, random);
+    kept_.id = kept_.fileName;
     kept_.resultsFolder = std::move(resultsFolder);
     kept_.record = std::move(record);
 }

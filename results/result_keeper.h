@@ -7,7 +7,8 @@
 // The learner is told of a failure once; the test goes on.
 //
 // The data folder holds, per attempt, the record under its results file name and a small
-// state file beside it (".state.json": where the record belongs and whether it got there).
+// state file beside it (".state.json": where the record belongs and whether it got there),
+// and while a program has the attempt open, its lock (".lock").
 
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "results/attempt_lock.h"
 #include "results/attempt_record.h"
 #include "results/record_sink.h"
 
@@ -24,6 +26,7 @@ namespace zor {
 
 // What the data folder knows of one attempt.
 struct KeptAttempt {
+    std::string id;             // the first file name; names the lock however the file is renamed
     std::string fileName;       // the record's name, in the results folder and here
     std::string resultsFolder;  // UTF-8 path
     bool created = false;       // the results folder has a file of this name (ours)
@@ -52,6 +55,11 @@ class AttemptStore {
     // The learner starts afresh instead: the attempt is no longer offered; its copy goes
     // once the results folder has it.
     void abandon(KeptAttempt attempt);
+    // The attempt's lock, for as long as the program has the attempt open.
+    std::unique_ptr<AttemptLock> lock(const std::string& id);
+    // Removes the locks whose attempt is gone, left by programs that crashed before the
+    // first step.
+    void dropOrphanLocks();
 
   private:
     std::filesystem::path folder_;
@@ -64,7 +72,8 @@ using SinkFactory = std::function<std::unique_ptr<RecordSink>(const std::string&
 std::unique_ptr<RecordSink> folderSinkFor(const std::string& folder);
 
 // Delivers the records that the data folder holds for results folders that could not be
-// written, and drops the copies no longer needed. Returns how many are still waiting.
+// written, and drops the copies no longer needed. An attempt open in another program is
+// that program's to write and is left alone. Returns how many are still waiting.
 int deliverPending(AttemptStore& store, const SinkFactory& sinkFor = folderSinkFor);
 
 class ResultKeeper {

@@ -164,7 +164,19 @@ row "heading without import" 64 "^zor-test: --no-heading се използва �
 printf 'Резултати: няма/такава/папка\nДвойки за опит: 2\na = 1\nb = 2\nc = 3\n= 4\n' >"$work/klas.zor"
 row "check the results lines" 1 "klas.zor:2: При 1 десни израза без двойка всеки опит трябва да има поне 3 двойки" --check "$work/klas.zor"
 sed -i 's/Двойки за опит: 2/Двойки за опит: 3/' "$work/klas.zor"
-row "check a results folder that is not there yet" 0 "^$" --check "$work/klas.zor"
+# A sound test with results names the folder they go to, absolute and with symbolic links
+# resolved, on a line without a line number: a script tells it from a problem.
+real_work=$(cd "$work" && pwd -P)
+row "check a results folder that is not there yet" 0 \
+    "^$work/klas\.zor: резултатите се записват в „$real_work/няма/такава/папка“$" --check "$work/klas.zor"
+mkdir -p "$work/istinska/rezultati" "$work/testove"
+ln -s istinska "$work/vrazka"
+printf 'Резултати: ../vrazka/rezultati\na = 1\n' >"$work/testove/gore.zor"
+row "check a results folder up and through a link" 0 \
+    "^testove/gore\.zor: резултатите се записват в „$real_work/istinska/rezultati“$" --check testove/gore.zor
+printf 'Резултати: %s\na = 1\n' "$work/vrazka/rezultati" >"$work/testove/pulen.zor"
+row "check an absolute results folder through a link" 0 \
+    "^testove/pulen\.zor: резултатите се записват в „$real_work/istinska/rezultati“$" --check testove/pulen.zor
 
 # Results: a folder with one file that is no record; the tables go out as CSV without a
 # display, and the file is listed with its reason.

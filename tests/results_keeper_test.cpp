@@ -279,6 +279,67 @@ TEST(ResultKeeper, ResumesAnUnfinishedAttempt) {
 }
 
 #if __has_include(<unistd.h>)
+std::vector<std::string> lockFiles(const fs::path& folder) {
+    std::vector<std::string> locks;
+    for (const std::string& name : fileNames(folder)) {
+        if (name.ends_with(".lock")) locks.push_back(name);
+    }
+    return locks;
+}
+
+// A second program of the same user has the attempt open: nobody else resumes or delivers
+// it while that program runs, and a kill gives it back.
+TEST(AttemptLock, AnAttemptOpenInAnotherProgramIsLeftToIt) {
+    TemporaryFolder root;
+    const fs::path results = root.path() / "results";  // away during the test
+    AttemptStore store(root.path() / "data");
+    std::string id;
+    {
+        Session session(folderSinkFor(pathText(results)), results, store);
+        session.choose("България", "София");
+        id = session.keeper.kept().id;
+    }
+    ASSERT_TRUE(store.unfinished(sha256Hex(support::kCapitals), "Иван Петров", "7а"));
+    fs::create_directory(results);
+
+    support::LockProbe holder(ZOR_LOCK_PROBE, store.folder(), id);
+    ASSERT_EQ(holder.answer(), "held");
+    EXPECT_EQ(fileText(store.folder() / (id + ".lock")), std::to_string(holder.pid()) + "\n");
+    EXPECT_EQ(store.lock(id)->state(), AttemptLock::State::heldElsewhere);
+    EXPECT_EQ(support::LockProbe(ZOR_LOCK_PROBE, store.folder(), id).answer(), "held elsewhere");
+    deliverPending(store);
+    EXPECT_TRUE(fileNames(results).empty());  // the holder's to write
+
+    holder.kill();
+    {
+        support::LockProbe next(ZOR_LOCK_PROBE, store.folder(), id);
+        EXPECT_EQ(next.answer(), "held");
+        next.end();
+    }
+    EXPECT_EQ(store.lock(id)->state(), AttemptLock::State::held);
+    EXPECT_EQ(deliverPending(store), 0);
+    EXPECT_EQ(fileNames(results).size(), 1u);
+    EXPECT_TRUE(lockFiles(store.folder()).empty());
+}
+
+// Locks of programs that crashed before their first step have no attempt beside them; the
+// next start clears them, but never a lock whose program still runs.
+TEST(AttemptLock, LocksLeftByCrashedProgramsAreCleared) {
+    TemporaryFolder root;
+    AttemptStore store(root.path() / "data");
+    support::LockProbe crashed(ZOR_LOCK_PROBE, store.folder(), "crashed");
+    support::LockProbe running(ZOR_LOCK_PROBE, store.folder(), "running");
+    ASSERT_EQ(crashed.answer(), "held");
+    ASSERT_EQ(running.answer(), "held");
+    crashed.kill();
+    EXPECT_EQ(lockFiles(store.folder()),
+              (std::vector<std::string>{"crashed.lock", "running.lock"}));
+    deliverPending(store);
+    EXPECT_EQ(lockFiles(store.folder()), std::vector<std::string>{"running.lock"});
+    running.end();  // a program that ends lets go and leaves no file
+    EXPECT_TRUE(lockFiles(store.folder()).empty());
+}
+
 // 25 programs write their records into one folder at the same moment: all 25 are there
 // and read back whole.
 TEST(ResultKeeper, TwentyFiveProgramsAtOnce) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // Helpers for the results tests: a folder of one's own, a test of a teacher's, the test
-// window's whole observable state, and a sink that fails on demand.
+// window's whole observable state, a sink that fails on demand, and a second program that
+// holds an attempt's lock.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,14 @@
 #include "results/record_sink.h"
 #include "test_window/zor.h"
 #include "zor_test_support.h"
+
+#if __has_include(<unistd.h>)
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char** environ;
+#endif
 
 namespace zor::support {
 
@@ -126,5 +135,68 @@ class FailingSink final : public RecordSink {
     FolderSink folder_;
     bool* failing_;
 };
+
+#if __has_include(<unistd.h>)
+// Another program of the same user taking an attempt's lock (tests/attempt_lock_probe.cpp):
+// its answer, and then it holds the lock until it is killed or ended.
+class LockProbe {
+  public:
+    LockProbe(const std::string& probe, const std::filesystem::path& store, const std::string& id) {
+        int in[2];
+        int out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const std::string folder = store.string();
+        const char* argv[] = {probe.c_str(), folder.c_str(), id.c_str(), nullptr};
+        if (posix_spawn(&pid_, probe.c_str(), &actions, nullptr, const_cast<char**>(argv),
+                        environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        input_ = in[1];
+        char c;
+        while (::read(out[0], &c, 1) == 1 && c != '\n')
+            answer_ += c;
+        ::close(out[0]);
+    }
+    ~LockProbe() { kill(); }
+    LockProbe(const LockProbe&) = delete;
+    LockProbe& operator=(const LockProbe&) = delete;
+
+    // "held", "held elsewhere" or "unavailable"; empty when the probe did not run.
+    const std::string& answer() const { return answer_; }
+    pid_t pid() const { return pid_; }
+    // SIGKILL, as a crash: the program has no chance to let go of anything itself.
+    void kill() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+        closeInput();
+    }
+    // Ends as a program does when its window closes.
+    void end() {
+        closeInput();
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+  private:
+    void closeInput() {
+        if (input_ >= 0) ::close(input_);
+        input_ = -1;
+    }
+    pid_t pid_ = -1;
+    int input_ = -1;
+    std::string answer_;
+};
+#endif
 
 }  // namespace zor::support

@@ -43,7 +43,7 @@ using support::fileNames;
 using support::rowOf;
 
 TEST(LearnerDialog, EnablesOkOnlyForANameAndAClassTheRecordKeeps) {
-    LearnerDialog dialog(QStringLiteral("Столици"));
+    LearnerDialog dialog(QStringLiteral("Столици"), QStringLiteral("r"), QStringLiteral("/r"));
     QPushButton* ok = dialog.buttons()->button(QDialogButtonBox::Ok);
     const struct {
         const char* name;
@@ -70,7 +70,7 @@ TEST(LearnerDialog, EnablesOkOnlyForANameAndAClassTheRecordKeeps) {
 }
 
 TEST(LearnerDialog, FieldsHaveLabelsAndNamesForAScreenReader) {
-    LearnerDialog dialog(QStringLiteral("Столици"));
+    LearnerDialog dialog(QStringLiteral("Столици"), QStringLiteral("r"), QStringLiteral("/r"));
     for (QLineEdit* field : {dialog.nameField(), dialog.classField()}) {
         EXPECT_FALSE(field->accessibleName().isEmpty());
         const auto labels = dialog.findChildren<QLabel*>();
@@ -108,13 +108,21 @@ class ResultsFlow : public ::testing::Test {
                                bool resume = true) {
         ResultsFlowOptions o;
         o.storeFolder = store;
-        o.askLearner = [learner](const QString&) { return learner; };
+        o.askLearner = [this, learner](const QString&, const ResultsPlace&) {
+            events << "name";
+            return learner;
+        };
         o.askResume = [this, resume](const KeptAttempt&) {
             ++asked;
             return resume;
         };
+        o.askOpenElsewhere = [this](const KeptAttempt&) {
+            events << "open elsewhere";
+            return newAttemptWhenOpen;
+        };
         o.tell = [this](const QString& text) { told << text; };
         o.chooseFolder = [this](const QString& problem) -> std::optional<QString> {
+            events << "choose";
             told << problem;
             if (choices.isEmpty()) return std::nullopt;
             return choices.takeFirst();
@@ -139,6 +147,8 @@ class ResultsFlow : public ::testing::Test {
     int asked = 0;
     QStringList told;
     QStringList choices;  // the folders chosen, one each time the folder cannot be written
+    QStringList events;   // the dialogs, in the order they came
+    bool newAttemptWhenOpen = true;
 };
 
 TEST_F(ResultsFlow, AFileWithoutAResultsFolderAsksForNothing) {
@@ -198,6 +208,8 @@ TEST_F(ResultsFlow, AnotherFolderCanBeChosenUntilOneCanBeWritten) {
     choices = {path("липсва"), chosen};
     ResultsAttempt attempt(*test, options());
     ASSERT_EQ(attempt.prepare(), std::nullopt);
+    // Once the learner has started: nothing is tried in a folder before that.
+    EXPECT_EQ(events, (QStringList{"name", "choose", "choose"}));
     ASSERT_EQ(told.size(), 2);
     EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(path("r")))) << told[0].toStdString();
     EXPECT_TRUE(told[1].contains(QDir::toNativeSeparators(path("липсва"))))
@@ -209,6 +221,170 @@ TEST_F(ResultsFlow, AnotherFolderCanBeChosenUntilOneCanBeWritten) {
     EXPECT_EQ(QDir(chosen).entryList(QDir::Files).size(), 1);
     EXPECT_FALSE(fs::exists(results));
 }
+
+// A results folder that counts what is done in it (the probe too) and does it.
+class WatchedSink final : public RecordSink {
+  public:
+    WatchedSink(const std::string& folder, int* touches)
+        : folder_(fs::path(folder)), touches_(touches) {}
+    WriteOutcome probe() override {
+        ++*touches_;
+        return folder_.probe();
+    }
+    WriteOutcome create(const std::string& name, std::string_view bytes) override {
+        ++*touches_;
+        return folder_.create(name, bytes);
+    }
+    WriteOutcome replace(const std::string& name, std::string_view bytes) override {
+        ++*touches_;
+        return folder_.replace(name, bytes);
+    }
+    bool nameTaken() const override { return folder_.nameTaken(); }
+
+  private:
+    FolderSink folder_;
+    int* touches_;
+};
+
+// The results folder is the teacher's: not even a probe goes there before the learner has
+// given a name and pressed "Започни теста", and none at all when the learner cancels.
+TEST_F(ResultsFlow, NothingIsDoneInTheFolderBeforeTheLearnerStarts) {
+    fs::create_directory(results);
+    auto test = load("Резултати: r\n");
+    for (const bool starts : {false, true}) {
+        SCOPED_TRACE(starts ? "starts" : "cancels");
+        int touches = 0;
+        std::optional<int> touchesWhenAsked;
+        ResultsFlowOptions o = options();
+        o.sinkFor = [&](const std::string& folder) {
+            return std::make_unique<WatchedSink>(folder, &touches);
+        };
+        o.askLearner = [&](const QString&, const ResultsPlace&) -> std::optional<Learner> {
+            touchesWhenAsked = touches;
+            if (!starts) return std::nullopt;
+            return Learner{"Иван Петров", "7а"};
+        };
+        ResultsAttempt attempt(*test, o);
+        EXPECT_EQ(attempt.prepare(), starts ? std::nullopt : std::optional<int>(0));
+        EXPECT_EQ(touchesWhenAsked, 0);
+        EXPECT_EQ(touches, starts ? 1 : 0);  // the probe, after the name
+        EXPECT_TRUE(fileNames(results).empty());
+    }
+}
+
+// The name dialog says where the results go: the folder as the test names it, and where
+// that is, however the teacher wrote it.
+TEST_F(ResultsFlow, TheNameDialogSaysWhereTheResultsGo) {
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("real")));
+    ASSERT_TRUE(QFile::link(path("real"), path("link")));
+    const QString real = QDir::toNativeSeparators(QFileInfo(path("real")).canonicalFilePath());
+    ASSERT_FALSE(real.isEmpty());
+    const QString above = QStringLiteral("../%1/real").arg(QFileInfo(root.path()).fileName());
+    const struct {
+        const char* name;
+        QString written;
+        QString resolved;
+    } cases[] = {
+        {"beside the test", "real", real},
+        {"through a symbolic link", "link", real},
+        {"up and down again", above, real},
+        {"absolute through the link", path("link"), real},
+        {"absolute, as it is", real, real},
+        {"not there yet", "link/нова", real + QDir::separator() + QStringLiteral("нова")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto test = load(("Резултати: " + c.written + "\n").toStdString());
+        QString shown;
+        QString note;
+        bool noteShown = false;
+        ResultsFlowOptions o = options();
+        o.askLearner = [&](const QString& title, const ResultsPlace& place) {
+            LearnerDialog dialog(title, place.written, place.resolved);
+            shown = dialog.folderLabel()->text();
+            note = dialog.folderNote()->text();
+            noteShown = !dialog.folderNote()->isHidden();
+            return std::optional<Learner>();
+        };
+        ResultsAttempt attempt(*test, o);
+        EXPECT_EQ(attempt.prepare(), 0);
+        EXPECT_EQ(shown, c.resolved);
+        EXPECT_EQ(noteShown, c.written != c.resolved);
+        if (noteShown) {
+            EXPECT_EQ(note, QStringLiteral("Във файла на теста папката е „%1“.").arg(c.written));
+        }
+    }
+}
+
+// A double click too many: the second window does not resume the attempt that the first
+// has open; it may start another (locked in its turn), and the first goes on undisturbed.
+// Once the first window closes, its attempt is offered again.
+TEST_F(ResultsFlow, AnAttemptOpenInAnotherWindowIsNotResumedThere) {
+    fs::create_directory(results);
+    auto test = load("Резултати: r\n");
+    ResultsAttempt first(*test, options());
+    ASSERT_EQ(first.prepare(), std::nullopt);
+    first.core().Form_Load();
+    ASSERT_TRUE(first.begin(nullptr));
+    choose(first.core(), "България", "София");
+    const std::string id = first.keeper().kept().id;
+    {
+        ResultsAttempt second(*test, options());
+        ASSERT_EQ(second.prepare(), std::nullopt);
+        EXPECT_EQ(events, (QStringList{"name", "name", "open elsewhere"}));
+        EXPECT_EQ(asked, 0);
+        EXPECT_FALSE(second.resumed());
+        EXPECT_NE(second.keeper().kept().id, id);
+        AttemptStore attempts(fs::path(store.toStdString()));
+        EXPECT_EQ(attempts.lock(second.keeper().kept().id)->state(),
+                  AttemptLock::State::heldElsewhere);
+    }
+    choose(first.core(), "Гърция", "Атина");
+    ASSERT_EQ(records().size(), 1u);
+    EXPECT_EQ(records()[0].steps.size(), 2u);
+    first.windowClosed();
+
+    ResultsAttempt third(*test, options());
+    ASSERT_EQ(third.prepare(), std::nullopt);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(third.resumed());
+    EXPECT_EQ(third.keeper().kept().id, id);
+}
+
+#if __has_include(<unistd.h>)
+// The attempt is open in another program, which is then killed (SIGKILL, as a crash): the
+// learner may end here, and after the kill the attempt comes back.
+TEST_F(ResultsFlow, AKilledWindowGivesItsAttemptBack) {
+    fs::create_directory(results);
+    auto test = load("Резултати: r\n");
+    std::string id;
+    {
+        ResultsAttempt attempt(*test, options());
+        ASSERT_EQ(attempt.prepare(), std::nullopt);
+        attempt.core().Form_Load();
+        ASSERT_TRUE(attempt.begin(nullptr));
+        choose(attempt.core(), "България", "София");
+        id = attempt.keeper().kept().id;
+    }
+    support::LockProbe other(ZOR_LOCK_PROBE, fs::path(store.toStdString()), id);
+    ASSERT_EQ(other.answer(), "held");
+    newAttemptWhenOpen = false;
+    {
+        ResultsAttempt attempt(*test, options());
+        EXPECT_EQ(attempt.prepare(), 0);  // the learner ends here
+        EXPECT_EQ(events.last(), "open elsewhere");
+        EXPECT_EQ(asked, 0);
+    }
+    EXPECT_EQ(fileNames(results).size(), 1u);
+
+    other.kill();
+    ResultsAttempt attempt(*test, options());
+    ASSERT_EQ(attempt.prepare(), std::nullopt);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(attempt.resumed());
+    EXPECT_EQ(attempt.keeper().kept().id, id);
+}
+#endif
 
 TEST_F(ResultsFlow, AFailureLaterIsToldOnceAndTheTestGoesOn) {
     fs::create_directory(results);

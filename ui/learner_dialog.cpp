@@ -1,6 +1,7 @@
 #include "ui/learner_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,10 +19,13 @@ std::string cleaned(const QLineEdit* field, int maxLength) {
 
 }  // namespace
 
-LearnerDialog::LearnerDialog(const QString& testTitle, QWidget* parent)
+LearnerDialog::LearnerDialog(const QString& testTitle, const QString& writtenFolder,
+                             const QString& resolvedFolder, QWidget* parent)
     : QDialog(parent),
       name_(new QLineEdit(this)),
       class_(new QLineEdit(this)),
+      folder_(new QLabel(resolvedFolder, this)),
+      folderNote_(new QLabel(this)),
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)) {
     setWindowTitle(testTitle);
     auto* intro = new QLabel(QStringLiteral("Резултатът от този тест се записва за учителя.\n"
@@ -44,14 +48,42 @@ LearnerDialog::LearnerDialog(const QString& testTitle, QWidget* parent)
     buttons_->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Започни теста"));
     buttons_->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отказ"));
 
+    // The whole path, wrapped at its separators rather than cut, and selectable to copy.
+    folder_->setWordWrap(true);
+    folder_->setTextFormat(Qt::PlainText);
+    folder_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    folder_->setAccessibleName(QStringLiteral("Папка за резултатите"));
+    folder_->setIndent(16);
+    folderNote_->setIndent(16);
+    auto* folderLabel = new QLabel(QStringLiteral("Резултатите се записват в папката:"), this);
+    folderLabel->setBuddy(folder_);
+    // A path in a test may be relative, go up with "..", or pass a symbolic link.
+    if (QDir::toNativeSeparators(writtenFolder) != resolvedFolder) {
+        folderNote_->setText(
+            QStringLiteral("Във файла на теста папката е „%1“.").arg(writtenFolder));
+        folderNote_->setWordWrap(true);
+        folderNote_->setTextFormat(Qt::PlainText);
+        folder_->setAccessibleDescription(folderNote_->text());
+    } else {
+        folderNote_->hide();
+    }
+
     auto* form = new QFormLayout;
     form->addRow(nameLabel, name_);
     form->addRow(classLabel, class_);
+    // Below the fields, across the whole width: a path is long.
+    auto* where = new QVBoxLayout;
+    where->setSpacing(2);
+    where->addWidget(folderLabel);
+    where->addWidget(folder_);
+    where->addWidget(folderNote_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro);
     layout->addLayout(form);
+    layout->addSpacing(8);
+    layout->addLayout(where);
     layout->addWidget(buttons_);
-    setMinimumWidth(420);
+    setMinimumWidth(460);
 
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);

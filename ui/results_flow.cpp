@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -51,8 +52,8 @@ class RenumberedPictures final : public PictureSource {
     std::vector<int> filePairs_;
 };
 
-std::optional<Learner> askLearnerByDialog(const QString& title) {
-    LearnerDialog dialog(title);
+std::optional<Learner> askLearnerByDialog(const QString& title, const ResultsPlace& place) {
+    LearnerDialog dialog(title, place.written, place.resolved);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return Learner{dialog.learnerName(), dialog.learnerClass()};
 }
@@ -71,6 +72,25 @@ bool askResumeByDialog(const KeptAttempt& attempt) {
     box.setDefaultButton(goOn);
     box.exec();
     return box.clickedButton() == goOn;
+}
+
+// A double click too many: the first window goes on with the attempt; this one may start
+// another.
+bool askOpenElsewhereByDialog(const KeptAttempt& attempt) {
+    const AttemptRecord& record = attempt.record;
+    const QString text = QStringLiteral("Този опит е отворен в друг прозорец на програмата.");
+    std::fputs(("zor-test: " + text + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    QMessageBox box(QMessageBox::Information, qs(record.title), text);
+    box.setInformativeText(
+        QStringLiteral("%1, започнахте този опит на %2. Продължете в другия прозорец или "
+                       "започнете тук нов опит.")
+            .arg(qs(record.learnerName), qs(localDateTimeText(record.started))));
+    QPushButton* fresh = box.addButton(QStringLiteral("&Нов опит"), QMessageBox::AcceptRole);
+    QPushButton* quit = box.addButton(QStringLiteral("Из&ход"), QMessageBox::RejectRole);
+    box.setDefaultButton(quit);
+    box.setEscapeButton(quit);
+    box.exec();
+    return box.clickedButton() == fresh;
 }
 
 // The message names the folder and why it cannot be written; the learner (or a teacher
@@ -102,6 +122,24 @@ void tellByDialog(const QString& text) {
 
 }  // namespace
 
+ResultsPlace resultsPlace(const LoadedZorFile& test) {
+    // Up to the deepest folder that exists: a share mounted only in class may not be there yet.
+    QString existing = test.resultsFolder;
+    QStringList missing;
+    while (!QFileInfo(existing).isDir()) {
+        const QFileInfo info(existing);
+        if (info.isRoot() || info.fileName().isEmpty()) break;
+        missing.prepend(info.fileName());
+        existing = info.path();
+    }
+    QString resolved = QFileInfo(existing).canonicalFilePath();
+    if (resolved.isEmpty()) resolved = existing;
+    for (const QString& name : missing)
+        resolved = QDir(resolved).filePath(name);
+    return {test.results ? qs(test.results->folder) : QString(),
+            QDir::toNativeSeparators(QDir::cleanPath(resolved))};
+}
+
 QString attemptStoreFolder() {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
         .filePath(QStringLiteral("attempts"));
@@ -113,6 +151,7 @@ ResultsAttempt::ResultsAttempt(LoadedZorFile& test, ResultsFlowOptions options)
     if (!options_.sinkFor) options_.sinkFor = folderSinkFor;
     if (!options_.askLearner) options_.askLearner = askLearnerByDialog;
     if (!options_.askResume) options_.askResume = askResumeByDialog;
+    if (!options_.askOpenElsewhere) options_.askOpenElsewhere = askOpenElsewhereByDialog;
     if (!options_.tell) options_.tell = tellByDialog;
     if (!options_.chooseFolder) options_.chooseFolder = chooseFolderByDialog;
 }
@@ -129,15 +168,27 @@ std::optional<int> ResultsAttempt::prepare() {
     // Records that could not reach their folders before go first, whichever test they are of.
     deliverPending(*store_, options_.sinkFor);
 
-    std::string folder = test_.resultsFolder.toStdString();
-    std::unique_ptr<RecordSink> sink = writableSink(folder);
-    if (!sink) return kExitResultsNotWritten;
+    // Nothing is made in the results folder before the learner starts: not even the probe.
     const QString title = qs(test_.content.Danni[3].item(0));
-    const std::optional<Learner> learner = options_.askLearner(title);
+    const std::optional<Learner> learner = options_.askLearner(title, resultsPlace(test_));
     if (!learner) return 0;
 
     std::optional<KeptAttempt> kept =
         store_->unfinished(test_.fingerprint, learner->name, learner->learnerClass);
+    if (kept) {
+        lock_ = store_->lock(kept->id);
+        if (lock_->state() == AttemptLock::State::heldElsewhere) {
+            // The other window writes that attempt; this one leaves it alone.
+            lock_.reset();
+            if (!options_.askOpenElsewhere(*kept)) return 0;
+            kept.reset();
+        }
+    }
+
+    std::string folder = test_.resultsFolder.toStdString();
+    std::unique_ptr<RecordSink> sink = writableSink(folder);
+    if (!sink) return kExitResultsNotWritten;
+
     if (kept && options_.askResume(*kept)) {
         std::vector<int> filePairs;
         for (const ShownPair& pair : kept->record.pairs)
@@ -163,6 +214,7 @@ std::optional<int> ResultsAttempt::prepare() {
                                            newRecord(attempt_, test_.fingerprint, learner->name,
                                                      learner->learnerClass, localNow()),
                                            randomBits());
+        lock_ = store_->lock(keeper_->kept().id);  // a new name: no other program has it
     }
     keeper_->onFirstFailure = [this](const std::string& error) {
         if (told_) return;
@@ -242,6 +294,7 @@ bool ResultsAttempt::begin(ZorWindowView* window) {
 
 void ResultsAttempt::windowClosed() {
     if (recorder_) recorder_->windowClosed();
+    lock_.reset();
 }
 
 int runTestWithResults(QApplication& app, LoadedZorFile& test) {

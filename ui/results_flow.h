@@ -1,10 +1,12 @@
 #pragma once
 
 // A teacher's test that keeps its results (docs/results.md): before the test window, the
-// records of earlier attempts that still wait are delivered, the results folder is tried,
-// the learner gives a name and class, and an unfinished attempt may be resumed; then the
-// pairs of this attempt are drawn. Beside the window, a recorder keeps the record safe on
-// every step; a failure to write it is told to the learner once and the test goes on.
+// records of earlier attempts that still wait are delivered, the learner gives a name and
+// class (told where the results go), the results folder is tried, and an unfinished attempt
+// may be resumed unless another window has it open; then the pairs of this attempt are
+// drawn. Beside the window, a recorder keeps the record safe on every step; a failure to
+// write it is told to the learner once and the test goes on. The attempt stays locked to
+// this program until its window closes or the program ends, however it ends.
 
 #include <QApplication>
 #include <QString>
@@ -30,12 +32,23 @@ struct Learner {
     std::string learnerClass;
 };
 
+// Where a test's results go: the folder as the test file names it, and where that is.
+struct ResultsPlace {
+    QString written;
+    QString resolved;  // absolute, symbolic links resolved, in the system's separators
+};
+ResultsPlace resultsPlace(const LoadedZorFile& test);
+
 // What the flow asks and tells; the defaults are dialogs. Tests plant their own.
 struct ResultsFlowOptions {
     QString storeFolder;  // the user's data folder for the copies; empty: the standard one
     SinkFactory sinkFor = folderSinkFor;
-    std::function<std::optional<Learner>(const QString& title)> askLearner;
+    std::function<std::optional<Learner>(const QString& title, const ResultsPlace& place)>
+        askLearner;
     std::function<bool(const KeptAttempt& attempt)> askResume;
+    // The learner's unfinished attempt is open in another window: true for a new attempt
+    // here, false to end the program.
+    std::function<bool(const KeptAttempt& attempt)> askOpenElsewhere;
     std::function<void(const QString& text)> tell;  // a problem, said plainly
     // The results folder cannot be written (`problem` says why): another folder, or
     // nothing to end the program.
@@ -60,7 +73,7 @@ class ResultsAttempt {
     // After the window's start-up: replays a resumed attempt and starts recording. False
     // when the replay failed (the reason is told).
     bool begin(ZorWindowView* window);
-    // The window has closed: the record's end, written once more.
+    // The window has closed: the record's end, written once more; the attempt's lock goes.
     void windowClosed();
 
     const ResultKeeper& keeper() const { return *keeper_; }
@@ -80,6 +93,7 @@ class ResultsAttempt {
     std::unique_ptr<PictureSource> pictureSource_;
     std::unique_ptr<ZOR> core_;
     std::unique_ptr<ResultKeeper> keeper_;
+    std::unique_ptr<AttemptLock> lock_;
     std::unique_ptr<AttemptRecorder> recorder_;
     bool resume_ = false;
     bool told_ = false;
