@@ -21,19 +21,27 @@ std::optional<CitedLine> citedLine(const std::string& message, const WrittenTest
 }  // namespace
 
 std::vector<DraftProblem> checkDraft(const TestDraft& draft, std::string_view defaultTitle,
-                                     const PairsPerAttemptRule& pairsRule) {
+                                     const PairsPerAttemptRule& pairsRule,
+                                     const PictureRule& pictureRule) {
     std::vector<DraftProblem> problems;
     for (UnwritableText& text : unwritableTexts(draft))
         problems.push_back({text.place, std::move(text.message), std::nullopt});
     const WrittenTest written = writeZorFile(draft);
-    const ZorFileReading reading = readZorFile(written.text, defaultTitle);
+    ZorFileReading reading = readZorFile(written.text, defaultTitle);
+    const bool sound = reading.sound();
+    for (const PictureReference& picture : reading.pictures) {
+        if (!pictureRule || reading.problems.size() >= static_cast<std::size_t>(kMaxProblems))
+            break;
+        if (auto message = pictureRule(picture))
+            addProblem(reading.problems, picture.line, std::move(*message));
+    }
     for (const ZorFileProblem& problem : reading.problems) {
         const auto line = static_cast<std::size_t>(problem.line);
         std::optional<DraftPlace> place;
         if (line >= 1 && line <= written.sources.size()) place = written.sources[line - 1];
         problems.push_back({place, problem.message, citedLine(problem.message, written)});
     }
-    if (pairsRule && reading.sound() && reading.results && reading.results->pairsPerAttempt > 0) {
+    if (pairsRule && sound && reading.results && reading.results->pairsPerAttempt > 0) {
         if (auto message = pairsRule(reading, reading.results->pairsPerAttempt)) {
             problems.push_back({DraftPlace{DraftField::Results, -1, kPairsPerAttemptIndex},
                                 std::move(*message), std::nullopt});

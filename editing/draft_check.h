@@ -35,11 +35,18 @@ struct DraftProblem {
 using PairsPerAttemptRule =
     std::function<std::optional<std::string>(const ZorFileReading&, int pairsPerAttempt)>;
 
+// Whether the file a picture reference names is a picture a test can show: the check of a
+// test file's pictures, which only the window's toolkit can read (checkPictureFile in
+// ui/zor_file_loader.h). Its message, or nothing.
+using PictureRule = std::function<std::optional<std::string>(const PictureReference&)>;
+
 // Every problem of the draft as the reader finds it, and the texts no line can carry.
-// `defaultTitle` is the caption when the draft has no title (the file's name). Pictures
-// are only named here; whether their files can be read is the window's check. With
-// `pairsRule`, a sound draft that asks for pairs per attempt is checked by it too.
+// `defaultTitle` is the caption when the draft has no title (the file's name). With
+// `pairsRule`, a sound draft that asks for pairs per attempt is checked by it too; with
+// `pictureRule`, each picture named, as the test file's check does it, up to the most
+// problems listed.
 std::vector<DraftProblem> checkDraft(const TestDraft& draft, std::string_view defaultTitle,
-                                     const PairsPerAttemptRule& pairsRule = {});
+                                     const PairsPerAttemptRule& pairsRule = {},
+                                     const PictureRule& pictureRule = {});
 
 }  // namespace zor::editing

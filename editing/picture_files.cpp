@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <optional>
 #include <system_error>
 #include <vector>
 
+#include "content/exclusive_file.h"
+#include "content/picture_format.h"
 #include "content/text.h"
 
 namespace zor::editing {
@@ -34,6 +37,8 @@ std::string reasonText(const std::error_code& error) {
     if (error == std::errc::no_such_file_or_directory) return "файлът или папката липсва";
     if (error == std::errc::filename_too_long) return "пътят е твърде дълъг";
     if (error == std::errc::not_a_directory) return "част от пътя не е папка";
+    if (error == std::errc::operation_canceled)
+        return "файлът беше подменен по време на копирането";
     return "грешка на системата (" + error.message() + ")";
 }
 
@@ -193,6 +198,64 @@ fs::path resolved(const fs::path& path) {
     return error ? fs::absolute(path, error).lexically_normal() : out;
 }
 
+// Whether `path` lies inside `folder`, both resolved: compared part by part, so that
+// "/a/bc" is not taken for a file in "/a/b".
+bool isWithin(const fs::path& path, const fs::path& folder) {
+    auto part = path.begin();
+    for (const fs::path& step : folder) {
+        if (step.empty()) continue;  // a trailing separator
+        if (part == path.end() || *part != step) return false;
+        ++part;
+    }
+    return part != path.end();
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The path of a `file:` URL (file:///a/b%20c.png, file://localhost/a, file:/a), decoded;
+// nothing when it names a file on another computer or is not a URL as written.
+std::optional<std::string> pathOfFileUrl(std::string_view url) {
+    std::string_view rest = url.substr(5);  // after "file:"
+    if (rest.starts_with("//")) {
+        rest.remove_prefix(2);
+        const std::size_t slash = rest.find('/');
+        if (slash == std::string_view::npos) return std::nullopt;
+        const std::string host = asciiLower(rest.substr(0, slash));
+        if (!host.empty() && host != "localhost") return std::nullopt;
+        rest.remove_prefix(slash);
+    }
+    if (!rest.starts_with('/')) return std::nullopt;
+    std::string path;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] != '%') {
+            path += rest[i];
+            continue;
+        }
+        const int high = i + 2 < rest.size() ? hexValue(rest[i + 1]) : -1;
+        const int low = high >= 0 ? hexValue(rest[i + 2]) : -1;
+        if (low < 0) return std::nullopt;
+        path += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+#ifdef _WIN32
+    // file:///C:/a names C:/a.
+    if (path.size() > 2 && path[2] == ':') path.erase(0, 1);
+#endif
+    return path;
+}
+
+std::string leftOutMessage(std::string_view named, std::string_view why, const DraftRow& row) {
+    return "картината „" + std::string(named) + "“ " + std::string(why) + "; двойката „" +
+           row.left + "“ е без картина.";
+}
+
+constexpr const char* kNotAPicture = "не е във формат JPEG или PNG";
+
 }  // namespace
 
 fs::path pathOfUtf8(std::string_view utf8) {
@@ -245,13 +308,8 @@ std::string pictureExtension(std::string_view extension) {
 }
 
 std::string pictureFormatOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::array<char, 8> head{};
-    in.read(head.data(), head.size());
-    const std::string_view bytes(head.data(), static_cast<std::size_t>(in.gcount()));
-    if (bytes.starts_with("\xFF\xD8\xFF")) return "jpg";
-    if (bytes == "\x89PNG\r\n\x1A\n") return "png";
-    return {};
+    const std::string_view format = pictureFormatOfFile(file);
+    return format == "jpeg" ? "jpg" : std::string(format);
 }
 
 std::string safePictureName(std::string_view originalName, std::string_view extension) {
@@ -309,8 +367,11 @@ PictureFolder::Place PictureFolder::place(const fs::path& source, std::string_vi
             taken_.emplace(key, source);
             return {name, false};
         }
-        // Taken by a file in the folder, or by one planned to go there under this name.
-        if (sameBytes(it->second, source)) {
+        // Taken by a file in the folder, or by one planned to go there under this name. A
+        // link in the folder is never taken for the picture: it may lead anywhere.
+        std::error_code error;
+        const bool link = it->second.parent_path() == folder_ && fs::is_symlink(it->second, error);
+        if (!link && sameBytes(it->second, source)) {
             const bool there = it->second.parent_path() == folder_;
             return {there ? utf8OfPath(it->second.filename()) : name, true};
         }
@@ -345,14 +406,21 @@ PicturePlan planPictures(const TestDraft& draft, const fs::path& testFile,
         if (!fs::is_regular_file(picture.source, error)) {
             picture.action = PictureAction::Missing;
             picture.written = written;
+            picture.why = "липсва";
         } else if (!inside.empty() && *inside.begin() != ".." && inside != ".") {
             picture.action = PictureAction::Keep;
             picture.target = picture.source;
             const std::u8string relative = inside.generic_u8string();
             picture.written = pictureReference(test, std::string(relative.begin(), relative.end()));
         } else {
-            std::string format = pictureFormatOf(picture.source);
-            if (format.empty()) format = pictureExtension(utf8OfPath(picture.source.extension()));
+            const std::string format = pictureFormatOf(picture.source);
+            if (format.empty()) {
+                picture.action = PictureAction::Refused;
+                picture.written = written;
+                picture.why = kNotAPicture;
+                plan.pictures.push_back(std::move(picture));
+                continue;
+            }
             const PictureFolder::Place place = names.place(
                 picture.source, safePictureName(utf8OfPath(picture.source.filename()), format));
             picture.action = place.present ? PictureAction::Reuse : PictureAction::Copy;
@@ -373,29 +441,121 @@ TestDraft withPlannedPaths(TestDraft draft, const PicturePlan& plan) {
 
 std::string copyPicture(const fs::path& source, const fs::path& target) {
     std::error_code error;
-    const auto clash = [&] {
-        return "В папката вече има друг файл " + inQuotes(target) + "; той не е заменен.";
-    };
-    if (fs::exists(fs::symlink_status(target, error)))
-        return sameBytes(source, target) ? "" : clash();
-    const fs::path copying =
-        target.parent_path() / ("." + utf8OfPath(target.filename()) + ".copying");
     const auto failed = [&](const std::error_code& why) {
-        std::error_code ignored;
-        fs::remove(copying, ignored);
         return "Картината " + inQuotes(source) + " не може да се копира в " + inQuotes(target) +
                ": " + reasonText(why) + ".";
     };
-    if (!fs::copy_file(source, copying, fs::copy_options::overwrite_existing, error))
-        return failed(error);
-    // Checked again just before the rename, which would replace a file that came meanwhile.
-    if (fs::exists(fs::symlink_status(target, error))) {
-        const bool same = sameBytes(copying, target);
-        fs::remove(copying, error);
-        return same ? "" : clash();
+    // What has the name already is the copy only when it is a file, not a link, with the
+    // same bytes; it is never replaced.
+    const auto taken = [&]() -> std::string {
+        if (fs::is_regular_file(fs::symlink_status(target, error)) && sameBytes(source, target))
+            return {};
+        return "В папката вече има друг файл " + inQuotes(target) + "; той не е заменен.";
+    };
+    if (fs::exists(fs::symlink_status(target, error))) return taken();
+    // The bytes copied are the bytes tested: the file is read once, from its first byte.
+    std::ifstream in(source, std::ios::binary);
+    if (!in) {
+        return failed(std::make_error_code(fs::exists(source, error)
+                                               ? std::errc::permission_denied
+                                               : std::errc::no_such_file_or_directory));
     }
-    fs::rename(copying, target, error);
-    return error ? failed(error) : "";
+    std::vector<char> buffer(1 << 16);
+    in.read(buffer.data(), static_cast<std::streamsize>(kPictureSignatureBytes));
+    std::string_view head(buffer.data(), static_cast<std::size_t>(in.gcount()));
+    if (pictureFormatOfBytes(head).empty())
+        return "Картината " + inQuotes(source) + " " + kNotAPicture + "; не е копирана.";
+    for (int n = 1;; ++n) {
+        // Another user may have put anything under a temporary's name in a shared folder:
+        // such a name is passed by, never written through.
+        const std::string suffix = n > 1 ? "-" + std::to_string(n) : "";
+        ExclusiveFile copy(target.parent_path() /
+                           pathOfUtf8("." + utf8OfPath(target.filename()) + suffix + ".copying"));
+        if (copy.existed() && n < 100) continue;
+        if (copy.error()) return failed(copy.error());
+        bool written = copy.write(head);
+        while (written && in) {
+            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            written =
+                copy.write(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
+        }
+        if (written && in.bad()) return failed(std::make_error_code(std::errc::io_error));
+        const std::error_code published = written ? copy.publishAs(target) : copy.error();
+        if (published == std::errc::file_exists) return taken();  // came meanwhile
+        return published ? failed(published) : std::string();
+    }
+}
+
+ImportedPicture importedPicture(std::string_view named, const fs::path& importedFile) {
+    ImportedPicture picture;
+    std::string text(named);
+    if (asciiLower(named.substr(0, 5)) == "file:") {
+        const std::optional<std::string> path = pathOfFileUrl(named);
+        if (!path) {
+            picture.why = "не е файл на този компютър";
+            return picture;
+        }
+        text = *path;
+    }
+    // A name cut short by a zero byte would name another file than the one tested.
+    if (text.empty() || text.find('\0') != std::string::npos) {
+        picture.why = "липсва";
+        return picture;
+    }
+    std::error_code error;
+    const fs::path folder = resolved(fs::absolute(importedFile, error).parent_path());
+    const fs::path path = pathOfUtf8(text);
+    const fs::path real = resolved(path.is_absolute() ? path : folder / path);
+    const fs::file_status status = fs::status(real, error);
+    if (!isWithin(real, folder))
+        picture.why = "е извън папката на внесения файл";
+    else if (!fs::exists(status))
+        picture.why = "липсва";
+    else if (!fs::is_regular_file(status))
+        picture.why = "не е обикновен файл";
+    else if (pictureFormatOfFile(real).empty())
+        picture.why = kNotAPicture;
+    else
+        picture.file = real;
+    return picture;
+}
+
+std::vector<LeftPicture> takeImportedPictures(TestDraft& draft, const fs::path& importedFile) {
+    std::vector<LeftPicture> left;
+    for (std::size_t r = 0; r < draft.rows.size(); ++r) {
+        DraftRow& row = draft.rows[r];
+        if (row.picture.empty()) continue;
+        const ImportedPicture picture = importedPicture(row.picture, importedFile);
+        if (picture.why.empty()) {
+            row.picture = utf8OfPath(picture.file);
+            continue;
+        }
+        left.push_back({static_cast<int>(r), leftOutMessage(row.picture, picture.why, row)});
+        row.picture.clear();
+        row.pictureDescription.clear();
+    }
+    return left;
+}
+
+ImportedPictures planImportedPictures(TestDraft& draft, const fs::path& importedFile,
+                                      const fs::path& testFile) {
+    ImportedPictures imported;
+    imported.left = takeImportedPictures(draft, importedFile);
+    imported.plan = planPictures(draft, testFile, {});
+    draft = withPlannedPaths(std::move(draft), imported.plan);
+    // A picture that changed since it was taken is left out as well: the test never names a
+    // path of the imported file's.
+    for (const PlannedPicture& picture : imported.plan.pictures) {
+        if (picture.action != PictureAction::Missing && picture.action != PictureAction::Refused)
+            continue;
+        DraftRow& row = draft.rows[static_cast<std::size_t>(picture.row)];
+        imported.left.push_back({picture.row, leftOutMessage(picture.written, picture.why, row)});
+        row.picture.clear();
+        row.pictureDescription.clear();
+    }
+    std::stable_sort(imported.left.begin(), imported.left.end(),
+                     [](const LeftPicture& a, const LeftPicture& b) { return a.row < b.row; });
+    return imported;
 }
 
 std::string carryOut(const PicturePlan& plan) {

@@ -40,7 +40,8 @@ std::string pictureFolderProblem(const std::filesystem::path& testFile);
 // "gif", "bmp", "webp" and "tif" (for .tiff too); empty for anything else.
 std::string pictureExtension(std::string_view extension);
 
-// "jpg" or "png" when the file's first bytes are a JPEG's or a PNG's; empty otherwise.
+// "jpg" or "png" when the file's first bytes are a JPEG's or a PNG's (the test of
+// content/picture_format.h); empty otherwise.
 std::string pictureFormatOf(const std::filesystem::path& file);
 
 // A file name for a picture that is safe on every system, made of its original name (UTF-8,
@@ -86,6 +87,7 @@ enum class PictureAction {
     Copy,     // copied into the picture folder
     Reuse,    // the same bytes are there already (or are copied for an earlier row)
     Missing,  // no such file: left as written
+    Refused,  // not a JPEG or PNG file: left as written, never copied
 };
 
 struct PlannedPicture {
@@ -94,6 +96,7 @@ struct PlannedPicture {
     std::filesystem::path source;  // the file the row names, resolved
     std::filesystem::path target;  // in the picture folder (Missing: empty)
     std::string written;           // the path the test file writes
+    std::string why;  // Missing, Refused: Bulgarian, ends "картината „…“ …" ("липсва")
 };
 
 struct PicturePlan {
@@ -107,18 +110,54 @@ struct PicturePlan {
 // The plan for the pictures of `draft` when it is saved as `testFile`, having been saved as
 // `previousTestFile` before (empty: never; relative paths are then taken from `testFile`'s
 // folder). An absolute path is copied; a relative one is resolved against the previous
-// file's folder and kept when it lies in the new picture folder, copied otherwise. Nothing
-// is written to disk.
+// file's folder and kept when it lies in the new picture folder, copied otherwise. Only a
+// JPEG or PNG file is copied: anything else is refused, so that a test received from
+// someone else cannot have the editor copy one of the teacher's files into its folder.
+// Nothing is written to disk.
 PicturePlan planPictures(const TestDraft& draft, const std::filesystem::path& testFile,
                          const std::filesystem::path& previousTestFile);
 
 // `draft` with each planned row's picture path as the plan writes it.
 TestDraft withPlannedPaths(TestDraft draft, const PicturePlan& plan);
 
-// Copies `source` to `target` through a temporary file beside the target that is renamed
-// once whole; an existing file with other bytes is never overwritten (with the same bytes
-// nothing is done). Returns why it failed, in Bulgarian, naming the file; empty on success.
+// Copies the JPEG or PNG file `source` to `target` through a temporary file beside the
+// target, created exclusively and never through a link, which takes the target's name once
+// whole without replacing or following anything there (content/exclusive_file.h). An entry
+// at `target` is never overwritten: a file with the same bytes is taken as the copy, and
+// anything else (a link too) is reported. Returns why it failed, in Bulgarian, naming the
+// file; empty on success.
 std::string copyPicture(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// A picture named by a file from another program (an imported vocabulary), which may come
+// from anyone: a path relative to the imported file, an absolute one, or a `file:` URL. It
+// is taken only when it is a JPEG or PNG file inside the imported file's folder once every
+// link is resolved, so that such a file cannot name one of the teacher's files elsewhere
+// (`/home/…/.ssh/id_rsa`, `../../etc/passwd`) to have it copied beside the test.
+struct ImportedPicture {
+    std::filesystem::path file;  // the real file, absolute; empty when refused
+    std::string why;  // Bulgarian, after "картината „…“ ": "липсва", ...
+};
+ImportedPicture importedPicture(std::string_view named, const std::filesystem::path& importedFile);
+
+// A row whose picture was left out: the row stays, without its picture.
+struct LeftPicture {
+    int row = -1;
+    std::string message;  // "картината „…“ липсва; двойката „…“ е без картина."
+};
+
+// Every picture of `draft`, imported from `importedFile`, as importedPicture() takes it:
+// named by its real file's full path, or left out of its row.
+std::vector<LeftPicture> takeImportedPictures(TestDraft& draft,
+                                              const std::filesystem::path& importedFile);
+
+// The same, then the plan that brings the pictures taken into the picture folder of the
+// test to be written as `testFile`; `draft` names them there, and only there.
+struct ImportedPictures {
+    PicturePlan plan;
+    std::vector<LeftPicture> left;
+};
+ImportedPictures planImportedPictures(TestDraft& draft, const std::filesystem::path& importedFile,
+                                      const std::filesystem::path& testFile);
 
 // Carries out the plan: creates the folder when a picture is to be copied and copies each
 // one. Stops at the first failure and returns it (see copyPicture); empty on success.

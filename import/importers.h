@@ -45,7 +45,8 @@ ImportResult importGift(std::string_view bytes);
 ImportResult importMoodleXml(std::string_view bytes, std::optional<int> question = {});
 
 // A kvtml 2 vocabulary file: the texts of language `left` and `right` (identifier ids,
-// counted from 0) of each entry; an entry's image kept as its picture path.
+// counted from 0) of each entry; an entry's image kept as its picture, as the file writes it
+// (see importedPicture in editing/picture_files.h).
 ImportResult importKvtml(std::string_view bytes, int left = 0, int right = 1);
 
 // What a file offers to choose from before it is imported: the names of a Moodle XML

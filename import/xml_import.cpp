@@ -178,10 +178,9 @@ ImportResult importKvtml(std::string_view bytes, int left, int right) {
             const int id = t.attribute("id").as_int(-1);
             if (id == left || id == right)
                 (id == left ? row.left : row.right) = oneLineText(t.child("text").child_value());
-            // The picture of the word, in whichever language the file keeps it.
-            std::string image = oneLineText(t.child("image").child_value());
-            if (image.starts_with("file://")) image.erase(0, 7);
-            if (row.picture.empty()) row.picture = image;
+            // The picture of the word, in whichever language the file keeps it, as written
+            // (a path or a file: URL): editing/picture_files.h decides what may be taken.
+            if (row.picture.empty()) row.picture = oneLineText(t.child("image").child_value());
         }
         if (row.left.empty() && row.right.empty()) continue;
         if (row.left.empty() || row.right.empty()) {

@@ -1,7 +1,6 @@
 #include "results/record_sink.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <system_error>
 
 #if __has_include(<unistd.h>)
@@ -10,6 +9,7 @@
 #define ZOR_POSIX_FILES 1
 #endif
 
+#include "content/exclusive_file.h"
 #include "results/file_names.h"
 
 namespace zor {
@@ -37,10 +37,6 @@ WriteOutcome failure(const fs::path& where, const std::error_code& error) {
                                 "“: " + reasonOf(error) + ".");
 }
 
-std::error_code lastError() {
-    return {errno, std::generic_category()};
-}
-
 #ifdef ZOR_POSIX_FILES
 // Makes a rename or a link durable: the folder's entry is on the disk too. Some file
 // systems cannot sync a folder; the file itself already is.
@@ -62,46 +58,9 @@ std::string pathText(const fs::path& path) {
 }
 
 WriteOutcome writeNewFile(const fs::path& path, std::string_view bytes, bool& existed) {
-    existed = false;
-#ifdef ZOR_POSIX_FILES
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        existed = errno == EEXIST;
-        return failure(path, lastError());
-    }
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    std::error_code error;
-    while (left > 0 && !error) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno != EINTR) error = lastError();
-        } else {
-            data += written;
-            left -= static_cast<std::size_t>(written);
-        }
-    }
-    if (!error && ::fsync(fd) != 0) error = lastError();
-    // A network file system may report a failed write only here.
-    if (::close(fd) != 0 && !error) error = lastError();
-#else
-    // C's exclusive mode ("x"), where POSIX files are not at hand.
-    std::FILE* file = std::fopen(path.string().c_str(), "wbx");
-    if (!file) {
-        std::error_code probe;
-        existed = fs::exists(path, probe);
-        return failure(path, existed ? std::make_error_code(std::errc::file_exists) : lastError());
-    }
-    std::error_code error;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0)
-        error = lastError();
-    if (std::fclose(file) != 0 && !error) error = lastError();
-#endif
-    if (error) {
-        std::error_code ignored;
-        fs::remove(path, ignored);  // the file this call created, half written
-        return failure(path, error);
-    }
+    ExclusiveFile file(path);
+    existed = file.existed();
+    if (!file.write(bytes) || !file.keep()) return failure(path, file.error());
     return {};
 }
 

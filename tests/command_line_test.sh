@@ -105,6 +105,43 @@ row "import a vocabulary without its picture" 0 \
     "предупреждение: картината „kartinki/katze\.png“ липсва; двойката „die Katze“ е без картина" \
     --import vocabulary.kvtml -o izhod/bez.zor
 row "the vocabulary without its picture passes the check" 0 "^$" --check izhod/bez.zor
+# A vocabulary from someone else names the teacher's files: by a full path, up the tree, as a
+# file: URL, through a link in its folder, or a letter as a picture. Each is left out with a
+# warning naming its entry, the rows stay, and nothing of them reaches the test's folder.
+mkdir -p "$work/chuzhd/kartinki"
+printf 'a letter, not a picture\n' >"$work/chuzhd/kartinki/fake.jpg"
+ln -s /etc/passwd "$work/chuzhd/kartinki/link.png"
+outside="е извън папката на внесения файл"
+images=(/etc/passwd "$(printf '../%.0s' $(seq 20))etc/passwd" file:///proc/self/environ
+    kartinki/link.png kartinki/fake.jpg)
+reasons=("$outside" "$outside" "$outside" "$outside" "не е във формат JPEG или PNG")
+{
+    echo '<?xml version="1.0"?><kvtml version="2.0"><identifiers>'
+    echo '<identifier id="0"><name>A</name></identifier><identifier id="1"><name>B</name></identifier>'
+    echo '</identifiers><entries>'
+    for i in "${!images[@]}"; do
+        printf '<entry><translation id="0"><text>w%d</text><image>%s</image></translation>' "$i" "${images[i]}"
+        printf '<translation id="1"><text>д%d</text></translation></entry>\n' "$i"
+    done
+    echo '</entries></kvtml>'
+} >"$work/chuzhd/chuzhd.kvtml"
+output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" \
+    --import chuzhd/chuzhd.kvtml -o izhod/chuzhd.zor 2>&1)
+got=$?
+missing=""
+for i in "${!images[@]}"; do
+    grep -qxF "chuzhd/chuzhd.kvtml: <entry> $((i + 1)): предупреждение: картината „${images[i]}“ ${reasons[i]}; двойката „w$i“ е без картина." <<<"$output" ||
+        missing+=" ${images[i]}"
+done
+if [ "$got" -eq 0 ] && [ -z "$missing" ] && [ ! -e "$work/izhod/chuzhd" ] &&
+    [ "$(grep -c " = д" "$work/izhod/chuzhd.zor")" -eq "${#images[@]}" ] &&
+    ! grep -q "^Картина:" "$work/izhod/chuzhd.zor" && ! grep -q "Копирани картини" <<<"$output"; then
+    echo "ok    a vocabulary's pictures outside its folder stay there"
+else
+    failures=$((failures + 1))
+    printf 'FAIL  a vocabulary'"'"'s pictures outside its folder: status %s, no warning for:%s\n%s\n%s\n' \
+        "$got" "$missing" "$output" "$(ls -lR "$work/izhod")"
+fi
 truncate -s 100M "$work/big.csv"
 row "import 100 MB" 1 "big\.csv: файлът е по-голям от 16 MiB" --import big.csv
 row "import an unknown format" 1 "notes\.odt: форматът не е познат" --import notes.odt

@@ -29,6 +29,7 @@
 #include "tests/window_test_support.h"
 #include "ui/editor_window.h"
 #include "ui/pairs_model.h"
+#include "ui/zor_file_loader.h"
 #include "ui/zor_window_view.h"
 
 namespace zor::ui {
@@ -405,6 +406,44 @@ TEST_F(EditorWindowTest, NeverSavesProblemsOrOverAHandWrittenFileSilently) {
     typeInto(*window, 1, PairsModel::Left, QStringLiteral("Квадрат"));
     EXPECT_TRUE(window->save());
     EXPECT_EQ(script.asked.size(), 1u);
+}
+
+// A test received from someone else names one of the teacher's files and a letter as its
+// pictures: the live check says what --check says, and saving copies neither into the
+// test's folder but names both.
+TEST_F(EditorWindowTest, NeverCopiesWhatIsNoPictureOfAReceivedTest) {
+    writeFile(path("fake.jpg"), "Dear teacher, this is no picture.\n");
+    TestDraft received;
+    received.rows = {
+        {"a", "1", "/etc/passwd", {}, {}}, {"b", "2", "fake.jpg", {}, {}}, {"c", "3", {}, {}, {}}};
+    const QByteArray bytes = QByteArray::fromStdString(writeZorFile(received).text);
+    writeFile(path("chuzhd.zor"), bytes);
+    const auto window = open(path("chuzhd.zor"));
+
+    const std::unique_ptr<LoadedZorFile> checked = loadZorFile(path("chuzhd.zor"), QSize());
+    ASSERT_EQ(checked->problems.size(), 2);
+    ASSERT_EQ(window->messages()->count(), checked->problems.size());
+    for (int i = 0; i < window->messages()->count(); ++i) {
+        const QString message = checked->problems[i].section(QStringLiteral(": "), 1);
+        EXPECT_TRUE(window->messages()->item(i)->text().endsWith(message))
+            << window->messages()->item(i)->text().toStdString() << " / " << message.toStdString();
+    }
+    EXPECT_FALSE(window->findChild<QLabel*>(QStringLiteral("checkStatus"))
+                     ->text()
+                     .endsWith(QStringLiteral("няма проблеми")));
+
+    script.answers = {QStringLiteral("Запиши въпреки това")};
+    QTest::keySequence(window.get(), QKeySequence::Save);
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_FALSE(QFileInfo::exists(path("chuzhd"))) << "nothing was copied";
+    EXPECT_EQ(readAll(path("chuzhd.zor")), bytes);  // both named as they were
+    ASSERT_EQ(script.told.size(), 1);
+    EXPECT_TRUE(
+        script.told[0].startsWith(QStringLiteral("Тестът е записан, но тези файлове не са "
+                                                 "картини JPEG или PNG")));
+    EXPECT_TRUE(script.told[0].endsWith(
+        QStringLiteral("\nРед 1, картина: „/etc/passwd“\nРед 2, картина: „fake.jpg“")))
+        << script.told[0].toStdString();
 }
 
 // A test that keeps its class's results: the request is shown, edited as one undo step an

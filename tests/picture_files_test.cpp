@@ -13,6 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A PNG file's signature: what is copied must begin as a picture does.
+const std::string kPng = "\x89PNG\r\n\x1A\n";
+
 struct NameCase {
     const char* original;
     const char* extension;
@@ -120,19 +123,22 @@ TEST_F(PictureFolderTest, NamesAreUniqueWithoutRegardToCaseAndSameBytesAreReused
 }
 
 TEST_F(PictureFolderTest, SaveAsElsewhereCopiesEveryPictureOnce) {
-    write("old/bilki/lavanda.png", "lavender");
+    write("old/bilki/lavanda.png", kPng + "lavender");
     const fs::path absolute = write("downloads/Жълт кантарион.JPG", "\xFF\xD8\xFF st john");
+    // A file of the teacher's that a test names as its picture is no picture: never copied.
+    const fs::path secret = write("home/.ssh/id_rsa", "-----BEGIN OPENSSH PRIVATE KEY-----");
     TestDraft draft;
     draft.rows = {{"Лавандула", "Lavandula", "bilki/lavanda.png", {}, {}},
                   {"Кантарион", "Hypericum", utf8OfPath(absolute), {}, {}},
                   {"Мента", "Mentha", "bilki/lipsva.png", {}, {}},
                   {"Липа", "Tilia", {}, {}, {}},
-                  {"Кантарион 2", "Hypericum 2", utf8OfPath(absolute), {}, {}}};
+                  {"Кантарион 2", "Hypericum 2", utf8OfPath(absolute), {}, {}},
+                  {"Ключ", "Key", utf8OfPath(secret), {}, {}}};
 
     const fs::path saved = root / "new" / "Билки 2.zor";
     const PicturePlan plan = planPictures(draft, saved, root / "old" / "bilki.zor");
     ASSERT_TRUE(plan.error.empty()) << plan.error;
-    ASSERT_EQ(plan.pictures.size(), 4u);
+    ASSERT_EQ(plan.pictures.size(), 5u);
     const struct {
         int row;
         PictureAction action;
@@ -140,7 +146,8 @@ TEST_F(PictureFolderTest, SaveAsElsewhereCopiesEveryPictureOnce) {
     } expected[] = {{0, PictureAction::Copy, "Билки 2/lavanda.png"},
                     {1, PictureAction::Copy, "Билки 2/zhalt-kantarion.jpg"},
                     {2, PictureAction::Missing, "bilki/lipsva.png"},
-                    {4, PictureAction::Reuse, "Билки 2/zhalt-kantarion.jpg"}};
+                    {4, PictureAction::Reuse, "Билки 2/zhalt-kantarion.jpg"},
+                    {5, PictureAction::Refused, draft.rows[5].picture.c_str()}};
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(plan.pictures[i].row, expected[i].row);
         EXPECT_EQ(plan.pictures[i].action, expected[i].action) << i;
@@ -151,7 +158,7 @@ TEST_F(PictureFolderTest, SaveAsElsewhereCopiesEveryPictureOnce) {
     EXPECT_FALSE(fs::exists(plan.folder)) << "planning writes nothing";
 
     ASSERT_EQ(carryOut(plan), "");
-    EXPECT_EQ(bytesOf(plan.pictures[0].target), "lavender");
+    EXPECT_EQ(bytesOf(plan.pictures[0].target), kPng + "lavender");
     EXPECT_EQ(bytesOf(plan.pictures[1].target), "\xFF\xD8\xFF st john");
     EXPECT_EQ(std::distance(fs::directory_iterator(plan.folder), fs::directory_iterator()), 2);
 
@@ -162,11 +169,12 @@ TEST_F(PictureFolderTest, SaveAsElsewhereCopiesEveryPictureOnce) {
     const PicturePlan again = planPictures(written, saved, saved);
     EXPECT_EQ(again.count(PictureAction::Keep), 3);
     EXPECT_EQ(again.count(PictureAction::Missing), 1);
+    EXPECT_EQ(again.count(PictureAction::Refused), 1);
     EXPECT_EQ(withPlannedPaths(written, again), written);
 }
 
 TEST_F(PictureFolderTest, RelativePathsOfAnUnsavedTestAreTakenFromTheNewFolder) {
-    write("snimki/a.png", "a");
+    write("snimki/a.png", kPng);
     TestDraft draft;
     draft.rows = {{"a", "b", "snimki/a.png", {}, {}}};
     const PicturePlan plan = planPictures(draft, root / "test.zor", {});
@@ -176,7 +184,7 @@ TEST_F(PictureFolderTest, RelativePathsOfAnUnsavedTestAreTakenFromTheNewFolder) 
 }
 
 TEST_F(PictureFolderTest, AFileWhereTheFolderGoesIsNeverOverwritten) {
-    const fs::path picture = write("a.png", "picture");
+    const fs::path picture = write("a.png", kPng);
     write("test", "a file called like the folder");
     TestDraft draft;
     draft.rows = {{"a", "b", utf8OfPath(picture), {}, {}}};
@@ -191,17 +199,134 @@ TEST_F(PictureFolderTest, AFileWhereTheFolderGoesIsNeverOverwritten) {
 }
 
 TEST_F(PictureFolderTest, CopyNeverReplacesADifferentFile) {
-    const fs::path source = write("a.png", "new bytes");
-    const fs::path target = write("test/a.png", "old bytes");
+    const fs::path source = write("a.png", kPng + "new bytes");
+    const fs::path target = write("test/a.png", kPng + "old bytes");
     const std::string why = copyPicture(source, target);
     EXPECT_NE(why.find(target.string()), std::string::npos) << why;
-    EXPECT_EQ(bytesOf(target), "old bytes");
-    write("test/a.png", "new bytes");
+    EXPECT_EQ(bytesOf(target), kPng + "old bytes");
+    write("test/a.png", kPng + "new bytes");
     EXPECT_EQ(copyPicture(source, target), "");
     // A failed copy names the file and leaves nothing half copied behind.
     const std::string missing = copyPicture(root / "lipsva.png", root / "test" / "b.png");
     EXPECT_NE(missing.find("lipsva.png"), std::string::npos) << missing;
     EXPECT_EQ(std::distance(fs::directory_iterator(root / "test"), fs::directory_iterator()), 1);
+}
+
+// Another user of a shared folder plants a symbolic link where the copy writes: at its
+// temporary's name or at the picture's own. Whether the link leads to one of the teacher's
+// files or nowhere yet, nothing is written through it, and no link ends up as the picture.
+enum class Leads { ToAFile, ToNothingYet, ToTheSamePicture };
+struct PlantedLink {
+    const char* name;
+    bool atTemporary;  // else at the picture's own name
+    Leads leads;       // nothing yet: a file that an open through the link would create
+};
+
+class PlantedLinkTest : public PictureFolderTest,
+                        public ::testing::WithParamInterface<PlantedLink> {};
+
+TEST_P(PlantedLinkTest, NothingIsWrittenThroughIt) {
+    const PlantedLink& c = GetParam();
+    const fs::path source = write("snimki/krag.png", kPng + "circle");
+    const std::string victimBytes =
+        c.leads == Leads::ToTheSamePicture ? kPng + "circle" : "the teacher's own file";
+    const fs::path victim = c.leads == Leads::ToNothingYet ? root / "home" / "made.txt"
+                                                           : write("home/.bashrc", victimBytes);
+    fs::create_directories(root / "home");
+    const fs::path target = root / "test" / "krag.png";
+    const fs::path link = c.atTemporary ? root / "test" / ".krag.png.copying" : target;
+    fs::create_directories(link.parent_path());
+    fs::create_symlink(victim, link);
+
+    const std::string why = copyPicture(source, target);
+
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), victim);
+    if (c.leads == Leads::ToNothingYet)
+        EXPECT_FALSE(fs::exists(fs::symlink_status(victim)));
+    else
+        EXPECT_EQ(bytesOf(victim), victimBytes);
+    if (c.atTemporary) {
+        // The planted name is passed by; the picture arrives as a file of its own.
+        EXPECT_EQ(why, "");
+        EXPECT_FALSE(fs::is_symlink(target));
+        EXPECT_EQ(bytesOf(target), kPng + "circle");
+    } else {
+        EXPECT_NE(why.find("не е заменен"), std::string::npos) << why;
+    }
+    // No temporary of the copy is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "test"), fs::directory_iterator()),
+              c.atTemporary ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SharedFolder, PlantedLinkTest,
+    ::testing::Values(PlantedLink{"TemporaryToAFile", true, Leads::ToAFile},
+                      PlantedLink{"TemporaryToNothingYet", true, Leads::ToNothingYet},
+                      PlantedLink{"PictureToAFile", false, Leads::ToAFile},
+                      PlantedLink{"PictureToNothingYet", false, Leads::ToNothingYet},
+                      // Even the same bytes: the test would name a link that leads outside.
+                      PlantedLink{"PictureToTheSamePicture", false, Leads::ToTheSamePicture}),
+    [](const ::testing::TestParamInfo<PlantedLink>& info) { return info.param.name; });
+
+// The pictures a vocabulary names are taken only from its own folder, links resolved, and
+// only when they are pictures; `where` is relative to the vocabulary's folder.
+TEST_F(PictureFolderTest, AnImportedFileNamesPicturesOnlyInItsOwnFolder) {
+    const fs::path vocabulary = write("vocab/zhivotni.kvtml", "<kvtml/>");
+    write("vocab/kartinki/katze.png", kPng + "cat");
+    write("vocab/kartinki/two words.png", kPng + "dog");
+    write("vocab/kartinki/fake.jpg", "a letter, not a picture");
+    const fs::path outside = write("home/photo.png", kPng + "elsewhere");
+    write("vocab2/p.png", kPng + "a sibling folder that starts like this one");
+    fs::create_symlink(outside, root / "vocab" / "kartinki" / "link.png");
+    const std::string folder = utf8OfPath(root / "vocab");
+    const struct {
+        std::string named;
+        const char* why;  // empty: taken
+        const char* file;
+    } cases[] = {
+        {"kartinki/katze.png", "", "kartinki/katze.png"},
+        {"./kartinki/../kartinki/katze.png", "", "kartinki/katze.png"},
+        {folder + "/kartinki/katze.png", "", "kartinki/katze.png"},
+        {"file://" + folder + "/kartinki/two%20words.png", "", "kartinki/two words.png"},
+        {"file://localhost" + folder + "/kartinki/katze.png", "", "kartinki/katze.png"},
+        {utf8OfPath(outside), "е извън папката на внесения файл", ""},
+        {"../home/photo.png", "е извън папката на внесения файл", ""},
+        {"../../../../../../../../etc/passwd", "е извън папката на внесения файл", ""},
+        {"file:///etc/passwd", "е извън папката на внесения файл", ""},
+        {"file://" + utf8OfPath(outside), "е извън папката на внесения файл", ""},
+        {"kartinki/link.png", "е извън папката на внесения файл", ""},
+        {"../vocab2/p.png", "е извън папката на внесения файл", ""},
+        {"file://server/share/katze.png", "не е файл на този компютър", ""},
+        {"file:///kartinki/%zz.png", "не е файл на този компютър", ""},
+        {"kartinki/fake.jpg", "не е във формат JPEG или PNG", ""},
+        {"kartinki/lipsva.png", "липсва", ""},
+        {"kartinki", "не е обикновен файл", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        const ImportedPicture picture = importedPicture(c.named, vocabulary);
+        EXPECT_EQ(picture.why, c.why);
+        EXPECT_EQ(picture.file,
+                  *c.file ? fs::canonical(root / "vocab" / pathOfUtf8(c.file)) : fs::path());
+    }
+
+    // The rows keep their texts; a picture left out goes with its description.
+    TestDraft draft;
+    draft.rows = {{"die Katze", "котка", "kartinki/katze.png", "a cat", {}},
+                  {"das Passwort", "парола", "/etc/passwd", "a file", {}}};
+    const ImportedPictures imported =
+        planImportedPictures(draft, vocabulary, root / "izhod" / "zhivotni.zor");
+    ASSERT_EQ(imported.left.size(), 1u);
+    EXPECT_EQ(imported.left[0].row, 1);
+    EXPECT_EQ(imported.left[0].message,
+              "картината „/etc/passwd“ е извън папката на внесения файл; двойката „das Passwort“ "
+              "е без картина.");
+    EXPECT_EQ(draft.rows[0].picture, "zhivotni/katze.png");
+    EXPECT_EQ(draft.rows[0].pictureDescription, "a cat");
+    EXPECT_EQ(draft.rows[1].picture, "");
+    EXPECT_EQ(draft.rows[1].pictureDescription, "");
+    EXPECT_EQ(imported.plan.count(PictureAction::Copy), 1);
 }
 
 }  // namespace

@@ -190,8 +190,11 @@ TEST_F(PictureIntakeTest, WhatIsNotAPictureIsRefusedNamingTheFile) {
 }
 
 TEST_F(PictureIntakeTest, SaveAsInAnotherFolderCopiesRelativePictures) {
-    write(QStringLiteral("stari/bilki/lavanda.png"), "lavender");
-    write(QStringLiteral("stari/bilki/mashterka.jpg"), "thyme");
+    // Only a picture's first bytes matter to a copy.
+    const QByteArray lavender = "\x89PNG\r\n\x1A\nlavender";
+    const QByteArray thyme = "\xFF\xD8\xFF thyme";
+    write(QStringLiteral("stari/bilki/lavanda.png"), lavender);
+    write(QStringLiteral("stari/bilki/mashterka.jpg"), thyme);
     TestDraft draft;
     draft.rows = {{"Лавандула", "Lavandula", "bilki/lavanda.png", {}, {}},
                   {"Мащерка", "Thymus", "bilki/mashterka.jpg", {}, {}},
@@ -204,8 +207,8 @@ TEST_F(PictureIntakeTest, SaveAsInAnotherFolderCopiesRelativePictures) {
     EXPECT_EQ(gathered.draft.rows[0].picture, "bilki/lavanda.png");
     EXPECT_EQ(gathered.draft.rows[1].picture, "bilki/mashterka.jpg");
     EXPECT_EQ(gathered.draft.rows[2].picture, "bilki/lipsva.png");
-    EXPECT_EQ(bytesOf(folder.filePath(QStringLiteral("novi/bilki/lavanda.png"))), "lavender");
-    EXPECT_EQ(bytesOf(folder.filePath(QStringLiteral("novi/bilki/mashterka.jpg"))), "thyme");
+    EXPECT_EQ(bytesOf(folder.filePath(QStringLiteral("novi/bilki/lavanda.png"))), lavender);
+    EXPECT_EQ(bytesOf(folder.filePath(QStringLiteral("novi/bilki/mashterka.jpg"))), thyme);
 
     // Where a file stands in the folder's place nothing is copied, and the teacher is told.
     write(QStringLiteral("drugi/bilki"), "a file");

@@ -34,6 +34,7 @@
 
 #include "content/zor_file.h"
 #include "editing/file_draft.h"
+#include "editing/picture_files.h"
 #include "editing/write_back.h"
 #include "import/importers.h"
 #include "results/attempt_content.h"
@@ -188,7 +189,8 @@ QString problemText(const editing::DraftProblem& problem) {
 
 // The draft as the reader is to read it from `folder`: a picture named by its full path (one
 // brought into a test not yet saved) is named relative to the folder, as a test file names
-// it; saving gathers such pictures beside the file.
+// it; saving gathers such pictures beside the file. A saved test's full paths are its
+// file's own, which the check refuses, and stay as they are.
 // Nothing: the draft reads as it is.
 std::optional<TestDraft> readableFrom(const TestDraft& draft, const QDir& folder) {
     const auto absolute = [](const DraftRow& row) {
@@ -798,12 +800,15 @@ void EditorWindow::scheduleCheck() {
 
 void EditorWindow::checkNow() {
     checkScheduled_ = false;
-    const std::optional<TestDraft> readable = readableFrom(document_->draft(), pictureFolder());
-    problems_ =
-        editing::checkDraft(readable ? *readable : document_->draft(), defaultTitle().toStdString(),
-                            [](const ZorFileReading& reading, int pairs) {
-                                return pairsPerAttemptProblem(reading.content, pairs);
-                            });
+    const QDir folder = pictureFolder();
+    const std::optional<TestDraft> readable =
+        path_.isEmpty() ? readableFrom(document_->draft(), folder) : std::nullopt;
+    problems_ = editing::checkDraft(
+        readable ? *readable : document_->draft(), defaultTitle().toStdString(),
+        [](const ZorFileReading& reading, int pairs) {
+            return pairsPerAttemptProblem(reading.content, pairs);
+        },
+        [&](const PictureReference& picture) { return pictureChecks_.check(folder, picture); });
     messages_->clear();
     for (std::size_t i = 0; i < problems_.size(); ++i) {
         auto* item = new QListWidgetItem(problemText(problems_[i]), messages_);
@@ -1007,7 +1012,8 @@ void EditorWindow::tryTest() {
     commitHeader();
     const QDir folder = pictureFolder();
     // The try never asks for results: its attempts are not a learner's.
-    TestDraft draft = readableFrom(document_->draft(), folder).value_or(document_->draft());
+    TestDraft draft = (path_.isEmpty() ? readableFrom(document_->draft(), folder) : std::nullopt)
+                          .value_or(document_->draft());
     const bool keepsResults = draft.results.has_value();
     draft.results.reset();
     const std::string text = writeZorFile(draft).text;
@@ -1155,6 +1161,18 @@ bool EditorWindow::writeTo(const QString& path) {
     model_->setPictureFolder(QFileInfo(path).absoluteDir());
     statusBar()->showMessage(QStringLiteral("Записан е „%1“.").arg(path), 5000);
     changed();
+    if (!gathered.refusedRows.empty()) {
+        QStringList left;
+        for (const int row : gathered.refusedRows) {
+            const std::string& picture = gathered.draft.rows[static_cast<std::size_t>(row)].picture;
+            left << fieldText({DraftField::Picture, row}) +
+                        QStringLiteral(": „%1“").arg(QString::fromStdString(picture));
+        }
+        dialogs_.tell(this, QStringLiteral("zor-test"),
+                      QStringLiteral("Тестът е записан, но тези файлове не са картини JPEG или PNG "
+                                     "и не са копирани в папката с картините му:"),
+                      listed(left));
+    }
     return true;
 }
 
@@ -1258,17 +1276,12 @@ void EditorWindow::importFile(QString file) {
                       listed(problems));
         return;
     }
-    // Pictures named relative to the imported file, by full paths until the test is saved.
-    const QDir from = QFileInfo(file).absoluteDir();
-    for (DraftRow& row : result.draft.rows) {
-        if (row.picture.empty()) continue;
-        const QString picture = from.absoluteFilePath(QString::fromStdString(row.picture));
-        if (QFileInfo(picture).isFile()) {
-            row.picture = picture.toStdString();
-        } else {
-            row.picture.clear();
-            row.pictureDescription.clear();
-        }
+    // Pictures by full paths until the test is saved; only those inside the imported file's
+    // folder, and each row whose picture is left out is named.
+    for (const editing::LeftPicture& left : editing::takeImportedPictures(
+             result.draft, editing::pathOfUtf8(QFileInfo(file).absoluteFilePath().toStdString()))) {
+        const import::RowOrigin& origin = result.origins[static_cast<std::size_t>(left.row)];
+        result.notes.push_back(import::describe({origin.line, origin.element, left.message}));
     }
     EditorWindow* target = this;
     if (!path_.isEmpty() || modified() || !(document_->draft() == TestDraft{})) {

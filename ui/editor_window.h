@@ -17,6 +17,7 @@
 
 #include "editing/draft_check.h"
 #include "editing/test_document.h"
+#include "ui/zor_file_loader.h"
 
 class QAction;
 class QDockWidget;
@@ -147,6 +148,7 @@ class EditorWindow : public QMainWindow {
     bool writeBackAgreed_ = false;
     bool unsavedImport_ = false;
     std::vector<editing::DraftProblem> problems_;
+    PictureChecks pictureChecks_;
     bool checkScheduled_ = false;
     bool updatingHeader_ = false;
 

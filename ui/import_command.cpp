@@ -43,26 +43,6 @@ std::filesystem::path pathOf(const QString& path) {
     return editing::pathOfUtf8(path.toStdString());
 }
 
-// The pictures the imported file names (relative to it, or absolute) are planned into the
-// written test's picture folder, and the draft names them there; a picture that is not
-// there is left out with a warning.
-editing::PicturePlan planImportedPictures(TestDraft& draft, const QString& input,
-                                          const QString& output) {
-    editing::PicturePlan plan = editing::planPictures(draft, pathOf(output), pathOf(input));
-    draft = editing::withPlannedPaths(std::move(draft), plan);
-    for (const editing::PlannedPicture& picture : plan.pictures) {
-        if (picture.action != editing::PictureAction::Missing) continue;
-        DraftRow& row = draft.rows[static_cast<std::size_t>(picture.row)];
-        print(launch::Stream::Error,
-              QStringLiteral("zor-test: предупреждение: картината „%1“ липсва; двойката „%2“ е без "
-                             "картина.\n")
-                  .arg(fromUtf8(row.picture), fromUtf8(row.left)));
-        row.picture.clear();
-        row.pictureDescription.clear();
-    }
-    return plan;
-}
-
 }  // namespace
 
 ImportSource readImportSource(const QString& input) {
@@ -153,7 +133,16 @@ int importTestFile(const ImportRequest& request) {
         return fail(QStringLiteral("%1 вече съществува; за да бъде заменен, добавете --force.")
                         .arg(output));
     }
-    const editing::PicturePlan pictures = planImportedPictures(result.draft, request.input, output);
+    // Only pictures inside the imported file's folder come along; a row whose picture is left
+    // out is kept without it.
+    const editing::ImportedPictures imported =
+        editing::planImportedPictures(result.draft, pathOf(request.input), pathOf(output));
+    for (const editing::LeftPicture& left : imported.left) {
+        print(Stream::Error,
+              placeText(request.input, result, DraftPlace{DraftField::Picture, left.row}) +
+                  QStringLiteral("предупреждение: ") + fromUtf8(left.message) + QLatin1Char('\n'));
+    }
+    const editing::PicturePlan& pictures = imported.plan;
     const std::vector<editing::DraftProblem> problems =
         editing::checkDraft(result.draft, QFileInfo(output).completeBaseName().toStdString());
     for (const editing::DraftProblem& problem : problems) {

@@ -218,8 +218,13 @@ GatheredPictures gatherPictures(const TestDraft& draft, const QString& testFile,
         editing::planPictures(draft, pathOf(testFile),
                               previousTestFile.isEmpty() ? fs::path() : pathOf(previousTestFile));
     if (const std::string error = editing::carryOut(plan); !error.empty())
-        return {draft, QString::fromStdString(error)};
-    return {editing::withPlannedPaths(draft, plan), {}};
+        return {draft, QString::fromStdString(error), {}};
+    GatheredPictures gathered{editing::withPlannedPaths(draft, plan), {}, {}};
+    for (const editing::PlannedPicture& picture : plan.pictures) {
+        if (picture.action == editing::PictureAction::Refused)
+            gathered.refusedRows.push_back(picture.row);
+    }
+    return gathered;
 }
 
 }  // namespace zor::ui

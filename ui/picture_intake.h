@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "content/zor_writer.h"
 
@@ -56,10 +57,12 @@ std::optional<std::string> bringPictureIn(const QString& source, const QString& 
 // picture folder (an absolute path, or a path relative to `previousTestFile`'s folder when
 // the test is saved under another name) is copied there, and the draft is returned with
 // the paths as they are to be written. Pictures already in place are left as they are;
-// a missing picture is left as written (the live check names it).
+// a missing picture, and a file that is not a JPEG or PNG picture, are left as written (the
+// live check names them), the latter listed in `refusedRows`.
 struct GatheredPictures {
     TestDraft draft;
     QString error;  // Bulgarian; not empty: a copy failed and nothing should be saved
+    std::vector<int> refusedRows;
 };
 GatheredPictures gatherPictures(const TestDraft& draft, const QString& testFile,
                                 const QString& previousTestFile);

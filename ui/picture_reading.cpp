@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "content/picture_format.h"
+
 namespace zor::ui {
 namespace {
 
@@ -120,11 +122,12 @@ QString openForReading(QFile& file) {
 
 PictureHeader readPictureHeader(QIODevice& device) {
     PictureHeader header;
-    // Told from the first bytes, so that the toolkit loads no other image plugin to ask.
-    const QByteArray start = device.peek(8);
-    const QByteArray format = start.startsWith("\xFF\xD8\xFF")                  ? "jpeg"
-                              : start == QByteArrayLiteral("\x89PNG\r\n\x1A\n") ? "png"
-                                                                                : "";
+    // Told from the first bytes, so that the toolkit loads no other image plugin to ask; the
+    // same test decides whether a picture may be copied (content/picture_format.h).
+    const QByteArray start = device.peek(static_cast<qint64>(kPictureSignatureBytes));
+    const std::string_view sniffed = pictureFormatOfBytes(
+        std::string_view(start.constData(), static_cast<std::size_t>(start.size())));
+    const QByteArray format(sniffed.data(), static_cast<qsizetype>(sniffed.size()));
     if (format.isEmpty()) return header;
     QImageReader reader(&device, format);
     header.format = format;

@@ -85,6 +85,26 @@ QSize shownSize(QSize picture, QSize screenArea) {
 
 }  // namespace
 
+std::optional<std::string> checkPictureFile(const QDir& folder, const PictureReference& reference) {
+    std::vector<ZorFileProblem> problems;
+    checkPicture(picturePath(folder, reference.path), reference, problems);
+    if (problems.empty()) return std::nullopt;
+    return std::move(problems.front().message);
+}
+
+std::optional<std::string> PictureChecks::check(const QDir& folder,
+                                                const PictureReference& reference) {
+    const QString path = picturePath(folder, reference.path);
+    const QFileInfo file(path);
+    if (!file.isFile()) return checkPictureFile(folder, reference);
+    Verdict& verdict = verdicts_[path + QLatin1Char('\n') + qs(reference.path)];
+    const QDateTime modified = file.lastModified();
+    if (verdict.size != file.size() || verdict.modified != modified) {
+        verdict = {file.size(), modified, checkPictureFile(folder, reference)};
+    }
+    return verdict.problem;
+}
+
 std::unique_ptr<LoadedZorFile> loadZorFile(const QString& path, QSize screenArea) {
     QFile file(path);
     const QString why = openForReading(file);

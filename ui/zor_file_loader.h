@@ -4,10 +4,12 @@
 // measures the pictures it names from their headers (only the toolkit decodes images).
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,5 +49,24 @@ std::unique_ptr<LoadedZorFile> loadZorFile(const QString& path, QSize screenArea
 std::unique_ptr<LoadedZorFile> loadZorBytes(const QByteArray& bytes, const QString& name,
                                             const QString& defaultTitle, const QDir& folder,
                                             QSize screenArea);
+
+// The problem the check of a test file finds with the picture `reference` names, relative
+// to `folder`, in the check's own words; nothing when the picture is sound.
+std::optional<std::string> checkPictureFile(const QDir& folder, const PictureReference& reference);
+
+// The same for the editor's live check, which runs on every change: a picture's verdict is
+// kept while its file keeps its size and time of change.
+class PictureChecks {
+  public:
+    std::optional<std::string> check(const QDir& folder, const PictureReference& reference);
+
+  private:
+    struct Verdict {
+        qint64 size = -1;
+        QDateTime modified;
+        std::optional<std::string> problem;
+    };
+    std::map<QString, Verdict> verdicts_;  // by the file's path and the path written
+};
 
 }  // namespace zor::ui
