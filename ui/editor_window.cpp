@@ -42,9 +42,11 @@
 #include "ui/import_command.h"
 #include "ui/layout_preview.h"
 #include "ui/pairs_model.h"
+#include "ui/pairs_table.h"
 #include "ui/picture_intake.h"
 #include "ui/program_identity.h"
 #include "ui/units.h"
+#include "ui/window_placement.h"
 #include "ui/zor_file_loader.h"
 #include "ui/zor_window_view.h"
 
@@ -61,6 +63,9 @@ namespace {
 // How many problems a message box lists before "… и още N".
 constexpr int kListedProblems = 10;
 
+// The window's size where the screen has room for it.
+constexpr QSize kWindowSize{1040, 760};
+
 const char* const kLayoutNames[kLayoutEntries] = {
     "Ширина на прозореца", "Отстъп на левия списък", "Ширина на левия списък",
     "Отстъп на десния списък", "Ширина на десния списък"};
@@ -74,6 +79,9 @@ QString counted(qsizetype n, const char* one, const char* many) {
 class CellDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    // Keys that move on from a cell (PairsTyping): true when taken.
+    std::function<bool(QWidget* editor, const QKeyEvent& key)> keys;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
@@ -125,6 +133,10 @@ class CellDelegate : public QStyledItemDelegate {
 
   protected:
     bool eventFilter(QObject* object, QEvent* event) override {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (keys && editor && event->type() == QEvent::KeyPress &&
+            keys(editor, *static_cast<QKeyEvent*>(event)))
+            return true;
         auto* lines = qobject_cast<QPlainTextEdit*>(object);
         if (lines && event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
@@ -280,7 +292,7 @@ EditorWindow::EditorWindow(EditorDialogs dialogs, QWidget* parent)
     connect(model_, &PairsModel::pictureDropped, this, &EditorWindow::takePicture);
     showDraftHeader();
     changed();
-    resize(1040, 760);
+    placeWindow(*this, kWindowSize);
 }
 
 EditorWindow::~EditorWindow() {
@@ -422,10 +434,17 @@ void EditorWindow::buildControls() {
     table_->setObjectName(QStringLiteral("pairs"));
     table_->setAccessibleName(QStringLiteral("Двойки"));
     table_->setAccessibleDescription(
-        QStringLiteral("F2 или Enter редактира клетката, Insert добавя ред, Delete изтрива "
-                       "редовете, Ctrl+стрелка нагоре или надолу мести реда"));
+        QStringLiteral("F2 или Enter редактира клетката; в клетката Tab отива на следващата, "
+                       "а Enter на последния ред и Tab в последната клетка започват нов ред; "
+                       "Insert добавя ред, Delete изтрива редовете, Ctrl+стрелка нагоре или "
+                       "надолу мести реда"));
     table_->setModel(model_);
-    table_->setItemDelegate(new CellDelegate(table_));
+    auto* delegate = new CellDelegate(table_);
+    table_->setItemDelegate(delegate);
+    auto* typing = new PairsTyping(table_, [this] { addRow(); });
+    delegate->keys = [typing](QWidget* editor, const QKeyEvent& key) {
+        return typing->editorKey(editor, key);
+    };
     table_->setTabKeyNavigation(false);  // Tab leaves the table; the arrows move in it
     table_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     connect(table_, &QTableView::activated, this, [this](const QModelIndex& index) {
@@ -446,10 +465,11 @@ void EditorWindow::buildControls() {
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setStretchLastSection(true);
     const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    table_->setColumnWidth(PairsModel::Number, em * 4);
+    table_->setColumnWidth(PairsModel::Number, numberColumnWidth(*table_, kMaxExpressionsPerSide));
     table_->setColumnWidth(PairsModel::Left, em * 16);
     table_->setColumnWidth(PairsModel::Right, em * 22);
     table_->setColumnWidth(PairsModel::Picture, em * 14);
+    column->addWidget(new PairsHowTo(model_, central));
     column->addWidget(table_, 1);
     setCentralWidget(central);
 
@@ -499,6 +519,7 @@ void EditorWindow::buildActions() {
     action(file, QStringLiteral("&Нов тест"), "newTest", QKeySequence::New, [this] {
         auto* window = new EditorWindow(dialogs_);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        placeWindow(*window, kWindowSize, this);
         imported_.push_back(window);
         window->show();
     });
@@ -513,6 +534,7 @@ void EditorWindow::buildActions() {
         }
         auto* window = new EditorWindow(dialogs_);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        placeWindow(*window, kWindowSize, this);
         imported_.push_back(window);
         if (window->openFile(path))
             window->show();
@@ -1287,6 +1309,7 @@ void EditorWindow::importFile(QString file) {
     if (!path_.isEmpty() || modified() || !(document_->draft() == TestDraft{})) {
         target = new EditorWindow(dialogs_);
         target->setAttribute(Qt::WA_DeleteOnClose);
+        placeWindow(*target, kWindowSize, this);
         imported_.push_back(target);
     }
     target->openNew(std::move(result.draft));
