@@ -445,7 +445,9 @@ void EditorWindow::buildControls() {
     delegate->keys = [typing](QWidget* editor, const QKeyEvent& key) {
         return typing->editorKey(editor, key);
     };
-    table_->setTabKeyNavigation(false);  // Tab leaves the table; the arrows move in it
+    // Tab leaves the table, the arrows move in it; in a cell's editor Tab goes on to the
+    // next cell (PairsTyping).
+    table_->setTabKeyNavigation(false);
     table_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     connect(table_, &QTableView::activated, this, [this](const QModelIndex& index) {
         if (index.flags() & Qt::ItemIsEditable) table_->edit(index);
@@ -1077,6 +1079,7 @@ void EditorWindow::tryTest() {
     run->core = std::make_unique<ZOR>(run->test->content, run->test->pictures);
     run->view = std::make_unique<ZorWindowView>(*run->core, run->test->pictureFiles);
     run->view->setEndsProgram(false);
+    run->view->setScreen(this->screen());
     if (!run->view->load()) return;
     try_ = std::move(run);
     if (keepsResults)
