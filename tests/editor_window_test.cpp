@@ -35,6 +35,7 @@
 #include "ui/editor_window.h"
 #include "ui/pairs_model.h"
 #include "ui/picture_reading.h"
+#include "ui/window_placement.h"
 #include "ui/zor_file_loader.h"
 #include "ui/zor_window_view.h"
 
@@ -956,6 +957,19 @@ TEST_F(EditorWindowTest, OpensInsideTheScreen) {
     EXPECT_EQ(opened->screen(), window->screen());
     EXPECT_TRUE(available.contains(opened->frameGeometry()));
     opened->close();
+}
+
+// A window whose frame, once shown, is other than assumed and leaves the screen's area is
+// fitted again with the frame it has.
+TEST(EditorWindowPlacement, IsFittedAgainWithItsRealFrame) {
+    QWidget window;
+    placeWindow(window, {300, 200});
+    const QRect available = window.screen()->availableGeometry();
+    window.move(available.right() - 100, available.top());  // as a frame larger than assumed
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return available.contains(window.frameGeometry()); }));
+    EXPECT_EQ(window.size(), QSize(300, 200));
 }
 
 }  // namespace

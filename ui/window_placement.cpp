@@ -24,37 +24,56 @@ editing::FrameMargins marginsOf(const QWidget& window) {
             outer.bottom() - inner.bottom()};
 }
 
-// Once the window is shown its frame is known: a window whose frame was larger than
-// assumed is fitted again.
+// Once the window is shown its frame is known (a window manager tells it a moment after
+// the window appears): a window whose frame came out other than assumed and does not fit
+// is fitted again. A window the teacher moves keeps its frame, and stays where it is put.
 class FitWhenShown : public QObject {
   public:
-    FitWhenShown(QWidget& window, QSize wanted) : QObject(&window), wanted_(wanted) {
+    static constexpr const char* kName = "fitWhenShown";
+
+    FitWhenShown(QWidget& window, QSize wanted, const editing::FrameMargins& assumed)
+        : QObject(&window), wanted_(wanted), frame_(assumed) {
+        setObjectName(QLatin1String(kName));
         window.installEventFilter(this);
     }
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            QTimer::singleShot(0, this, [this] { fit(); });
-            watched->removeEventFilter(this);
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Show:
+                shown_ = true;
+                QTimer::singleShot(kWatchMs, this, [this] { deleteLater(); });
+                [[fallthrough]];
+            case QEvent::Move:
+            case QEvent::Resize:
+                if (shown_) QTimer::singleShot(0, this, [this] { fit(); });
+                break;
+            default:
+                break;
         }
         return false;
     }
 
   private:
+    static constexpr int kWatchMs = 2000;
+
     void fit() {
         auto* window = static_cast<QWidget*>(parent());
+        const editing::FrameMargins frame = marginsOf(*window);
+        const bool same = frame.left == frame_.left && frame.top == frame_.top &&
+                          frame.right == frame_.right && frame.bottom == frame_.bottom;
+        frame_ = frame;
         const QScreen* screen = window->screen();
-        if (screen && !screen->availableGeometry().contains(window->frameGeometry())) {
-            const editing::WindowRect fitted =
-                editing::fitWindow(wanted_.width(), wanted_.height(),
-                                   rectOf(screen->availableGeometry()), marginsOf(*window));
-            window->setGeometry(fitted.x, fitted.y, fitted.width, fitted.height);
-        }
-        deleteLater();
+        if (same || !screen || screen->availableGeometry().contains(window->frameGeometry()))
+            return;
+        const editing::WindowRect fitted = editing::fitWindow(
+            wanted_.width(), wanted_.height(), rectOf(screen->availableGeometry()), frame);
+        window->setGeometry(fitted.x, fitted.y, fitted.width, fitted.height);
     }
 
     QSize wanted_;
+    editing::FrameMargins frame_;
+    bool shown_ = false;
 };
 
 }  // namespace
@@ -84,8 +103,8 @@ void placeWindow(QWidget& window, QSize wanted, const QWidget* opener) {
     window.setScreen(screen);
     window.setGeometry(fitted.x, fitted.y, fitted.width, fitted.height);
     if (!window.isVisible() &&
-        !window.findChild<FitWhenShown*>(QString(), Qt::FindDirectChildrenOnly))
-        new FitWhenShown(window, {fitted.width, fitted.height});
+        !window.findChild<QObject*>(QLatin1String(FitWhenShown::kName), Qt::FindDirectChildrenOnly))
+        new FitWhenShown(window, {fitted.width, fitted.height}, frame);
 }
 
 }  // namespace zor::ui
