@@ -801,6 +801,19 @@ const TypedField kTypedFields[] = {
          typeOver(editor, "Sofiya");
      },
      [](const TestDraft& d) { return !d.rows.empty() && d.rows[0].right == "Sofiya"; }},
+    {"ExplanationCell",
+     [](EditorWindow& w) {
+         QTableView* table = w.table();
+         table->setFocus();
+         table->setCurrentIndex(w.model()->index(1, PairsModel::Explanation));
+         QTest::keyClick(table, Qt::Key_F2);
+         auto* editor = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
+         ASSERT_NE(editor, nullptr) << "not the explanation's editor";
+         typeOver(editor, "Ot 1834");
+     },
+     [](const TestDraft& d) {
+         return d.rows.size() > 1 && d.rows[1].explanation == std::vector<std::string>{"Ot 1834"};
+     }},
 };
 
 // A way of starting an action, right after typing, as the teacher does it.

@@ -80,8 +80,10 @@ class CellDelegate : public QStyledItemDelegate {
     CellDelegate(QObject* parent, std::function<void()> typed)
         : QStyledItemDelegate(parent), typed_(std::move(typed)) {}
 
-    // The editor open in a cell, and the cell; none: nothing is being edited.
-    QWidget* openEditor() const { return open_; }
+    // The window goes: its editors tell it nothing any more.
+    void stopTelling() {
+        typed_ = [] {};
+    }
     // The text in the open editor differs from its cell's.
     bool editorDiffers() const {
         if (!open_ || !cell_.isValid()) return false;
@@ -336,6 +338,7 @@ EditorWindow::~EditorWindow() {
     instructions_->removeEventFilter(this);
     for (QObject* child : findChildren<QObject*>())
         child->disconnect(this);
+    cells_->stopTelling();
     // The model reads the document, which goes first.
     table_->setModel(nullptr);
     delete model_;
