@@ -1,5 +1,8 @@
 #include "content/zor_writer.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "content/numeric.h"
 #include "content/text.h"
 
@@ -110,8 +113,10 @@ WrittenTest writeZorFile(const TestDraft& draft) {
                   {DraftField::Instruction, -1, static_cast<int>(i)});
     out.blank();
     if (draft.results) {
-        out.entry("Резултати", draft.results->folder,
-                  {DraftField::Results, -1, kResultsFolderIndex});
+        if (draft.results->folderLine || !draft.results->folder.empty()) {
+            out.entry("Резултати", draft.results->folder,
+                      {DraftField::Results, -1, kResultsFolderIndex});
+        }
         if (draft.results->pairsPerAttempt != 0) {
             out.entry("Двойки за опит", decimalText(draft.results->pairsPerAttempt),
                       {DraftField::Results, -1, kPairsPerAttemptIndex});
@@ -124,6 +129,22 @@ WrittenTest writeZorFile(const TestDraft& draft) {
         }
     }
     out.blank();
+    // The kept lines of each place, in the order of the file.
+    std::vector<std::size_t> kept(draft.kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        kept[i] = i;
+    std::stable_sort(kept.begin(), kept.end(), [&](std::size_t a, std::size_t b) {
+        return draft.kept[a].after < draft.kept[b].after;
+    });
+    auto nextKept = kept.begin();
+    const auto keptAfter = [&](int row) {
+        for (; nextKept != kept.end() && draft.kept[*nextKept].after <= row; ++nextKept) {
+            out.line(draft.kept[*nextKept].text,
+                     DraftPlace{DraftField::Kept, draft.kept[*nextKept].after,
+                                static_cast<int>(*nextKept)});
+        }
+    };
+    keptAfter(-1);
     for (std::size_t r = 0; r < draft.rows.size(); ++r) {
         const DraftRow& row = draft.rows[r];
         const int n = static_cast<int>(r);
@@ -140,8 +161,10 @@ WrittenTest writeZorFile(const TestDraft& draft) {
             out.entry("Обяснение", row.explanation[i],
                       {DraftField::Explanation, n, static_cast<int>(i)});
         }
+        keptAfter(n);
         if (more) out.blank();
     }
+    keptAfter(std::numeric_limits<int>::max());
     WrittenTest written = out.take();
     if (written.text.ends_with("\n\n")) {
         written.sources.pop_back();

@@ -35,8 +35,22 @@ constexpr int kLayoutEntries = 5;
 struct DraftResults {
     std::string folder;       // as written: relative to the test file's folder, or absolute
     int pairsPerAttempt = 0;  // 0: every pair in every attempt
+    // The `Резултати:` line is written. False only for a file opened with pairs per attempt
+    // and no such line, while the folder stays empty: saving it adds no line it lacked.
+    bool folderLine = true;
 
     bool operator==(const DraftResults&) const = default;
+};
+
+// A line of an opened file that no field of a draft holds (an explanation above every pair,
+// a row of three cells, a second title): written back as the file has it, where it stood,
+// so that saving loses none of the teacher's text; the check names it at its line.
+struct KeptLine {
+    std::string text;  // without its line end
+    int after = -1;    // the row whose lines it follows; -1: before the rows
+    int fileLine = 0;  // its number in the file, as opened or last saved
+
+    bool operator==(const KeptLine&) const = default;
 };
 
 // A test as plain data, as an editor or an importer makes it.
@@ -46,6 +60,7 @@ struct TestDraft {
     std::vector<DraftRow> rows;
     std::array<std::optional<int>, kLayoutEntries> layout;
     std::optional<DraftResults> results;  // nothing: the test keeps no results
+    std::vector<KeptLine> kept;           // in the order of the file
 
     bool operator==(const TestDraft&) const = default;
 };
@@ -60,6 +75,7 @@ enum class DraftField {
     Explanation,  // index: the explanation line
     Layout,       // index: the entry
     Results,      // index: 0 the folder, 1 the pairs per attempt
+    Kept,         // index: the kept line; row: the row it follows
 };
 
 // DraftPlace::index of the two results lines.

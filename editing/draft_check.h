@@ -27,7 +27,13 @@ struct DraftProblem {
     std::optional<DraftPlace> place;  // nothing: the test as a whole
     std::string message;              // Bulgarian, as --check says it
     std::optional<CitedLine> cited;
+    // On a line kept as the file has it (DraftField::Kept): its number in the file.
+    int fileLine = 0;
 };
+
+// How a line kept as the file has it is named, apart from the rows of the table:
+// "ред 7 на файла".
+std::string fileLineText(int fileLine);
 
 // Whether the pairs per attempt suit the test's pairs: the results' own rule, which the
 // loader checks after the reader (pairsPerAttemptProblem in results/attempt_content.h).

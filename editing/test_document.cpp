@@ -81,17 +81,56 @@ class SetRow : public Command {
     std::string text_;
 };
 
+// The kept lines of a draft whose rows change: each follows the row it followed, wherever
+// that row goes; the lines of a removed row follow the row before it, so no line is lost.
+using KeptLines = std::vector<KeptLine>;
+
+KeptLines keptAfterReplacing(KeptLines kept, std::size_t at, std::size_t removed,
+                             std::size_t inserted) {
+    const auto first = static_cast<int>(at);
+    const auto end = static_cast<int>(at + removed);
+    for (KeptLine& line : kept) {
+        if (line.after >= end)
+            line.after += static_cast<int>(inserted) - static_cast<int>(removed);
+        else if (line.after >= first)
+            line.after = first - 1;
+    }
+    return kept;
+}
+
+KeptLines keptAfterMoving(KeptLines kept, std::size_t from, std::size_t to) {
+    const auto f = static_cast<int>(from);
+    const auto t = static_cast<int>(to);
+    for (KeptLine& line : kept) {
+        if (line.after == f)
+            line.after = t;
+        else if (f < t && line.after > f && line.after <= t)
+            --line.after;
+        else if (t < f && line.after >= t && line.after < f)
+            ++line.after;
+    }
+    return kept;
+}
+
 // Rows [at, at + removed) replaced by `inserted`: adding, removing and pasting rows.
 class ReplaceRows : public Command {
   public:
-    ReplaceRows(std::size_t at, std::vector<DraftRow> removed, std::vector<DraftRow> inserted,
-                std::string text)
+    ReplaceRows(const TestDraft& d, std::size_t at, std::vector<DraftRow> removed,
+                std::vector<DraftRow> inserted, std::string text)
         : at_(at),
           removed_(std::move(removed)),
           inserted_(std::move(inserted)),
+          keptBefore_(d.kept),
+          keptAfter_(keptAfterReplacing(d.kept, at, removed_.size(), inserted_.size())),
           text_(std::move(text)) {}
-    void redo(TestDraft& d) override { replace(d, removed_.size(), inserted_); }
-    void undo(TestDraft& d) override { replace(d, inserted_.size(), removed_); }
+    void redo(TestDraft& d) override {
+        replace(d, removed_.size(), inserted_);
+        d.kept = keptAfter_;
+    }
+    void undo(TestDraft& d) override {
+        replace(d, inserted_.size(), removed_);
+        d.kept = keptBefore_;
+    }
     std::string text() const override { return text_; }
 
   private:
@@ -102,14 +141,25 @@ class ReplaceRows : public Command {
     }
     std::size_t at_;
     std::vector<DraftRow> removed_, inserted_;
+    KeptLines keptBefore_, keptAfter_;
     std::string text_;
 };
 
 class MoveRow : public Command {
   public:
-    MoveRow(std::size_t from, std::size_t to) : from_(from), to_(to) {}
-    void redo(TestDraft& d) override { move(d, from_, to_); }
-    void undo(TestDraft& d) override { move(d, to_, from_); }
+    MoveRow(const TestDraft& d, std::size_t from, std::size_t to)
+        : from_(from),
+          to_(to),
+          keptBefore_(d.kept),
+          keptAfter_(keptAfterMoving(d.kept, from, to)) {}
+    void redo(TestDraft& d) override {
+        move(d, from_, to_);
+        d.kept = keptAfter_;
+    }
+    void undo(TestDraft& d) override {
+        move(d, to_, from_);
+        d.kept = keptBefore_;
+    }
     std::string text() const override { return "преместване на ред"; }
 
   private:
@@ -119,6 +169,7 @@ class MoveRow : public Command {
         d.rows.insert(d.rows.begin() + static_cast<std::ptrdiff_t>(to), std::move(row));
     }
     std::size_t from_, to_;
+    KeptLines keptBefore_, keptAfter_;
 };
 
 std::size_t rowIndex(const TestDraft& d, int row, bool end = false) {
@@ -160,6 +211,40 @@ void TestDocument::setResults(std::optional<DraftResults> results) {
     if (after == Header::of(draft_)) return;
     push(std::make_unique<SetHeader>(Header::of(draft_), std::move(after),
                                      "промяна на резултатите от класа"));
+}
+
+TestDraft withHeader(TestDraft draft, const HeaderFields& fields) {
+    draft.title = fields.title;
+    draft.instructions = fields.instructions;
+    draft.layout = fields.layout;
+    if (!fields.resultsFolder.empty()) {
+        if (!draft.results || draft.results->folder != fields.resultsFolder)
+            draft.results = DraftResults{fields.resultsFolder, 0};
+        draft.results->pairsPerAttempt = fields.pairsPerAttempt;
+    } else if (draft.results && !draft.results->folder.empty()) {
+        draft.results.reset();
+    }
+    return draft;
+}
+
+bool TestDocument::setHeader(const HeaderFields& fields) {
+    const TestDraft wanted = withHeader(draft_, fields);
+    if (wanted == draft_) return false;
+    setTitle(wanted.title);
+    setInstructions(wanted.instructions);
+    setResults(wanted.results);
+    for (int i = 0; i < kLayoutEntries; ++i)
+        setLayout(i, wanted.layout[static_cast<std::size_t>(i)]);
+    return true;
+}
+
+void TestDocument::numberKeptLines(const WrittenTest& written) {
+    for (std::size_t n = 0; n < written.sources.size(); ++n) {
+        const std::optional<DraftPlace>& place = written.sources[n];
+        if (place && place->field == DraftField::Kept && place->index >= 0 &&
+            static_cast<std::size_t>(place->index) < draft_.kept.size())
+            draft_.kept[static_cast<std::size_t>(place->index)].fileLine = static_cast<int>(n) + 1;
+    }
 }
 
 void TestDocument::setRowText(int row, RowText field, std::string text) {
@@ -209,7 +294,7 @@ void TestDocument::setPicture(int row, std::string path, std::string description
 void TestDocument::insertRows(int at, std::vector<DraftRow> rows) {
     const std::size_t r = rowIndex(draft_, at, true);
     if (rows.empty()) return;
-    push(std::make_unique<ReplaceRows>(r, std::vector<DraftRow>{}, std::move(rows),
+    push(std::make_unique<ReplaceRows>(draft_, r, std::vector<DraftRow>{}, std::move(rows),
                                        "добавяне на ред"));
 }
 
@@ -219,7 +304,7 @@ void TestDocument::removeRows(int at, int count) {
     const std::size_t end = std::min(draft_.rows.size(), r + static_cast<std::size_t>(count));
     std::vector<DraftRow> removed(draft_.rows.begin() + static_cast<std::ptrdiff_t>(r),
                                   draft_.rows.begin() + static_cast<std::ptrdiff_t>(end));
-    push(std::make_unique<ReplaceRows>(r, std::move(removed), std::vector<DraftRow>{},
+    push(std::make_unique<ReplaceRows>(draft_, r, std::move(removed), std::vector<DraftRow>{},
                                        "изтриване на ред"));
 }
 
@@ -227,7 +312,7 @@ void TestDocument::moveRow(int from, int to) {
     const std::size_t f = rowIndex(draft_, from);
     const std::size_t t = rowIndex(draft_, to);
     if (f == t) return;
-    push(std::make_unique<MoveRow>(f, t));
+    push(std::make_unique<MoveRow>(draft_, f, t));
 }
 
 int TestDocument::pasteRows(int at, std::string_view block) {
@@ -235,7 +320,7 @@ int TestDocument::pasteRows(int at, std::string_view block) {
     std::vector<DraftRow> rows = rowsOfBlock(block);
     const int added = static_cast<int>(rows.size());
     if (!rows.empty())
-        push(std::make_unique<ReplaceRows>(r, std::vector<DraftRow>{}, std::move(rows),
+        push(std::make_unique<ReplaceRows>(draft_, r, std::vector<DraftRow>{}, std::move(rows),
                                            "поставяне на редове"));
     return added;
 }

@@ -5,6 +5,7 @@
 // (a command knows how to do and undo itself; a new command drops what was undone).
 // The window shows the draft and calls these operations; it holds no state of its own.
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,20 @@ class UndoHistory {
     std::optional<std::size_t> clean_ = 0;
 };
 
+// The fields above the table as the window shows them: texts without the blanks around
+// them (an instruction line: at its start), the pairs per attempt and layout as typed.
+struct HeaderFields {
+    std::string title;
+    std::vector<std::string> instructions;
+    std::string resultsFolder;  // empty: the test keeps no results
+    int pairsPerAttempt = 0;
+    std::array<std::optional<int>, kLayoutEntries> layout;
+};
+
+// `draft` with the fields' values. An empty folder leaves a request whose folder is empty
+// (a file's, which the check names) as it is; a folder keeps the pairs per attempt typed.
+TestDraft withHeader(TestDraft draft, const HeaderFields& fields);
+
 // A row's single-line fields.
 enum class RowText { Left, Right, Picture, PictureDescription };
 
@@ -64,6 +79,12 @@ class TestDocument {
     void setLayout(int entry, std::optional<int> twips);
     // The class results the test asks for; nothing: none.
     void setResults(std::optional<DraftResults> results);
+    // Every field above the table as withHeader() takes it: a step for each part that
+    // changes (title, instructions, results, each layout entry). True when any did.
+    bool setHeader(const HeaderFields& fields);
+    // The draft has been saved as `written`: each kept line is numbered as the saved file
+    // numbers it. No step: the text is the same.
+    void numberKeptLines(const WrittenTest& written);
     void setRowText(int row, RowText field, std::string text);
     void setExplanation(int row, std::vector<std::string> lines);
     // A row's picture and its description together (both empty: no picture).

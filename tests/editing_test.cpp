@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "content/text.h"
@@ -286,26 +287,147 @@ TEST(FileDraft, AFileWithProblemsKeepsItsRowsForTheLiveCheck) {
                      {{}, "Егейско море", {}, {}, {}}};
     expected.layout[0] = 9000;
     expected.results = DraftResults{"klas/7a", 5};  // the first folder, as the reader takes it
+    expected.kept = {{"Резултати: drugi", 3, 13}};  // the second, as the file has it
     EXPECT_EQ(opened.draft, expected);
     const std::vector<DraftProblem> problems = checkDraft(opened.draft, "реки");
     ASSERT_FALSE(problems.empty());
     EXPECT_EQ(problems.front().place, (DraftPlace{DraftField::Pair, 1}));
     EXPECT_NE(problems.front().message.find("вече е в левия списък"), std::string::npos);
 
-    // Pairs per attempt without a folder: an empty folder, which the check names; a number
-    // the reader refuses is not kept.
+    // Pairs per attempt without a folder: an empty folder and no results line, which the
+    // check names at the pairs; a number the reader refuses is kept as the file has it.
     opened = draftOfFile("a = b\nДвойки за опит: 4\n", "x");
-    EXPECT_EQ(opened.draft.results, (DraftResults{"", 4}));
+    EXPECT_EQ(opened.draft.results, (DraftResults{"", 4, false}));
     ASSERT_FALSE(checkDraft(opened.draft, "x").empty());
     EXPECT_EQ(checkDraft(opened.draft, "x").front().place,
-              (DraftPlace{DraftField::Results, -1, kResultsFolderIndex}));
+              (DraftPlace{DraftField::Results, -1, kPairsPerAttemptIndex}));
     opened = draftOfFile("a = b\nДвойки за опит: 0\nДвойки за опит: x\n", "x");
     EXPECT_EQ(opened.draft.results, std::nullopt);
+    EXPECT_EQ(opened.draft.kept,
+              (std::vector<KeptLine>{{"Двойки за опит: 0", 0, 2}, {"Двойки за опит: x", 0, 3}}));
 
     // Undecodable bytes give an empty draft, never a misread one.
     opened = draftOfFile(std::string("a = b\n\x98\xFF\n", 9), "x");
     EXPECT_FALSE(opened.problems.empty());
     EXPECT_TRUE(opened.draft.rows.empty());
+}
+
+// Files in the editor's own shape, each with lines that no field of a draft holds. Opened
+// and saved unchanged they come back byte for byte, and each problem of a kept line is
+// named at its line of the file, as --check names it.
+struct BrokenFile {
+    const char* name;
+    std::string text;
+    std::vector<int> keptLines;
+};
+
+const std::string kNote = std::string(kWrittenFileNote) + "\n";
+
+const BrokenFile kBrokenFiles[] = {
+    {"ExplanationAboveEveryPair",
+     kNote + "Заглавие: Реки\n\nОбяснение: Най-дългата река.\nДунав = Черно море\n"
+             "Искър = Дунав\n",
+     {4}},
+    {"RowOfThreeCells",
+     kNote + "\nДунав = Черно море\nИскър\tДунав\tСофия\nМарица = Бяло море\n",
+     {4}},
+    {"PairsPerAttemptWithoutResults", kNote + "\nДвойки за опит: 2\n\na = b\nc = d\ne = f\n", {}},
+    {"SecondTitleAndAWidthThatIsNoNumber",
+     kNote + "Заглавие: А\n\nЗаглавие: Б\nШирина на прозореца: широк\na = b\n",
+     {4, 5}},
+    {"SecondPictureOfAPair", kNote + "\na = b\nКартина: p/a.png\nКартина: p/b.png\n\nc = d\n", {5}},
+};
+
+class BrokenFileTest : public ::testing::TestWithParam<BrokenFile> {};
+
+TEST_P(BrokenFileTest, KeepsEveryLineAndNamesItsProblemsAtTheFilesLines) {
+    const BrokenFile& file = GetParam();
+    const OpenedDraft opened = draftOfFile(file.text, "reki");
+    ASSERT_FALSE(opened.sound);
+    EXPECT_EQ(writeZorFile(opened.draft).text, file.text);
+    std::vector<int> kept;
+    for (const KeptLine& line : opened.draft.kept)
+        kept.push_back(line.fileLine);
+    EXPECT_EQ(kept, file.keptLines);
+
+    // Every problem --check finds is found again, at its field or at the file's line.
+    const std::vector<DraftProblem> problems = checkDraft(opened.draft, "reki");
+    ASSERT_EQ(problems.size(), opened.problems.size());
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        const ZorFileProblem& expected = opened.problems[i];
+        ASSERT_TRUE(problems[i].place);
+        if (problems[i].place->field == DraftField::Kept) {
+            EXPECT_EQ(problems[i].fileLine, expected.line) << expected.message;
+        } else {
+            EXPECT_EQ(std::count(kept.begin(), kept.end(), expected.line), 0) << expected.message;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FileDraft, BrokenFileTest, ::testing::ValuesIn(kBrokenFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A line kept as the file has it stays after the row it followed through every change of
+// the rows, undone too; a line named in a message is the file's, renumbered once saved.
+TEST(FileDraft, KeptLinesFollowTheirRowAndAreNamedByTheFilesLine) {
+    const std::string kept = "Искър\tДунав\tСофия\n";
+    const std::string last = "\nМарица = Бяло море\nОбяснение: Към Егейско море.\n";
+    const std::string text = kNote + "\nДунав = Черно море\n" + kept + last;
+    TestDocument document(draftOfFile(text, "reki").draft);
+    const auto written = [&] { return writeZorFile(document.draft()).text; };
+    ASSERT_EQ(written(), text);
+
+    document.setRowText(0, RowText::Left, "Дунав!");
+    EXPECT_EQ(written(), kNote + "\nДунав! = Черно море\n" + kept + last);
+    document.undo();
+    document.moveRow(0, 1);
+    EXPECT_EQ(written(), kNote + last + "\nДунав = Черно море\n" + kept);
+    document.undo();
+    EXPECT_EQ(written(), text);
+    document.removeRows(0, 1);  // the kept line stays where it stood, above the next row
+    EXPECT_EQ(written(), kNote + "\n" + kept + last);
+    const WrittenTest saved = writeZorFile(document.draft());
+    document.numberKeptLines(saved);
+    const std::vector<DraftProblem> problems = checkDraft(document.draft(), "reki");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].fileLine, 3);
+    EXPECT_EQ(fileLineText(problems[0].fileLine), "ред 3 на файла");
+    document.undo();
+    document.insertRows(0, {{"Ом", "Омск", {}, {}, {}}});
+    EXPECT_EQ(document.draft().kept.front().after, 1);
+}
+
+// The fields above the table go in together, each part one step; the results request
+// follows the folder typed.
+TEST(TestDocument, TheFieldsAboveTheTableGoInTogether) {
+    TestDocument document(draftOfFile(kNote + "\nДвойки за опит: 2\n\na = b\n", "x").draft);
+    HeaderFields fields;
+    fields.pairsPerAttempt = 2;
+    EXPECT_EQ(withHeader(document.draft(), fields), document.draft());  // the file's own stays
+    EXPECT_FALSE(document.setHeader(fields));
+
+    fields.title = "Т";
+    fields.instructions = {"Свържете.", ""};
+    fields.resultsFolder = "klas";
+    fields.pairsPerAttempt = 3;
+    fields.layout[0] = 9000;
+    EXPECT_TRUE(document.setHeader(fields));
+    EXPECT_EQ(document.draft().title, "Т");
+    EXPECT_EQ(document.draft().instructions, fields.instructions);
+    EXPECT_EQ(document.draft().results, (DraftResults{"klas", 3}));
+    EXPECT_EQ(document.draft().layout[0], 9000);
+    EXPECT_NE(writeZorFile(document.draft()).text.find("Резултати: klas\nДвойки за опит: 3\n"),
+              std::string::npos);
+    for (int step = 0; step < 4; ++step)
+        document.undo();
+    EXPECT_FALSE(document.history().canUndo());
+
+    fields.resultsFolder.clear();
+    document.redo();
+    document.redo();
+    document.redo();
+    EXPECT_TRUE(document.setHeader(fields));
+    EXPECT_EQ(document.draft().results, std::nullopt);  // a folder emptied: no results
 }
 
 // The Cyrillic letters, the quotes „“ and ASCII of a UTF-8 text in Windows-1251.

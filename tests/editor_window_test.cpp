@@ -26,8 +26,11 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QUrl>
 #include <deque>
+#include <functional>
+#include <tuple>
 
 #include "content/zor_file.h"
 #include "editing/file_draft.h"
@@ -970,6 +973,201 @@ TEST(EditorWindowPlacement, IsFittedAgainWithItsRealFrame) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_TRUE(QTest::qWaitFor([&] { return available.contains(window.frameGeometry()); }));
     EXPECT_EQ(window.size(), QSize(300, 200));
+}
+
+// What a teacher types into a field of the editor, and where the value must arrive.
+struct TypedField {
+    const char* name;
+    // Puts the focus in the field and types the value, without leaving it.
+    std::function<void(EditorWindow&)> type;
+    // The value as the draft holds it.
+    std::function<bool(const TestDraft&)> holds;
+};
+
+QWidget* field(EditorWindow& window, const char* name) {
+    auto* widget = window.findChild<QWidget*>(QLatin1String(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+}
+
+// Focuses `widget`, selects what it shows and types `text` over it, as a hurried teacher does.
+void typeOver(QWidget* widget, const char* text) {
+    widget->setFocus();
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) line->selectAll();
+    if (auto* lines = qobject_cast<QPlainTextEdit*>(widget)) lines->selectAll();
+    if (auto* box = qobject_cast<QAbstractSpinBox*>(widget)) box->selectAll();
+    QTest::keyClicks(widget, QLatin1String(text));
+}
+
+const TypedField kTypedFields[] = {
+    {"Title", [](EditorWindow& w) { typeOver(field(w, "title"), "Novi"); },
+     [](const TestDraft& d) { return d.title == "Novi"; }},
+    {"Instructions", [](EditorWindow& w) { typeOver(field(w, "instructions"), "Svarzhete"); },
+     [](const TestDraft& d) { return d.instructions == std::vector<std::string>{"Svarzhete"}; }},
+    {"ResultsFolder", [](EditorWindow& w) { typeOver(field(w, "resultsFolder"), "klas"); },
+     [](const TestDraft& d) { return d.results && d.results->folder == "klas"; }},
+    {"PairsPerAttempt", [](EditorWindow& w) { typeOver(field(w, "pairsPerAttempt"), "9"); },
+     [](const TestDraft& d) { return d.results && d.results->pairsPerAttempt == 9; }},
+    {"Layout",
+     [](EditorWindow& w) {
+         QTest::mouseClick(field(w, "layoutToggle"), Qt::LeftButton);
+         typeOver(field(w, "layout0"), "12000");
+     },
+     [](const TestDraft& d) { return d.layout[0] == 12000; }},
+    {"TableCell",
+     [](EditorWindow& w) {
+         QTableView* table = w.table();
+         table->setFocus();
+         table->setCurrentIndex(w.model()->index(0, PairsModel::Right));
+         QTest::keyClick(table, Qt::Key_F2);
+         QWidget* editor = QApplication::focusWidget();
+         ASSERT_NE(editor, nullptr);
+         ASSERT_EQ(editor->parentWidget(), table->viewport()) << "not the cell's editor";
+         typeOver(editor, "Sofiya");
+     },
+     [](const TestDraft& d) { return !d.rows.empty() && d.rows[0].right == "Sofiya"; }},
+    {"ExplanationCell",
+     [](EditorWindow& w) {
+         QTableView* table = w.table();
+         table->setFocus();
+         table->setCurrentIndex(w.model()->index(1, PairsModel::Explanation));
+         QTest::keyClick(table, Qt::Key_F2);
+         auto* editor = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
+         ASSERT_NE(editor, nullptr) << "not the explanation's editor";
+         typeOver(editor, "Ot 1834");
+     },
+     [](const TestDraft& d) {
+         return d.rows.size() > 1 && d.rows[1].explanation == std::vector<std::string>{"Ot 1834"};
+     }},
+};
+
+// A way of starting an action, right after typing, as the teacher does it.
+struct ActionStart {
+    const char* name;
+    std::function<void(EditorWindow&)> start;
+    std::vector<const char*> answers;  // to the questions the action asks
+    bool saves = true;                 // else it tries the test
+};
+
+QWidget* toolButton(EditorWindow& window, const char* actionName) {
+    auto* tools = window.findChild<QToolBar*>(QStringLiteral("tools"));
+    EXPECT_NE(tools, nullptr);
+    QWidget* button = tools->widgetForAction(action(window, actionName));
+    EXPECT_NE(button, nullptr) << actionName;
+    return button;
+}
+
+const ActionStart kActionStarts[] = {
+    {"SaveButton",
+     [](EditorWindow& w) { QTest::mouseClick(toolButton(w, "save"), Qt::LeftButton); },
+     {}},
+    {"CtrlS",
+     [](EditorWindow&) {
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+     },
+     {}},
+    {"SaveMenu", [](EditorWindow& w) { action(w, "save")->trigger(); }, {}},
+    // A row added by its button, then saved: the empty row is a problem saved anyway.
+    {"AddRowButton",
+     [](EditorWindow& w) {
+         QTest::mouseClick(toolButton(w, "addRow"), Qt::LeftButton);
+         action(w, "save")->trigger();
+     },
+     {"Запиши въпреки това"}},
+    {"CloseWindow", [](EditorWindow& w) { w.close(); }, {"Запиши"}},
+    {"TryButton",
+     [](EditorWindow& w) { QTest::mouseClick(toolButton(w, "try"), Qt::LeftButton); },
+     {},
+     false},
+    {"F5",
+     [](EditorWindow&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5); },
+     {},
+     false},
+};
+
+class TypedValueTest : public EditorWindowTest,
+                       public ::testing::WithParamInterface<std::tuple<TypedField, ActionStart>> {};
+
+// Whichever field the teacher types in and however an action is then started, the value is
+// in what is saved or tried, and the title says at the first key that it is not saved.
+TEST_P(TypedValueTest, IsNeverLost) {
+    const auto& [typed, start] = GetParam();
+    // A class test in the editor's own shape: saved over without a question.
+    const QByteArray bytes = readAll(QStringLiteral(ZOR_SOURCE_DIR "/examples/stolici-klas.zor"));
+    writeFile(path("klas.zor"),
+              QByteArray::fromStdString(
+                  writeZorFile(editing::draftOfFile(bytes.toStdString(), "klas").draft).text));
+    const auto window = open(path("klas.zor"));
+    ASSERT_FALSE(window->isWindowModified());
+
+    typed.type(*window);
+    EXPECT_TRUE(window->isWindowModified()) << "the title shows no change while typing";
+    for (const char* answer : start.answers)
+        script.answers.push_back(QString::fromUtf8(answer));
+    start.start(*window);
+    EXPECT_TRUE(script.answers.empty()) << "a question was not asked";
+    script.answers.clear();
+
+    EXPECT_TRUE(typed.holds(window->document().draft())) << "the window lost the value";
+    if (start.saves) {
+        const editing::OpenedDraft saved =
+            editing::draftOfFile(readAll(path("klas.zor")).toStdString(), "klas");
+        EXPECT_TRUE(typed.holds(saved.draft)) << "the saved file lacks the value";
+        if (window->isVisible()) {
+            EXPECT_FALSE(window->isWindowModified());
+        }
+    } else {
+        ZorWindowView* learner = window->tryWindow();
+        ASSERT_NE(learner, nullptr);
+        if (std::string(typed.name) == "Title") {
+            EXPECT_EQ(learner->core().caption(), "Novi");
+        }
+        learner->close();
+        EXPECT_TRUE(window->isWindowModified());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EditorWindow, TypedValueTest,
+                         ::testing::Combine(::testing::ValuesIn(kTypedFields),
+                                            ::testing::ValuesIn(kActionStarts)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+
+// A file with lines no field holds opens with them named by their lines in the file, and
+// is saved with every one of them where it stood.
+TEST_F(EditorWindowTest, ABrokenFileIsSavedWithEveryLine) {
+    const QByteArray text =
+        QByteArray(kWrittenFileNote) +
+        "\nЗаглавие: Реки\n\nДвойки за опит: 2\n\nОбяснение: Най-дългата река.\n"
+        "Дунав = Черно море\nИскър\tДунав\tСофия\nМарица = Бяло море\nОсъм = Дунав\n";
+    writeFile(path("reki.zor"), text);
+    const auto window = open(path("reki.zor"));
+    EXPECT_EQ(window->model()->rowCount(), 3);
+    QStringList messages;
+    for (int i = 0; i < window->messages()->count(); ++i)
+        messages << window->messages()->item(i)->text();
+    EXPECT_EQ(messages,
+              (QStringList{
+                  QStringLiteral("Двойки за опит: „Двойки за опит:“ има смисъл само заедно с "
+                                 "„Резултати:“: само тогава всеки опит се записва."),
+                  QStringLiteral("Ред 6 на файла: „Обяснение:“ трябва да стои под двойката, за "
+                                 "която се отнася."),
+                  QStringLiteral("Ред 8 на файла: Табулация вътре в текст: табулация може да стои "
+                                 "само между левия и десния израз.")}))
+        << messages.join(u'\n').toStdString();
+
+    script.answers = {QStringLiteral("Запиши въпреки това")};
+    ASSERT_TRUE(window->save());
+    EXPECT_EQ(readAll(path("reki.zor")), text);
+
+    // An edit changes its own line only.
+    typeOver(field(*window, "title"), "Reki");
+    script.answers = {QStringLiteral("Запиши въпреки това")};
+    ASSERT_TRUE(window->save());
+    EXPECT_EQ(readAll(path("reki.zor")),
+              QByteArray(text).replace("Заглавие: Реки", "Заглавие: Reki"));
 }
 
 }  // namespace

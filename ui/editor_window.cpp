@@ -41,6 +41,7 @@
 #include "test_window/zor.h"
 #include "ui/import_command.h"
 #include "ui/layout_preview.h"
+#include "ui/number_box.h"
 #include "ui/pairs_model.h"
 #include "ui/pairs_table.h"
 #include "ui/picture_intake.h"
@@ -74,11 +75,41 @@ QString counted(qsizetype n, const char* one, const char* many) {
     return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? one : many));
 }
 
+}  // namespace
+
 // The editors of the table's cells: a line for an expression, several for an explanation
 // (Enter adds a line; Ctrl+Enter, Tab or leaving the cell ends the edit).
 class CellDelegate : public QStyledItemDelegate {
   public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    // `typed`: called at each change of the text in an open editor.
+    CellDelegate(QObject* parent, std::function<void()> typed)
+        : QStyledItemDelegate(parent), typed_(std::move(typed)) {}
+
+    // The window goes: its editors tell it nothing any more.
+    void stopTelling() {
+        typed_ = [] {};
+    }
+    // The text in the open editor differs from its cell's.
+    bool editorDiffers() const {
+        if (!open_ || !cell_.isValid()) return false;
+        const QString shown = cell_.data(Qt::EditRole).toString();
+        if (auto* lines = qobject_cast<QPlainTextEdit*>(open_.data()))
+            return lines->toPlainText() != shown;
+        if (auto* line = qobject_cast<QLineEdit*>(open_.data())) return line->text() != shown;
+        return false;
+    }
+    // Puts the open editor's text into its cell and closes the editor, as leaving the cell
+    // does.
+    void commitOpenEditor() {
+        QWidget* editor = open_;
+        if (!editor) return;
+        Q_EMIT commitData(editor);
+        Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
+        if (editor == open_) open_.clear();
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
 
     // Keys that move on from a cell (PairsTyping): true when taken.
     std::function<bool(QWidget* editor, const QKeyEvent& key)> keys;
@@ -89,10 +120,15 @@ class CellDelegate : public QStyledItemDelegate {
         if (index.column() == PairsModel::Explanation) {
             auto* lines = new QPlainTextEdit(parent);
             lines->setTabChangesFocus(true);
+            QObject::connect(lines, &QPlainTextEdit::textChanged, lines, [this] { typed_(); });
             editor = lines;
         } else {
             editor = QStyledItemDelegate::createEditor(parent, option, index);
+            if (auto* line = qobject_cast<QLineEdit*>(editor))
+                QObject::connect(line, &QLineEdit::textEdited, line, [this] { typed_(); });
         }
+        open_ = editor;
+        cell_ = index;
         const QString column =
             index.model()->headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString();
         editor->setAccessibleName(QStringLiteral("%1, ред %2").arg(column).arg(index.row() + 1));
@@ -149,7 +185,14 @@ class CellDelegate : public QStyledItemDelegate {
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
+
+  private:
+    std::function<void()> typed_;
+    mutable QPointer<QWidget> open_;
+    mutable QPersistentModelIndex cell_;
 };
+
+namespace {
 
 QString fieldText(const DraftPlace& place) {
     const QString row = QStringLiteral("Ред %1").arg(place.row + 1);
@@ -171,6 +214,8 @@ QString fieldText(const DraftPlace& place) {
         case DraftField::Results:
             return place.index == kPairsPerAttemptIndex ? QStringLiteral("Двойки за опит")
                                                         : QStringLiteral("Папка за резултатите");
+        case DraftField::Kept:
+            return QStringLiteral("Ред от файла");
     }
     return {};
 }
@@ -196,6 +241,10 @@ QString problemText(const editing::DraftProblem& problem) {
     if (problem.cited)
         message.replace(problem.cited->at, problem.cited->length, citedText(problem.cited->place));
     const QString text = QString::fromStdString(message);
+    if (problem.fileLine > 0) {
+        const QString line = QString::fromStdString(editing::fileLineText(problem.fileLine));
+        return line.left(1).toUpper() + line.mid(1) + QStringLiteral(": ") + text;
+    }
     return problem.place ? fieldText(*problem.place) + QStringLiteral(": ") + text : text;
 }
 
@@ -301,6 +350,7 @@ EditorWindow::~EditorWindow() {
     instructions_->removeEventFilter(this);
     for (QObject* child : findChildren<QObject*>())
         child->disconnect(this);
+    cells_->stopTelling();
     // The model reads the document, which goes first.
     table_->setModel(nullptr);
     delete model_;
@@ -320,7 +370,8 @@ void EditorWindow::buildControls() {
     title_->setAccessibleDescription(
         QStringLiteral("Текстът в заглавната лента на теста; празно: името на файла"));
     title_->setPlaceholderText(QStringLiteral("името на файла"));
-    connect(title_, &QLineEdit::editingFinished, this, &EditorWindow::commitHeader);
+    connect(title_, &QLineEdit::editingFinished, this, &EditorWindow::commitEdits);
+    connect(title_, &QLineEdit::textChanged, this, &EditorWindow::updateTitle);
     instructions_ = new QPlainTextEdit(central);
     instructions_->setObjectName(QStringLiteral("instructions"));
     instructions_->setAccessibleName(QStringLiteral("Указание"));
@@ -329,6 +380,7 @@ void EditorWindow::buildControls() {
     instructions_->setTabChangesFocus(true);
     instructions_->setFixedHeight(instructions_->fontMetrics().lineSpacing() * 3 + 14);
     instructions_->installEventFilter(this);
+    connect(instructions_, &QPlainTextEdit::textChanged, this, &EditorWindow::updateTitle);
     auto* titleLabel = new QLabel(QStringLiteral("&Заглавие:"), central);
     titleLabel->setBuddy(title_);
     auto* instructionsLabel = new QLabel(QStringLiteral("&Указание:"), central);
@@ -347,9 +399,10 @@ void EditorWindow::buildControls() {
         QStringLiteral("Папката, в която се записва опитът на всеки ученик: относително спрямо "
                        "папката на теста или пълен път; празно: тестът не пази резултати"));
     resultsFolder_->setPlaceholderText(QStringLiteral("тестът не пази резултати"));
-    connect(resultsFolder_, &QLineEdit::editingFinished, this, &EditorWindow::commitHeader);
+    connect(resultsFolder_, &QLineEdit::editingFinished, this, &EditorWindow::commitEdits);
     connect(resultsFolder_, &QLineEdit::textChanged, this, [this](const QString& text) {
         pairsPerAttempt_->setEnabled(!text.trimmed().isEmpty());
+        updateTitle();
     });
     chooseResultsFolder_ = new QPushButton(QStringLiteral("Избери…"), results_);
     chooseResultsFolder_->setObjectName(QStringLiteral("chooseResultsFolder"));
@@ -357,18 +410,22 @@ void EditorWindow::buildControls() {
     chooseResultsFolder_->setAccessibleDescription(
         QStringLiteral("Папка в папката на теста се записва относително спрямо нея"));
     connect(chooseResultsFolder_, &QPushButton::clicked, this, &EditorWindow::chooseResultsFolder);
-    pairsPerAttempt_ = new QSpinBox(results_);
+    pairsPerAttempt_ = new NumberBox(results_);
     pairsPerAttempt_->setObjectName(QStringLiteral("pairsPerAttempt"));
     pairsPerAttempt_->setRange(0, kMaxExpressionsPerSide);
     pairsPerAttempt_->setSpecialValueText(QStringLiteral("всички"));
     pairsPerAttempt_->setKeyboardTracking(false);
     pairsPerAttempt_->setAccessibleName(QStringLiteral("Двойки за опит"));
-    if (auto* field = pairsPerAttempt_->findChild<QLineEdit*>())
+    if (auto* field = pairsPerAttempt_->findChild<QLineEdit*>()) {
         field->setAccessibleName(QStringLiteral("Двойки за опит"));
+        connect(field, &QLineEdit::textChanged, this, &EditorWindow::updateTitle);
+    }
     pairsPerAttempt_->setAccessibleDescription(
         QStringLiteral("Колко от двойките получава всеки опит, избрани случайно; най-малката "
                        "стойност е „всички“. Само с папка за резултатите"));
-    connect(pairsPerAttempt_, &QSpinBox::valueChanged, this, &EditorWindow::setPairsPerAttempt);
+    connect(pairsPerAttempt_, &QSpinBox::valueChanged, this, [this] {
+        if (!updatingHeader_) commitEdits();
+    });
     auto* folderLabel = new QLabel(QStringLiteral("&Папка за резултатите:"), results_);
     folderLabel->setBuddy(resultsFolder_);
     auto* pairsLabel = new QLabel(QStringLiteral("&Двойки за опит:"), results_);
@@ -400,7 +457,7 @@ void EditorWindow::buildControls() {
     panel->setContentsMargins(0, 0, 0, 0);
     auto* entries = new QFormLayout;
     for (int i = 0; i < kLayoutEntries; ++i) {
-        auto* spin = new QSpinBox(layoutPanel_);
+        auto* spin = new NumberBox(layoutPanel_);
         spin->setObjectName(QStringLiteral("layout%1").arg(i));
         spin->setRange(-1, 30000);
         spin->setSingleStep(15);
@@ -409,16 +466,15 @@ void EditorWindow::buildControls() {
         spin->setKeyboardTracking(false);
         spin->setAccessibleName(QString::fromUtf8(kLayoutNames[i]));
         // Its text field, which a screen reader may reach on its own, says the same.
-        if (auto* field = spin->findChild<QLineEdit*>())
+        if (auto* field = spin->findChild<QLineEdit*>()) {
             field->setAccessibleName(QString::fromUtf8(kLayoutNames[i]));
+            connect(field, &QLineEdit::textChanged, this, &EditorWindow::updateTitle);
+        }
         spin->setAccessibleDescription(
             QStringLiteral("В туипове (15 туипа са една точка); най-малката стойност е "
                            "вградената"));
-        connect(spin, &QSpinBox::valueChanged, this, [this, i](int value) {
-            if (!updatingHeader_) {
-                document_->setLayout(i, value < 0 ? std::nullopt : std::optional<int>(value));
-                changed();
-            }
+        connect(spin, &QSpinBox::valueChanged, this, [this] {
+            if (!updatingHeader_) commitEdits();
         });
         layout_[static_cast<std::size_t>(i)] = spin;
         entries->addRow(QString::fromUtf8(kLayoutNames[i]) + u':', spin);
@@ -439,10 +495,10 @@ void EditorWindow::buildControls() {
                        "Insert добавя ред, Delete изтрива редовете, Ctrl+стрелка нагоре или "
                        "надолу мести реда"));
     table_->setModel(model_);
-    auto* delegate = new CellDelegate(table_);
-    table_->setItemDelegate(delegate);
+    cells_ = new CellDelegate(table_, [this] { updateTitle(); });
+    table_->setItemDelegate(cells_);
     auto* typing = new PairsTyping(table_, [this] { addRow(); });
-    delegate->keys = [typing](QWidget* editor, const QKeyEvent& key) {
+    cells_->keys = [typing](QWidget* editor, const QKeyEvent& key) {
         return typing->editorKey(editor, key);
     };
     // Tab leaves the table, the arrows move in it; in a cell's editor Tab goes on to the
@@ -513,7 +569,10 @@ void EditorWindow::buildActions() {
         auto* a = new QAction(text, this);
         a->setObjectName(QLatin1String(name));
         if (!key.isEmpty()) a->setShortcut(key);
-        connect(a, &QAction::triggered, this, slot);
+        connect(a, &QAction::triggered, this, [this, slot] {
+            commitEdits();
+            slot();
+        });
         menu->addAction(a);
         return a;
     };
@@ -679,7 +738,47 @@ QString EditorWindow::defaultTitle() const {
 }
 
 bool EditorWindow::modified() const {
-    return !document_->history().isClean() || unsavedImport_;
+    return !document_->history().isClean() || unsavedImport_ || pendingEdits();
+}
+
+editing::HeaderFields EditorWindow::shownHeader() const {
+    // A text as the field takes it; the draft's own when the field shows just that, so that
+    // opening a file never counts as a change.
+    const TestDraft& draft = document_->draft();
+    const auto text = [](const QString& shown, const std::string& own) {
+        const QString taken = shown.trimmed();
+        return taken == QString::fromStdString(own).trimmed() ? own : taken.toStdString();
+    };
+    const auto lines = [](const QString& shown) {
+        std::vector<std::string> taken = PairsModel::splitLines(shown);
+        for (std::string& line : taken) {
+            const QString l = QString::fromStdString(line);
+            qsizetype blanks = 0;
+            while (blanks < l.size() && l[blanks].isSpace())
+                ++blanks;
+            line = l.mid(blanks).toStdString();
+        }
+        return taken;
+    };
+    editing::HeaderFields fields;
+    fields.title = text(title_->text(), draft.title);
+    fields.instructions = lines(instructions_->toPlainText());
+    if (fields.instructions ==
+        lines(PairsModel::joinedLines(draft.instructions, QStringLiteral("\n"))))
+        fields.instructions = draft.instructions;
+    fields.resultsFolder =
+        text(resultsFolder_->text(), draft.results ? draft.results->folder : std::string());
+    fields.pairsPerAttempt = pairsPerAttempt_->typedValue();
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kLayoutEntries); ++i) {
+        const int twips = layout_[i]->typedValue();
+        if (twips >= 0) fields.layout[i] = twips;
+    }
+    return fields;
+}
+
+bool EditorWindow::pendingEdits() const {
+    if (cells_ && cells_->editorDiffers()) return true;
+    return !(editing::withHeader(document_->draft(), shownHeader()) == document_->draft());
 }
 
 void EditorWindow::showDraftHeader() {
@@ -705,42 +804,28 @@ void EditorWindow::showDraftHeader() {
 }
 
 void EditorWindow::finishCellEdit() {
-    // An open cell's editor is in the table's viewport; its edit is committed as leaving
-    // the cell would (the view's own slots, which take the editor).
-    QWidget* editor = QApplication::focusWidget();
-    if (!editor || editor == table_->viewport() || !table_->viewport()->isAncestorOf(editor))
-        return;
-    while (editor->parentWidget() != table_->viewport())
-        editor = editor->parentWidget();
-    QMetaObject::invokeMethod(table_, "commitData", Q_ARG(QWidget*, editor));
-    QMetaObject::invokeMethod(
-        table_, "closeEditor", Q_ARG(QWidget*, editor),
-        Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    // Committed as leaving the cell would, wherever the focus is (a menu, a toolbar button).
+    cells_->commitOpenEditor();
 }
 
-void EditorWindow::commitHeader() {
+// The one place where what is typed goes into the test: every action starts here, however
+// it is started (a button clicked without leaving the field, a menu, a shortcut, closing).
+void EditorWindow::commitEdits() {
+    if (committing_) return;
+    committing_ = true;
+    // Number boxes take their text as Enter would; read before a cell's commit redraws them.
+    pairsPerAttempt_->interpretText();
+    for (NumberBox* box : layout_)
+        box->interpretText();
+    const editing::HeaderFields fields = shownHeader();
     finishCellEdit();
-    const std::string title = title_->text().trimmed().toStdString();
-    if (title != document_->draft().title) document_->setTitle(title);
-    std::vector<std::string> lines = PairsModel::splitLines(instructions_->toPlainText());
-    for (std::string& line : lines)
-        line = QString::fromStdString(line).trimmed().toStdString();
-    if (lines != document_->draft().instructions) document_->setInstructions(std::move(lines));
-    // Only a folder typed anew: an empty one that a file with problems gave stays for the
-    // check to name.
-    const std::optional<DraftResults>& results = document_->draft().results;
-    const std::string folder = resultsFolder_->text().trimmed().toStdString();
-    if (folder != (results ? results->folder : std::string())) {
-        if (folder.empty())
-            document_->setResults(std::nullopt);
-        else
-            document_->setResults(DraftResults{folder, results ? results->pairsPerAttempt : 0});
-    }
+    document_->setHeader(fields);
+    committing_ = false;
     changed();
 }
 
 void EditorWindow::chooseResultsFolder() {
-    commitHeader();
+    commitEdits();
     const QDir testFolder = QFileInfo(path_).absoluteDir();
     const std::optional<DraftResults>& results = document_->draft().results;
     QString start = path_.isEmpty() ? QDir::currentPath() : testFolder.absolutePath();
@@ -762,16 +847,6 @@ void EditorWindow::chooseResultsFolder() {
     }
     document_->setResults(
         DraftResults{folder.toStdString(), results ? results->pairsPerAttempt : 0});
-    changed();
-}
-
-void EditorWindow::setPairsPerAttempt(int pairs) {
-    if (updatingHeader_) return;
-    commitHeader();  // the folder as typed so far
-    std::optional<DraftResults> results = document_->draft().results;
-    if (!results || results->pairsPerAttempt == pairs) return;
-    results->pairsPerAttempt = pairs;
-    document_->setResults(std::move(results));
     changed();
 }
 
@@ -911,7 +986,7 @@ void EditorWindow::redo() {
 
 // Undo or redo: the table reloaded, its current cell kept where the rows still reach.
 void EditorWindow::stepHistory(bool back) {
-    commitHeader();
+    commitEdits();
     const editing::UndoHistory& history = document_->history();
     if (back ? !history.canUndo() : !history.canRedo()) return;
     const QModelIndex current = table_->currentIndex();
@@ -1009,6 +1084,7 @@ void EditorWindow::choosePicture() {
 }
 
 void EditorWindow::takePicture(int row, const QString& file) {
+    commitEdits();  // a picture dropped while a field is being typed in
     if (row < 0 || row >= model_->rowCount()) return;
     const std::optional<std::string> path = bringPictureIn(this, file, path_);
     if (!path) return;
@@ -1033,7 +1109,7 @@ void EditorWindow::describePicture() {
 }
 
 void EditorWindow::tryTest() {
-    commitHeader();
+    commitEdits();
     const QDir folder = pictureFolder();
     // The try never asks for results: its attempts are not a learner's.
     TestDraft draft = (path_.isEmpty() ? readableFrom(document_->draft(), folder) : std::nullopt)
@@ -1095,7 +1171,7 @@ QString EditorWindow::ask(const EditorDialogs::Question& question) {
 }
 
 bool EditorWindow::save() {
-    commitHeader();
+    commitEdits();
     if (path_.isEmpty()) return saveAs();
     if (!agreeToProblems()) return false;
     if (!writeBackAgreed_ && !fileBytes_.isEmpty()) {
@@ -1143,7 +1219,7 @@ bool EditorWindow::agreeToProblems() {
 }
 
 bool EditorWindow::saveAs() {
-    commitHeader();
+    commitEdits();
     if (!agreeToProblems()) return false;
     QString path = dialogs_.chooseFile(this, QStringLiteral("Запиши теста като"),
                                        QStringLiteral("Тестове (*.zor)"), true);
@@ -1167,7 +1243,8 @@ bool EditorWindow::writeTo(const QString& path) {
         if (now.picture != rows[r].picture || now.pictureDescription != rows[r].pictureDescription)
             model_->setPicture(static_cast<int>(r), now.picture, now.pictureDescription);
     }
-    const std::string text = writeZorFile(document_->draft()).text;
+    const WrittenTest written = writeZorFile(document_->draft());
+    const std::string& text = written.text;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(text.data(), static_cast<qint64>(text.size())) !=
@@ -1178,6 +1255,7 @@ bool EditorWindow::writeTo(const QString& path) {
         return false;
     }
     document_->history().setClean();
+    document_->numberKeptLines(written);
     path_ = path;
     fileBytes_ = QByteArray::fromStdString(text);
     fileDraft_ = document_->draft();
@@ -1327,7 +1405,7 @@ void EditorWindow::importFile(QString file) {
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
-    commitHeader();
+    commitEdits();
     if (modified()) {
         const QString answer = ask(
             {QStringLiteral("zor-test"),
@@ -1348,7 +1426,7 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == instructions_ && event->type() == QEvent::FocusOut) commitHeader();
+    if (watched == instructions_ && event->type() == QEvent::FocusOut) commitEdits();
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -34,7 +34,9 @@ class QToolButton;
 
 namespace zor::ui {
 
+class CellDelegate;
 class LayoutPreview;
+class NumberBox;
 class PairsModel;
 class ZorWindowView;
 
@@ -115,9 +117,12 @@ class EditorWindow : public QMainWindow {
     void updateTitle();
     void updateActions();
     void finishCellEdit();
-    void commitHeader();
+    void commitEdits();
+    // The fields above the table as shown, numbers as typed.
+    editing::HeaderFields shownHeader() const;
+    // A field or a cell shows a text that is not yet in the test.
+    bool pendingEdits() const;
     void chooseResultsFolder();
-    void setPairsPerAttempt(int pairs);
     void undo();
     void redo();
     void stepHistory(bool back);  // back: undo; else redo
@@ -151,18 +156,20 @@ class EditorWindow : public QMainWindow {
     PictureChecks pictureChecks_;
     bool checkScheduled_ = false;
     bool updatingHeader_ = false;
+    bool committing_ = false;
 
     QLineEdit* title_ = nullptr;
     QPlainTextEdit* instructions_ = nullptr;
     QGroupBox* results_ = nullptr;
     QLineEdit* resultsFolder_ = nullptr;
     QPushButton* chooseResultsFolder_ = nullptr;
-    QSpinBox* pairsPerAttempt_ = nullptr;
+    NumberBox* pairsPerAttempt_ = nullptr;
     QTableView* table_ = nullptr;
     PairsModel* model_ = nullptr;
+    CellDelegate* cells_ = nullptr;
     QToolButton* layoutToggle_ = nullptr;
     QWidget* layoutPanel_ = nullptr;
-    std::array<QSpinBox*, kLayoutEntries> layout_{};
+    std::array<NumberBox*, kLayoutEntries> layout_{};
     LayoutPreview* preview_ = nullptr;
     QDockWidget* messagesDock_ = nullptr;
     QListWidget* messages_ = nullptr;

@@ -45,10 +45,6 @@ bool isEnter(const QKeyEvent& key) {
 PairsTyping::PairsTyping(QTableView* table, std::function<void()> addRow)
     : QObject(table), table_(table), addRow_(std::move(addRow)) {
     table_->installEventFilter(this);
-    // Escape in the new row's editor, or the editor left by the mouse.
-    connect(table_->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
-        QMetaObject::invokeMethod(this, &PairsTyping::takeBackEmptyRow, Qt::QueuedConnection);
-    });
 }
 
 void PairsTyping::addRow() {
@@ -80,6 +76,17 @@ bool PairsTyping::editorKey(QWidget* editor, const QKeyEvent& key) {
     // An explanation's editor takes Enter for a new line and ends with Ctrl+Enter.
     const Qt::KeyboardModifiers enterEnds =
         qobject_cast<QPlainTextEdit*>(editor) ? Qt::ControlModifier : Qt::NoModifier;
+    const QModelIndex at = table_->currentIndex();
+    if (!at.isValid()) return false;
+    // Escape in the row that Enter or Tab began: nothing typed, nothing kept.
+    if (key.key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+        if (!added_.isValid() || added_.row() != at.row()) return false;
+        QMetaObject::invokeMethod(
+            table_, "closeEditor", Q_ARG(QWidget*, editor),
+            Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::RevertModelCache));
+        takeBackEmptyRow();
+        return true;
+    }
     std::optional<editing::TypingKey> typed;
     if (key.key() == Qt::Key_Tab && modifiers == Qt::NoModifier)
         typed = editing::TypingKey::Tab;
@@ -89,8 +96,6 @@ bool PairsTyping::editorKey(QWidget* editor, const QKeyEvent& key) {
     else if (isEnter(key) && modifiers == enterEnds)
         typed = editing::TypingKey::Enter;
     if (!typed) return false;
-    const QModelIndex at = table_->currentIndex();
-    if (!at.isValid()) return false;
     // The edit ends first, as leaving the cell would end it: the last row may no longer be
     // empty.
     QMetaObject::invokeMethod(table_, "commitData", Q_ARG(QWidget*, editor));

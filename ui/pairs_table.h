@@ -20,8 +20,9 @@ class PairsTyping : public QObject {
   public:
     // `table` shows a PairsModel, its delegate set; `addRow` adds an empty row after the
     // current one and opens the editor of its first cell, as "Добави ред" does. A row that
-    // Enter or Tab added goes again when it is left with nothing typed in it (Escape, or
-    // Enter in its empty cell), so that typing never leaves an empty row at the end.
+    // Enter or Tab added goes again when the keys leave it with nothing typed in it
+    // (Escape, Enter in its empty cell, Shift+Tab back to the row above), so that typing
+    // never leaves an empty row at the end.
     PairsTyping(QTableView* table, std::function<void()> addRow);
 
     // A key pressed in the editor of a cell: true when it was taken (the edit committed
