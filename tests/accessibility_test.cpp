@@ -510,8 +510,9 @@ TEST(EditorAccessibility, NamesEveryControlAndCellOfTheEditor) {
             {"layoutPreview", R::Client, "Преглед на подредбата",
              "Ширината на прозореца и местата на двата списъка"},
             {"pairs", R::Table, "Двойки",
-             "F2 или Enter редактира клетката, Insert добавя ред, Delete изтрива редовете, "
-             "Ctrl+стрелка нагоре или надолу мести реда"},
+             "F2 или Enter редактира клетката; в клетката Tab отива на следващата, а Enter на "
+             "последния ред и Tab в последната клетка започват нов ред; Insert добавя ред, "
+             "Delete изтрива редовете, Ctrl+стрелка нагоре или надолу мести реда"},
             {"messages", R::List, "Проблеми на теста", "Enter отива на реда и полето на проблема"},
         });
     auto* status = window.findChild<QLabel*>(QStringLiteral("checkStatus"));

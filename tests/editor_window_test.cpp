@@ -1,23 +1,28 @@
-// The test editor as a teacher works it: opening a file, editing cells with undo, pasting
-// from a sheet, following a live message to its row, saving (also over a file written by
-// hand), trying the unsaved test and importing. Every question the window asks is
-// answered by a script, so no dialog waits.
+// The test editor as a teacher works it: opening a file, editing cells with undo, typing a
+// test with Enter and Tab, pasting from a sheet, following a live message to its row, saving
+// (also over a file written by hand), trying the unsaved test and importing. Every question the
+// window asks is answered by a script, so no dialog waits.
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +37,8 @@
 #include "tests/window_test_support.h"
 #include "ui/editor_window.h"
 #include "ui/pairs_model.h"
+#include "ui/picture_reading.h"
+#include "ui/window_placement.h"
 #include "ui/zor_file_loader.h"
 #include "ui/zor_window_view.h"
 
@@ -330,8 +337,13 @@ TEST_F(EditorWindowTest, ALiveMessageNamesTheRowAndLeadsToIt) {
     QTest::keyClick(window->messages(), Qt::Key_Return);
     EXPECT_EQ(window->table()->currentIndex(), window->model()->index(last, PairsModel::Left));
     EXPECT_TRUE(window->table()->hasFocus());
-    // Mended, the message goes at the next check.
+    // Mended, the message goes at the next check. Enter on the last row began a new row;
+    // left empty with Escape, it goes again.
     typeInto(*window, last, PairsModel::Left, QStringLiteral("Петоъгълник"));
+    EXPECT_EQ(window->model()->rowCount(), last + 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->model()->rowCount(), last + 1);
     window->checkNow();
     EXPECT_EQ(window->messages()->count(), 0);
 }
@@ -748,6 +760,219 @@ TEST_F(EditorWindowTest, OpeningManyRowsDecodesOnlyThePicturesOnScreen) {
     const int shown = window->table()->rowAt(window->table()->viewport()->height()) + 1;
     EXPECT_GT(window->model()->thumbnails().decoded(), 0);
     EXPECT_LE(window->model()->thumbnails().decoded(), std::max(shown, 1) + 2);
+}
+
+// A new test typed with Enter and Tab alone, as in a sheet: Enter in the empty table makes
+// the first row, Tab goes on to the right expression, Enter ends the pair and starts the
+// next row. Shift+Tab goes back, Escape leaves a cell as it was, and no second empty row
+// is ever made at the end.
+TEST_F(EditorWindowTest, ATestIsTypedWithEnterAndTabAlone) {
+    auto window = shown();
+    window->openNew({});
+    QTableView* table = window->table();
+    table->setFocus();
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, m);
+    };
+    const auto editing = [&](int row, int column) {
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return editor && editor->parentWidget() == table->viewport() &&
+               table->currentIndex() == window->model()->index(row, column);
+    };
+    key(Qt::Key_Return);
+    for (int i = 1; i <= 10; ++i) {
+        const int row = i - 1;
+        ASSERT_EQ(window->model()->rowCount(), i);
+        ASSERT_TRUE(editing(row, PairsModel::Left)) << "pair " << i;
+        type(QApplication::focusWidget(), QStringLiteral("ляв %1").arg(i));
+        key(Qt::Key_Tab);
+        ASSERT_TRUE(editing(row, PairsModel::Right)) << "pair " << i;
+        if (i == 3) {  // Shift+Tab back to the left expression, Tab on again
+            key(Qt::Key_Tab, Qt::ShiftModifier);
+            ASSERT_TRUE(editing(row, PairsModel::Left));
+            EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text(),
+                      QStringLiteral("ляв 3"));
+            key(Qt::Key_Tab);
+            ASSERT_TRUE(editing(row, PairsModel::Right));
+        }
+        type(QApplication::focusWidget(), QStringLiteral("десен %1").arg(i));
+        key(Qt::Key_Return);
+    }
+    // Ten pairs and the eleventh row begun; Enter in it, still empty, takes it away again.
+    ASSERT_TRUE(editing(10, PairsModel::Left));
+    key(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->model()->rowCount(), 10);
+    EXPECT_TRUE(table->hasFocus());
+    const std::vector<DraftRow>& rows = window->document().draft().rows;
+    for (std::size_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(rows[i].left, QStringLiteral("ляв %1").arg(i + 1).toStdString());
+        EXPECT_EQ(rows[i].right, QStringLiteral("десен %1").arg(i + 1).toStdString());
+    }
+    // The ten pairs save as a sound test.
+    script.fileToChoose = path("napisan.zor");
+    ASSERT_TRUE(window->save());
+    EXPECT_TRUE(loadZorFile(path("napisan.zor"), {})->sound());
+
+    // Tab in the last cell (an explanation) of the last row starts a new row too.
+    table->setCurrentIndex(window->model()->index(9, PairsModel::Right));
+    QTest::keyClick(table, Qt::Key_F2);
+    key(Qt::Key_Tab);  // over the picture, which is chosen, not typed
+    auto* lines = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
+    ASSERT_NE(lines, nullptr);
+    type(lines, QStringLiteral("едно"));
+    key(Qt::Key_Return);  // a line of the explanation, not a new row
+    type(lines, QStringLiteral("две"));
+    key(Qt::Key_Tab);
+    ASSERT_EQ(window->model()->rowCount(), 11);
+    EXPECT_TRUE(editing(10, PairsModel::Left));
+    EXPECT_EQ(window->document().draft().rows[9].explanation,
+              (std::vector<std::string>{"едно", "две"}));
+    // Escape, which keeps nothing typed, takes the new row away.
+    type(QApplication::focusWidget(), QStringLiteral("нищо"));
+    key(Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->model()->rowCount(), 10);
+    ASSERT_TRUE(table->hasFocus());
+    // A row that Insert added stays empty; Enter on it, on the table, edits it.
+    key(Qt::Key_Insert);
+    key(Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->model()->rowCount(), 11);
+    key(Qt::Key_Return);
+    EXPECT_TRUE(editing(10, PairsModel::Left));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(window->model()->rowCount(), 11);
+    // Enter on an earlier row edits it, as before.
+    table->setFocus();
+    table->setCurrentIndex(window->model()->index(4, PairsModel::Right));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(editing(4, PairsModel::Right));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(window->model()->rowCount(), 11);
+}
+
+// A new test shows how to begin until it has a pair, and a screen reader reads it.
+TEST_F(EditorWindowTest, ANewTestShowsHowToBeginUntilItHasAPair) {
+    auto window = shown();
+    auto* howTo = window->findChild<QLabel*>(QStringLiteral("howTo"));
+    ASSERT_NE(howTo, nullptr);
+    EXPECT_TRUE(howTo->isVisible());
+    for (const char* named : {"Insert", "Ctrl+V", "Картина…", "F5"})
+        EXPECT_TRUE(howTo->text().contains(QString::fromUtf8(named))) << named;
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(howTo);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Как да започнете"));
+    EXPECT_TRUE(read->text(QAccessible::Description).contains(QStringLiteral("F5")));
+    // A row with one expression is not a pair yet; the second makes it one.
+    window->table()->setFocus();
+    QTest::keyClick(window->table(), Qt::Key_Return);  // the first row
+    type(QApplication::focusWidget(), QStringLiteral("кръг"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(howTo->isVisible());
+    type(QApplication::focusWidget(), QStringLiteral("кръгла фигура"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // and the next row
+    EXPECT_FALSE(howTo->isVisible());
+    // Undone back to no pair, it shows again.
+    action(*window, "undo")->trigger();  // the next row
+    EXPECT_FALSE(howTo->isVisible());
+    action(*window, "undo")->trigger();  // the right expression
+    EXPECT_TRUE(howTo->isVisible());
+    // An opened test with pairs does not show it.
+    const auto opened = open(path("figuri.zor"));
+    EXPECT_FALSE(opened->findChild<QLabel*>(QStringLiteral("howTo"))->isVisible());
+}
+
+// The number column holds the largest row number a test can have, written as the
+// teacher's locale writes it ("16 383" in Bulgarian), without cutting it to "16…".
+TEST_F(EditorWindowTest, TheNumberColumnHoldsTheLastRowsNumber) {
+    struct BulgarianLocale {
+        QLocale before;
+        BulgarianLocale() { QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria)); }
+        ~BulgarianLocale() { QLocale::setDefault(before); }
+    } bulgarian;
+    QByteArray bytes;
+    for (int i = 0; i < kMaxExpressionsPerSide; ++i)
+        bytes += "л" + QByteArray::number(i) + " = д" + QByteArray::number(i) + "\n";
+    writeFile(path("mnogo.zor"), bytes);
+    const auto window = open(path("mnogo.zor"));
+    QTableView* table = window->table();
+    ASSERT_EQ(window->model()->rowCount(), kMaxExpressionsPerSide);
+    const QModelIndex last = window->model()->index(kMaxExpressionsPerSide - 1, PairsModel::Number);
+    table->scrollToBottom();
+    QStyleOptionViewItem option;
+    option.initFrom(table->viewport());
+    option.widget = table;
+    option.font = table->font();
+    option.fontMetrics = table->fontMetrics();
+    const QSize needed = table->itemDelegate()->sizeHint(option, last);
+    EXPECT_LE(needed.width(), table->visualRect(last).width())
+        << table->locale().toString(kMaxExpressionsPerSide).toStdString();
+}
+
+// A 1-bit palette picture's thumbnail is in the picture's colours, as the learner's window
+// shows it, not black and white. Scaled by a factor that is not whole, as a photo's would be.
+TEST_F(EditorWindowTest, AThumbnailReadsAPictureAsTheLearnersWindowDoes) {
+    const QColor green(0, 160, 0);
+    QImage mono(97, 63, QImage::Format_Mono);
+    mono.setColorTable({green.rgb(), qRgb(255, 255, 255)});
+    mono.fill(0);
+    for (int y = 40; y < 63; ++y) {
+        for (int x = 60; x < 97; ++x)
+            mono.setPixel(x, y, 1);
+    }
+    ASSERT_TRUE(mono.save(path("figuri/zeleno.png"), "PNG"));
+    writeFile(path("zeleno.zor"), "зелено = green\nКартина: figuri/zeleno.png\n");
+    const auto window = open(path("zeleno.zor"));
+    const QModelIndex picture = window->model()->index(0, PairsModel::Picture);
+    QPixmap thumbnail;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        thumbnail = picture.data(Qt::DecorationRole).value<QPixmap>();
+        return !thumbnail.isNull();
+    }));
+    const QImage shown = thumbnail.toImage();
+    ASSERT_EQ(shown.size(), QSize(48, 31));
+    EXPECT_EQ(shown.pixelColor(0, 0), green);
+    EXPECT_EQ(shown.pixelColor(47, 30), QColor(Qt::white));
+    // The learner's window reads it at that size the same.
+    QString why;
+    const QImage learners = decodePicture(path("figuri/zeleno.png"), shown.size(), why);
+    ASSERT_FALSE(learners.isNull()) << why.toStdString();
+    EXPECT_EQ(learners.pixelColor(0, 0), green);
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32),
+              learners.convertToFormat(QImage::Format_RGB32));
+}
+
+// The window fits the available area of its screen (the offscreen screen is smaller than
+// the editor's own size), and a window it opens opens on the same screen, inside it too.
+TEST_F(EditorWindowTest, OpensInsideTheScreen) {
+    auto window = shown();
+    const QRect available = window->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window->frameGeometry()))
+        << window->frameGeometry().width() << "x" << window->frameGeometry().height() << " in "
+        << available.width() << "x" << available.height() << " geometry "
+        << window->geometry().width() << "x" << window->geometry().height() << " minimum "
+        << window->minimumSizeHint().width() << "x" << window->minimumSizeHint().height();
+    action(*window, "newTest")->trigger();
+    ASSERT_EQ(window->importedWindows().size(), 1u);
+    EditorWindow* opened = window->importedWindows().front();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->screen(), window->screen());
+    EXPECT_TRUE(available.contains(opened->frameGeometry()));
+    opened->close();
+}
+
+// A window whose frame, once shown, is other than assumed and leaves the screen's area is
+// fitted again with the frame it has.
+TEST(EditorWindowPlacement, IsFittedAgainWithItsRealFrame) {
+    QWidget window;
+    placeWindow(window, {300, 200});
+    const QRect available = window.screen()->availableGeometry();
+    window.move(available.right() - 100, available.top());  // as a frame larger than assumed
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return available.contains(window.frameGeometry()); }));
+    EXPECT_EQ(window.size(), QSize(300, 200));
 }
 
 // What a teacher types into a field of the editor, and where the value must arrive.

@@ -43,9 +43,11 @@
 #include "ui/layout_preview.h"
 #include "ui/number_box.h"
 #include "ui/pairs_model.h"
+#include "ui/pairs_table.h"
 #include "ui/picture_intake.h"
 #include "ui/program_identity.h"
 #include "ui/units.h"
+#include "ui/window_placement.h"
 #include "ui/zor_file_loader.h"
 #include "ui/zor_window_view.h"
 
@@ -61,6 +63,9 @@ namespace {
 
 // How many problems a message box lists before "… и още N".
 constexpr int kListedProblems = 10;
+
+// The window's size where the screen has room for it.
+constexpr QSize kWindowSize{1040, 760};
 
 const char* const kLayoutNames[kLayoutEntries] = {
     "Ширина на прозореца", "Отстъп на левия списък", "Ширина на левия списък",
@@ -105,6 +110,9 @@ class CellDelegate : public QStyledItemDelegate {
         if (editor == open_) open_.clear();
         QStyledItemDelegate::destroyEditor(editor, index);
     }
+
+    // Keys that move on from a cell (PairsTyping): true when taken.
+    std::function<bool(QWidget* editor, const QKeyEvent& key)> keys;
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
@@ -161,6 +169,10 @@ class CellDelegate : public QStyledItemDelegate {
 
   protected:
     bool eventFilter(QObject* object, QEvent* event) override {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (keys && editor && event->type() == QEvent::KeyPress &&
+            keys(editor, *static_cast<QKeyEvent*>(event)))
+            return true;
         auto* lines = qobject_cast<QPlainTextEdit*>(object);
         if (lines && event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
@@ -329,7 +341,7 @@ EditorWindow::EditorWindow(EditorDialogs dialogs, QWidget* parent)
     connect(model_, &PairsModel::pictureDropped, this, &EditorWindow::takePicture);
     showDraftHeader();
     changed();
-    resize(1040, 760);
+    placeWindow(*this, kWindowSize);
 }
 
 EditorWindow::~EditorWindow() {
@@ -478,12 +490,20 @@ void EditorWindow::buildControls() {
     table_->setObjectName(QStringLiteral("pairs"));
     table_->setAccessibleName(QStringLiteral("Двойки"));
     table_->setAccessibleDescription(
-        QStringLiteral("F2 или Enter редактира клетката, Insert добавя ред, Delete изтрива "
-                       "редовете, Ctrl+стрелка нагоре или надолу мести реда"));
+        QStringLiteral("F2 или Enter редактира клетката; в клетката Tab отива на следващата, "
+                       "а Enter на последния ред и Tab в последната клетка започват нов ред; "
+                       "Insert добавя ред, Delete изтрива редовете, Ctrl+стрелка нагоре или "
+                       "надолу мести реда"));
     table_->setModel(model_);
     cells_ = new CellDelegate(table_, [this] { updateTitle(); });
     table_->setItemDelegate(cells_);
-    table_->setTabKeyNavigation(false);  // Tab leaves the table; the arrows move in it
+    auto* typing = new PairsTyping(table_, [this] { addRow(); });
+    cells_->keys = [typing](QWidget* editor, const QKeyEvent& key) {
+        return typing->editorKey(editor, key);
+    };
+    // Tab leaves the table, the arrows move in it; in a cell's editor Tab goes on to the
+    // next cell (PairsTyping).
+    table_->setTabKeyNavigation(false);
     table_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     connect(table_, &QTableView::activated, this, [this](const QModelIndex& index) {
         if (index.flags() & Qt::ItemIsEditable) table_->edit(index);
@@ -503,10 +523,11 @@ void EditorWindow::buildControls() {
     columns->setSectionResizeMode(QHeaderView::Interactive);
     columns->setStretchLastSection(true);
     const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    table_->setColumnWidth(PairsModel::Number, em * 4);
+    table_->setColumnWidth(PairsModel::Number, numberColumnWidth(*table_, kMaxExpressionsPerSide));
     table_->setColumnWidth(PairsModel::Left, em * 16);
     table_->setColumnWidth(PairsModel::Right, em * 22);
     table_->setColumnWidth(PairsModel::Picture, em * 14);
+    column->addWidget(new PairsHowTo(model_, central));
     column->addWidget(table_, 1);
     setCentralWidget(central);
 
@@ -559,6 +580,7 @@ void EditorWindow::buildActions() {
     action(file, QStringLiteral("&Нов тест"), "newTest", QKeySequence::New, [this] {
         auto* window = new EditorWindow(dialogs_);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        placeWindow(*window, kWindowSize, this);
         imported_.push_back(window);
         window->show();
     });
@@ -573,6 +595,7 @@ void EditorWindow::buildActions() {
         }
         auto* window = new EditorWindow(dialogs_);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        placeWindow(*window, kWindowSize, this);
         imported_.push_back(window);
         if (window->openFile(path))
             window->show();
@@ -1132,6 +1155,7 @@ void EditorWindow::tryTest() {
     run->core = std::make_unique<ZOR>(run->test->content, run->test->pictures);
     run->view = std::make_unique<ZorWindowView>(*run->core, run->test->pictureFiles);
     run->view->setEndsProgram(false);
+    run->view->setScreen(this->screen());
     if (!run->view->load()) return;
     try_ = std::move(run);
     if (keepsResults)
@@ -1366,6 +1390,7 @@ void EditorWindow::importFile(QString file) {
     if (!path_.isEmpty() || modified() || !(document_->draft() == TestDraft{})) {
         target = new EditorWindow(dialogs_);
         target->setAttribute(Qt::WA_DeleteOnClose);
+        placeWindow(*target, kWindowSize, this);
         imported_.push_back(target);
     }
     target->openNew(std::move(result.draft));

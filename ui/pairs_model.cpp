@@ -1,11 +1,36 @@
 #include "ui/pairs_model.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
+#include <QImage>
 #include <QMimeData>
 #include <QUrl>
 
+#include "ui/picture_reading.h"
+
 namespace zor::ui {
+
+namespace {
+
+// The picture in `path` read as the learner's window reads it (ui/picture_reading.h): the
+// same checks of the file and the same decoding, straight at the thumbnail's size. Null
+// when the learner's window could not show it either.
+QImage thumbnailImage(const QString& path) {
+    QSize size;
+    {
+        QFile file(path);
+        if (!openForReading(file).isEmpty()) return {};
+        size = readPictureHeader(file).upright;
+    }
+    if (!size.isValid()) return {};
+    if (size.width() > ThumbnailCache::kSize.width() ||
+        size.height() > ThumbnailCache::kSize.height())
+        size.scale(ThumbnailCache::kSize, Qt::KeepAspectRatio);
+    QString why;
+    return decodePicture(path, size.expandedTo({1, 1}), why);
+}
+
+}  // namespace
 
 ThumbnailCache::ThumbnailCache(QObject* parent) : QObject(parent) {
     pool_.setMaxThreadCount(1);
@@ -21,21 +46,7 @@ QPixmap ThumbnailCache::thumbnail(const QString& path) {
     if (pending_.contains(path) || failed_.contains(path)) return {};
     pending_.insert(path);
     pool_.start([this, path] {
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        QImage image;
-        if (reader.canRead()) {
-            // A JPEG is decoded straight at the thumbnail's size.
-            QSize size = reader.size();
-            if (size.isValid()) {
-                size.scale(kSize, Qt::KeepAspectRatio);
-                reader.setScaledSize(size.expandedTo({1, 1}));
-            }
-            image = reader.read();
-            if (!image.isNull() &&
-                (image.width() > kSize.width() || image.height() > kSize.height()))
-                image = image.scaled(kSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        }
+        const QImage image = thumbnailImage(path);
         QMetaObject::invokeMethod(
             this, [this, path, image] { finished(path, image); }, Qt::QueuedConnection);
     });

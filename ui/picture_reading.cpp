@@ -167,11 +167,23 @@ QImage decodePicture(const QString& path, QSize size, QString& why) {
     QImageReader reader(&file, header.format);
     reader.setAutoTransform(true);  // photos taken with the phone turned stand upright
     // The scaled size applies before the turn; a JPEG is decoded at a reduced scale.
-    if (size != header.upright) {
+    if (size != header.upright && header.format == "jpeg") {
         reader.setScaledSize(header.upright == header.stored ? size : size.transposed());
     }
     QImage image = reader.read();
-    if (image.isNull()) why = QStringLiteral("файлът е повреден");
+    if (image.isNull()) {
+        why = QStringLiteral("файлът е повреден");
+        return image;
+    }
+    if (image.size() != size) {
+        // A PNG is scaled once decoded, in its own colours: the reader's scaling would make
+        // a picture of one bit a pixel black and white, whatever its palette.
+        if (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB ||
+            image.format() == QImage::Format_Indexed8)
+            image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                  : QImage::Format_RGB32);
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     return image;
 }
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLayout>
@@ -220,7 +219,8 @@ void ZorWindowView::setTabOrder() {
 bool ZorWindowView::load() {
     const bool loaded = callCore([&] { zor_.Form_Load(); });
     adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    // Its own screen: the primary one, or the one of the window that opened it.
+    if (const QScreen* screen = this->screen()) {
         move(centredTopLeft(frameGeometry().size(), screen->availableGeometry()));
     }
     return loaded;
