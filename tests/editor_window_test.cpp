@@ -756,9 +756,10 @@ TEST_F(EditorWindowTest, OpeningManyRowsDecodesOnlyThePicturesOnScreen) {
     writeFile(path("mnogo.zor"), bytes);
     const auto window = open(path("mnogo.zor"));
     EXPECT_EQ(window->model()->rowCount(), 3000);
+    // Decoding runs in the background: wait for the first pictures, however busy the machine.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->model()->thumbnails().decoded() > 0; }, 5000));
     QTest::qWait(200);
     const int shown = window->table()->rowAt(window->table()->viewport()->height()) + 1;
-    EXPECT_GT(window->model()->thumbnails().decoded(), 0);
     EXPECT_LE(window->model()->thumbnails().decoded(), std::max(shown, 1) + 2);
 }
 
