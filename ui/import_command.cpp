@@ -177,10 +177,10 @@ int importTestFile(const ImportRequest& request) {
     const std::filesystem::path target = pathOf(output);
     std::error_code error;
     for (int n = 1;; ++n) {
-        const std::string suffix = n > 1 ? "-" + std::to_string(n) : "";
-        ExclusiveFile out(target.parent_path() /
-                          editing::pathOfUtf8("." + editing::utf8OfPath(target.filename()) +
-                                              suffix + ".writing"));
+        std::string name(1, '.');
+        name.append(editing::utf8OfPath(target.filename()));
+        if (n > 1) name.append("-").append(std::to_string(n));
+        ExclusiveFile out(target.parent_path() / editing::pathOfUtf8(name.append(".writing")));
         if (out.existed() && n < 100) continue;
         error = !out.write(text) ? out.error()
                 : request.force  ? out.replace(target)
