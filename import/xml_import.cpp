@@ -20,10 +20,53 @@ int lineAt(std::string_view bytes, std::ptrdiff_t offset) {
     return 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + end, '\n'));
 }
 
+// At most this many elements, texts and attributes are parsed: 48 MB of pugixml's nodes,
+// several times what a vocabulary or a quiz of kMaxExpressionsPerSide pairs has.
+constexpr std::size_t kMaxXmlNodes = 750'000;
+
+// At least as many as pugixml makes of the bytes: an element (or a CDATA section, a
+// declaration) for each `<` that does not close one, a text for each run after a `>`
+// that does not start with markup, an attribute for each `=`. Counted as soon as they pass
+// `limit`.
+std::size_t nodesUpTo(std::string_view bytes, std::size_t limit) {
+    std::size_t nodes = 1;  // a text before the first tag
+    for (std::size_t i = 0; i < bytes.size() && nodes <= limit; ++i) {
+        switch (bytes[i]) {
+            case '<':
+                if (i + 1 < bytes.size() && bytes[i + 1] != '/') ++nodes;
+                break;
+            case '=':
+                ++nodes;
+                break;
+            case '>': {
+                std::size_t next = i + 1;
+                while (next < bytes.size() && (bytes[next] == ' ' || bytes[next] == '\t' ||
+                                               bytes[next] == '\n' || bytes[next] == '\r'))
+                    ++next;
+                if (next < bytes.size() && bytes[next] != '<') ++nodes;
+                i = next - 1;
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return nodes;
+}
+
 // The parsed document, or a problem in `result`.
 bool parse(std::string_view bytes, pugi::xml_document& document, ImportResult& result) {
     if (bytes.size() > kMaxImportBytes) {
         result.problems.push_back({0, {}, "Файлът е по-голям от 16 MiB."});
+        return false;
+    }
+    if (nodesUpTo(bytes, kMaxXmlNodes) > kMaxXmlNodes) {
+        result.problems.push_back(
+            {0,
+             {},
+             "Файлът XML има повече от " + decimalText(static_cast<int>(kMaxXmlNodes)) +
+                 " елемента, текста и атрибута, много повече от тест с " +
+                 decimalText(kMaxExpressionsPerSide) + " двойки; такъв файл не се внася."});
         return false;
     }
     const pugi::xml_parse_result parsed =
@@ -96,11 +139,14 @@ ImportResult importMoodleXml(std::string_view bytes, std::optional<int> question
             row.left = htmlOf(s);
             row.right = oneLineText(s.child("answer").child("text").child_value());
             if (row.right.empty()) {
-                result.problems.push_back({0, where + ", " + elementName("subquestion", sub),
-                                           "Подвъпросът няма отговор (<answer><text>)."});
+                if (!result.addProblem({0, where + ", " + elementName("subquestion", sub),
+                                        "Подвъпросът няма отговор (<answer><text>)."}))
+                    return result;
                 continue;
             }
-            result.addRow(std::move(row), {0, where + ", " + elementName("subquestion", sub), {}});
+            if (!result.addRow(std::move(row),
+                               {0, where + ", " + elementName("subquestion", sub), {}}))
+                return result;
         }
     }
     if (question && (*question < 1 || *question > matching)) {
@@ -188,7 +234,7 @@ ImportResult importKvtml(std::string_view bytes, int left, int right) {
                                    ": думата е само на единия език.");
         }
         if (row.left.empty() || row.right.empty()) row.picture.clear();
-        result.addRow(std::move(row), {0, elementName("entry", number), {}});
+        if (!result.addRow(std::move(row), {0, elementName("entry", number), {}})) return result;
     }
     if (result.draft.rows.empty())
         result.problems.push_back({0, "<entries>", "Речникът няма нито една дума."});

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "import/delimited.h"
 #include "import/importers.h"
 
 namespace zor {
@@ -469,6 +470,98 @@ TEST(Importers, RefuseFilesLargerThan16MiBBeforeReadingThem) {
         const ImportResult result = importFile(format, big);
         ASSERT_EQ(result.problems.size(), 1u);
         EXPECT_EQ(result.problems[0].message, "Файлът е по-голям от 16 MiB.");
+    }
+}
+
+// Every format stops at the first row past the test's limit of expressions on a side, with
+// the reader's limit in its message, keeping no more rows than a test can have.
+TEST(Importers, StopAtTheFirstRowPastTheExpressionLimit) {
+    const int over = kMaxExpressionsPerSide + 1;
+    std::string sheet, cards = "#separator:tab\n", gift = "Свържете {\n", moodle, kvtml;
+    moodle = "<?xml version=\"1.0\"?><quiz><question type=\"matching\">";
+    kvtml =
+        "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><identifiers><identifier id=\"0\"/>"
+        "<identifier id=\"1\"/></identifiers><entries>";
+    for (int i = 1; i <= over + 10; ++i) {
+        const std::string n = std::to_string(i);
+        sheet += "л" + n + ";д" + n + "\n";
+        cards += "л" + n + "\tд" + n + "\n";
+        gift += "=л" + n + " -> д" + n + "\n";
+        moodle += "<subquestion><text>л" + n + "</text><answer><text>д" + n +
+                  "</text></answer></subquestion>\n";
+        kvtml += "<entry id=\"" + n + "\"><translation id=\"0\"><text>л" + n +
+                 "</text></translation><translation id=\"1\"><text>д" + n +
+                 "</text></translation></entry>\n";
+    }
+    gift += "}\n";
+    moodle += "</question></quiz>";
+    kvtml += "</entries></kvtml>";
+    const std::string message = "Повече от 16383 израза в левия списък; внасянето спира тук.";
+    const struct {
+        ImportFormat format;
+        const std::string& bytes;
+        int line;  // of the row past the limit
+    } cases[] = {
+        {ImportFormat::Sheet, sheet, over},   {ImportFormat::FlashCards, cards, over + 1},
+        {ImportFormat::Gift, gift, over + 1}, {ImportFormat::MoodleXml, moodle, 0},
+        {ImportFormat::Kvtml, kvtml, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        const ImportResult result = importFile(c.format, c.bytes);
+        ASSERT_EQ(result.problems.size(), 1u) << problemsOf(result);
+        EXPECT_EQ(result.problems[0].message, message);
+        EXPECT_EQ(result.problems[0].line, c.line);
+        EXPECT_EQ(result.draft.rows.size(), static_cast<std::size_t>(kMaxExpressionsPerSide));
+    }
+}
+
+// What a file of 16 MiB could otherwise make huge in memory is refused as soon as it passes
+// its limit: a sheet's filled rows and cells, XML's elements, the list of problems, an
+// expression of thousands of characters.
+TEST(Importers, RefuseWhatCouldNotBeATestBeforeHoldingItAll) {
+    std::string rows;
+    for (std::size_t i = 0; i <= kMaxFilledRecords; ++i)
+        rows += "x\n";
+    std::string cells = "a;b\n";
+    for (std::size_t i = 0; i <= kMaxCells; ++i)
+        cells += "x;";
+    std::string nested = "<?xml version=\"1.0\"?><quiz>";
+    for (int i = 0; i < 750'000; ++i)
+        nested += "<a>";
+    std::string mixed;  // cells parted by `;`, and a problem on every other row
+    for (int i = 0; i < 1000; ++i)
+        mixed += "a" + std::to_string(i) + ";b\nc" + std::to_string(i) + ",d\n";
+    std::string answers = "Q {\n=a -> b\n";
+    for (int i = 0; i < 1000; ++i)
+        answers += "=без стрелка\n";
+    answers += "}\n";
+    const std::string longText = "a;" + std::string(kMaxImportedTextLength + 1, 'x') + "\n";
+    const struct {
+        const char* name;
+        ImportFormat format;
+        const std::string& bytes;
+        std::string message;  // of the last problem
+    } cases[] = {
+        {"rows", ImportFormat::Sheet, rows,
+         "Файлът има повече от 32766 попълнени реда, а тестът побира най-много 16383 израза "
+         "във всеки списък."},
+        {"cells", ImportFormat::Sheet, cells,
+         "Таблицата има повече от 1048576 клетки; запишете от нея само колоните на двойките."},
+        {"nested XML", ImportFormat::MoodleXml, nested,
+         "Файлът XML има повече от 750000 елемента, текста и атрибута, много повече от тест с "
+         "16383 двойки; такъв файл не се внася."},
+        {"mixed separators", ImportFormat::Sheet, mixed, kTooManyProblems},
+        {"answers without arrows", ImportFormat::Gift, answers, kTooManyProblems},
+        {"a long expression", ImportFormat::Sheet, longText,
+         "Изразът е дълъг 1001 знака; най-много 200."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportResult result = importFile(c.format, c.bytes);
+        ASSERT_FALSE(result.problems.empty());
+        EXPECT_LE(result.problems.size(), static_cast<std::size_t>(kMaxProblems));
+        EXPECT_EQ(result.problems.back().message, c.message);
     }
 }
 
