@@ -46,6 +46,26 @@ bool ImportResult::addProblem(ImportProblem problem) {
     return true;
 }
 
+std::string repeatedNote(std::string_view what, const std::vector<std::string>& places) {
+    if (places.empty()) return {};
+    if (places.size() == 1) {
+        // "<entry> 2: думата …": the sentence's first letter in small.
+        std::size_t pos = 0;
+        const char32_t first = what.empty() ? U'\0' : nextCodePointLenient(what, pos);
+        std::string note = places.front() + ": ";
+        if (pos > 0) appendUtf8(note, foldCase(first));
+        return note + std::string(what.substr(pos)) + ".";
+    }
+    constexpr std::size_t kNamed = 5;
+    std::string note =
+        std::string(what) + " (" + decimalText(static_cast<int>(places.size())) + " пъти): ";
+    for (std::size_t i = 0; i < places.size() && i < kNamed; ++i)
+        note += (i > 0 ? ", " : "") + places[i];
+    if (places.size() > kNamed)
+        note += " и още " + decimalText(static_cast<int>(places.size() - kNamed));
+    return note + ".";
+}
+
 std::string describe(const ImportProblem& problem) {
     std::string where;
     if (!problem.element.empty()) where = problem.element;

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/zor_file.h"
@@ -59,6 +60,12 @@ struct ImportResult {
   private:
     int expressions_[2] = {0, 0};  // the rows' left and right expressions so far
 };
+
+// One note for the same thing said of many places, instead of a line for each:
+// "Думата е само на единия език (7 пъти): <entry> 2, <entry> 5, … и още 2." naming the
+// first few, and for one place "<entry> 2: думата е само на единия език.". `what` is a
+// sentence without its full stop.
+std::string repeatedNote(std::string_view what, const std::vector<std::string>& places);
 
 // "ред 3: ..." or "<question> 2: ..." as a person reads it.
 std::string describe(const ImportProblem& problem);

@@ -217,6 +217,7 @@ ImportResult importKvtml(std::string_view bytes, int left, int right) {
     if (!result.ok()) return result;
     result.draft.title = oneLineText(kvtml.child("information").child("title").child_value());
     int number = 0;
+    std::vector<std::string> oneSided;  // entries with a word in one language only
     for (pugi::xml_node entry : kvtml.child("entries").children("entry")) {
         ++number;
         DraftRow row;
@@ -230,13 +231,14 @@ ImportResult importKvtml(std::string_view bytes, int left, int right) {
         }
         if (row.left.empty() && row.right.empty()) continue;
         if (row.left.empty() || row.right.empty()) {
-            result.notes.push_back(elementName("entry", number) +
-                                   ": думата е само на единия език.");
+            oneSided.push_back(elementName("entry", number));
+            row.picture.clear();
         }
-        if (row.left.empty() || row.right.empty()) row.picture.clear();
-        if (!result.addRow(std::move(row), {0, elementName("entry", number), {}})) return result;
+        if (!result.addRow(std::move(row), {0, elementName("entry", number), {}})) break;
     }
-    if (result.draft.rows.empty())
+    if (!oneSided.empty())
+        result.notes.push_back(repeatedNote("Думата е само на единия език", oneSided));
+    if (result.draft.rows.empty() && result.problems.empty())
         result.problems.push_back({0, "<entries>", "Речникът няма нито една дума."});
     return result;
 }

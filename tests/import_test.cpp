@@ -473,6 +473,38 @@ TEST(Importers, RefuseFilesLargerThan16MiBBeforeReadingThem) {
     }
 }
 
+// A note that many entries share is one line with their count, naming the first few.
+TEST(Importers, ANoteForManyEntriesIsSaidOnce) {
+    const auto vocabulary = [](int oneSided) {
+        std::string kvtml =
+            "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><identifiers><identifier id=\"0\"/>"
+            "<identifier id=\"1\"/></identifiers><entries>"
+            "<entry><translation id=\"0\"><text>Hund</text></translation>"
+            "<translation id=\"1\"><text>куче</text></translation></entry>";
+        for (int i = 0; i < oneSided; ++i) {
+            kvtml += "<entry><translation id=\"0\"><text>w" + std::to_string(i) +
+                     "</text></translation></entry>";
+        }
+        return kvtml + "</entries></kvtml>";
+    };
+    const struct {
+        int oneSided;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {0, {}},
+        {1, {"<entry> 2: думата е само на единия език."}},
+        {7,
+         {"Думата е само на единия език (7 пъти): <entry> 2, <entry> 3, <entry> 4, <entry> 5, "
+          "<entry> 6 и още 2."}},
+    };
+    for (const auto& c : cases) {
+        const ImportResult result = importKvtml(vocabulary(c.oneSided));
+        EXPECT_TRUE(result.ok()) << problemsOf(result);
+        EXPECT_EQ(result.draft.rows.size(), static_cast<std::size_t>(c.oneSided + 1));
+        EXPECT_EQ(result.notes, c.notes);
+    }
+}
+
 // Every format stops at the first row past the test's limit of expressions on a side, with
 // the reader's limit in its message, keeping no more rows than a test can have.
 TEST(Importers, StopAtTheFirstRowPastTheExpressionLimit) {
