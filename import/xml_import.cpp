@@ -102,6 +102,20 @@ std::string elementName(const char* name, int number) {
     return std::string("<") + name + "> " + decimalText(number);
 }
 
+// A vocabulary's entry as a teacher finds it in the file: by its id (its first 40
+// characters), or by its place when it has none.
+std::string entryName(pugi::xml_node entry, int number) {
+    std::string id = oneLineText(entry.attribute("id").value());
+    if (id.empty()) return elementName("entry", number);
+    if (codePointCount(id) > 40) {
+        std::size_t pos = 0;
+        for (int i = 0; i < 40; ++i)
+            nextCodePointLenient(id, pos);
+        id = id.substr(0, pos) + "…";
+    }
+    return "<entry id=\"" + id + "\">";
+}
+
 }  // namespace
 
 ImportResult importMoodleXml(std::string_view bytes, std::optional<int> question) {
@@ -231,10 +245,10 @@ ImportResult importKvtml(std::string_view bytes, int left, int right) {
         }
         if (row.left.empty() && row.right.empty()) continue;
         if (row.left.empty() || row.right.empty()) {
-            oneSided.push_back(elementName("entry", number));
+            oneSided.push_back(entryName(entry, number));
             row.picture.clear();
         }
-        if (!result.addRow(std::move(row), {0, elementName("entry", number), {}})) break;
+        if (!result.addRow(std::move(row), {0, entryName(entry, number), {}})) break;
     }
     if (!oneSided.empty())
         result.notes.push_back(repeatedNote("Думата е само на единия език", oneSided));

@@ -193,6 +193,19 @@ else
     printf 'FAIL  a vocabulary'"'"'s pictures outside its folder: status %s, no warning for:%s\n%s\n%s\n' \
         "$got" "$missing" "$output" "$(ls -lR "$work/izhod")"
 fi
+# A vocabulary's entries are named by their ids, as the file can be searched for them.
+{
+    echo '<?xml version="1.0"?><kvtml version="2.0"><identifiers>'
+    echo '<identifier id="0"/><identifier id="1"/></identifiers><entries>'
+    for id in e7 e3; do
+        printf '<entry id="%s"><translation id="0"><text>Hund</text></translation>' "$id"
+        printf '<translation id="1"><text>куче %s</text></translation></entry>\n' "$id"
+    done
+    echo '</entries></kvtml>'
+} >"$work/povtoreni.kvtml"
+row "a vocabulary's entry named by its id" 1 \
+    '^povtoreni\.kvtml: <entry id="e3">: Изразът „Hund“ вече е в левия списък \(<entry id="e7">\)\.$' \
+    --import povtoreni.kvtml
 truncate -s 100M "$work/big.csv"
 row "import 100 MB" 1 "big\.csv: файлът е по-голям от 16 MiB" --import big.csv
 row "import an unknown format" 1 "notes\.odt: форматът не е познат" --import notes.odt

@@ -114,7 +114,9 @@ TEST(Importers, EveryRowKnowsItsLineOrElement) {
     ASSERT_EQ(moodle.origins.size(), 5u);
     EXPECT_EQ(moodle.origins[2].element, "<question> 1, <subquestion> 3");
     EXPECT_EQ(moodle.origins[3].element, "<question> 2, <subquestion> 1");
-    EXPECT_EQ(importKvtml(sample("vocabulary.kvtml")).origins[1].element, "<entry> 2");
+    // A vocabulary's entry by its id, as the file can be searched for it; by its place only
+    // when it has none.
+    EXPECT_EQ(importKvtml(sample("vocabulary.kvtml")).origins[1].element, "<entry id=\"1\">");
 }
 
 TEST(Importers, MoodleXmlChoosesOneQuestionByNumber) {
@@ -475,30 +477,38 @@ TEST(Importers, RefuseFilesLargerThan16MiBBeforeReadingThem) {
 
 // A note that many entries share is one line with their count, naming the first few.
 TEST(Importers, ANoteForManyEntriesIsSaidOnce) {
-    const auto vocabulary = [](int oneSided) {
+    const auto vocabulary = [](int oneSided, bool ids = false) {
         std::string kvtml =
             "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><identifiers><identifier id=\"0\"/>"
             "<identifier id=\"1\"/></identifiers><entries>"
             "<entry><translation id=\"0\"><text>Hund</text></translation>"
             "<translation id=\"1\"><text>куче</text></translation></entry>";
         for (int i = 0; i < oneSided; ++i) {
-            kvtml += "<entry><translation id=\"0\"><text>w" + std::to_string(i) +
+            const std::string id = ids ? " id=\"w" + std::to_string(i) + "\"" : "";
+            kvtml += "<entry" + id + "><translation id=\"0\"><text>w" + std::to_string(i) +
                      "</text></translation></entry>";
         }
         return kvtml + "</entries></kvtml>";
     };
     const struct {
         int oneSided;
+        bool ids;
         std::vector<std::string> notes;
     } cases[] = {
-        {0, {}},
-        {1, {"<entry> 2: думата е само на единия език."}},
+        {0, false, {}},
+        {1, false, {"<entry> 2: думата е само на единия език."}},
+        {1, true, {"<entry id=\"w0\">: думата е само на единия език."}},
         {7,
+         false,
          {"Думата е само на единия език (7 пъти): <entry> 2, <entry> 3, <entry> 4, <entry> 5, "
           "<entry> 6 и още 2."}},
+        {3,
+         true,
+         {"Думата е само на единия език (3 пъти): <entry id=\"w0\">, <entry id=\"w1\">, "
+          "<entry id=\"w2\">."}},
     };
     for (const auto& c : cases) {
-        const ImportResult result = importKvtml(vocabulary(c.oneSided));
+        const ImportResult result = importKvtml(vocabulary(c.oneSided, c.ids));
         EXPECT_TRUE(result.ok()) << problemsOf(result);
         EXPECT_EQ(result.draft.rows.size(), static_cast<std::size_t>(c.oneSided + 1));
         EXPECT_EQ(result.notes, c.notes);
