@@ -68,19 +68,26 @@ std::size_t findUnescaped(std::string_view s, char c, std::size_t from = 0) {
     return std::string_view::npos;
 }
 
-// The text with escapes taken and its format marker dropped (HTML made plain).
-std::string giftText(std::string_view raw) {
+// A text's format: `[html]` and `[moodle]` (which allows HTML) are made plain text;
+// `[plain]` and `[markdown]` are text as it is, as is a text without a marker.
+enum class GiftFormat { Text, Html };
+
+// The format marker at the start of `s`, taken off it; nothing when there is none.
+std::optional<GiftFormat> takeFormat(std::string_view& s) {
+    if (!s.starts_with('[')) return std::nullopt;
+    const std::size_t end = s.find(']');
+    const std::string_view marker = s.substr(0, end == std::string_view::npos ? 0 : end + 1);
+    if (marker != "[html]" && marker != "[moodle]" && marker != "[plain]" && marker != "[markdown]")
+        return std::nullopt;
+    s.remove_prefix(marker.size());
+    return marker == "[html]" || marker == "[moodle]" ? GiftFormat::Html : GiftFormat::Text;
+}
+
+// The text with escapes taken and its format marker dropped (HTML made plain). A text
+// without a marker of its own, such as an answer, has its question's `format`.
+std::string giftText(std::string_view raw, GiftFormat format = GiftFormat::Text) {
     std::string_view s = trimBlanks(raw);
-    bool html = false;
-    if (s.starts_with('[')) {
-        const std::size_t end = s.find(']');
-        const std::string_view marker = s.substr(0, end == std::string_view::npos ? 0 : end + 1);
-        if (marker == "[html]" || marker == "[moodle]" || marker == "[plain]" ||
-            marker == "[markdown]") {
-            html = marker == "[html]" || marker == "[moodle]";
-            s.remove_prefix(marker.size());
-        }
-    }
+    const bool html = takeFormat(s).value_or(format) == GiftFormat::Html;
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -149,6 +156,9 @@ ImportResult importGift(std::string_view bytes) {
         }
         ++matching;
         if (result.draft.title.empty()) result.draft.title = title;
+        // The answers are in the question's format.
+        std::string_view marked = trimBlanks(q);
+        const GiftFormat format = takeFormat(marked).value_or(GiftFormat::Text);
         const std::string text =
             giftText(std::string(q.substr(0, open)) + " " + std::string(q.substr(close + 1)));
         if (!text.empty()) result.draft.instructions.push_back(text);
@@ -167,13 +177,13 @@ ImportResult importGift(std::string_view bytes) {
             counted = answer.data();
             const std::size_t arrow = answer.find("->");
             if (arrow == std::string_view::npos) {
-                if (!result.addProblem(
-                        {line,
-                         {},
-                         "Отговорът „" + giftText(answer) + "“ няма „->“ между двата израза."}))
+                if (!result.addProblem({line,
+                                        {},
+                                        "Отговорът „" + giftText(answer, format) +
+                                            "“ няма „->“ между двата израза."}))
                     return false;
-            } else if (!result.addRow({giftText(answer.substr(0, arrow)),
-                                       giftText(answer.substr(arrow + 2)),
+            } else if (!result.addRow({giftText(answer.substr(0, arrow), format),
+                                       giftText(answer.substr(arrow + 2), format),
                                        {},
                                        {},
                                        {}},

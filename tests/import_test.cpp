@@ -475,6 +475,32 @@ TEST(Importers, RefuseFilesLargerThan16MiBBeforeReadingThem) {
     }
 }
 
+// A GIFT question's format marker is its answers' too: with `[html]` (and `[moodle]`, which
+// allows HTML) their HTML is made text as the question's is; `[plain]`, `[markdown]` and no
+// marker keep the text as it is. An answer's own marker comes first.
+TEST(Importers, GiftAnswersFollowTheirQuestionsFormat) {
+    const struct {
+        const char* gift;
+        std::vector<DraftRow> rows;
+    } cases[] = {
+        {"[html]<p>Свържете</p> {\n=<b>едно</b> -> <i>one</i>\n=две&amp;три -> a<br>b\n"
+         "=\\<b\\> -> x\n}",
+         {row("едно", "one"), row("две&три", "a b"), row("<b>", "x")}},
+        {"[moodle]Свържете {=<b>едно</b> -> one}", {row("едно", "one")}},
+        {"[plain]Свържете {=<b>едно</b> -> one &amp; two}", {row("<b>едно</b>", "one &amp; two")}},
+        {"[markdown]Свържете {=*едно* -> <i>one</i>}", {row("*едно*", "<i>one</i>")}},
+        {"Свържете {=<b>едно</b> -> one}", {row("<b>едно</b>", "one")}},
+        {"[html]Свържете {=[plain]<b>едно</b> -> <b>one</b>}", {row("<b>едно</b>", "one")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gift);
+        const ImportResult result = importGift(c.gift);
+        EXPECT_TRUE(result.ok()) << problemsOf(result);
+        EXPECT_EQ(result.draft.rows, c.rows);
+        EXPECT_EQ(result.draft.instructions, std::vector<std::string>{"Свържете"});
+    }
+}
+
 // A note that many entries share is one line with their count, naming the first few.
 TEST(Importers, ANoteForManyEntriesIsSaidOnce) {
     const auto vocabulary = [](int oneSided, bool ids = false) {
