@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "content/numeric.h"
+#include "content/sheet_archive.h"
 #include "content/text.h"
 
 // The format's rules, as docs/test-file.md tells them to teachers:
@@ -930,6 +931,15 @@ ZorFileReading readZorFile(std::string_view bytes, std::string_view defaultTitle
     std::vector<ZorFileProblem> problems;
     if (bytes.size() > kMaxZorFileBytes) {
         addProblem(problems, 1, "Файлът е по-голям от 16 MiB.");
+        return ZorFileReading{{}, {}, std::move(problems), {}};
+    }
+    if (const std::optional<SheetArchive> sheet = sheetArchiveOf(bytes)) {
+        addProblem(problems, 1,
+                   "Файлът е таблица във формат " + sheetArchiveName(*sheet) +
+                       ", а не текст. В програмата за таблици изберете „Запиши като“ и "
+                       "запишете таблицата като „Текст CSV“ с разделител на полетата "
+                       "„табулация“ или като текст в Unicode (UTF-16); CSV в UTF-8 се внася и "
+                       "със „zor-test --import“.");
         return ZorFileReading{{}, {}, std::move(problems), {}};
     }
     const DecodedText decoded = decodeText(bytes);

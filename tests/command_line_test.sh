@@ -208,6 +208,18 @@ row "a vocabulary's entry named by its id" 1 \
     --import povtoreni.kvtml
 truncate -s 100M "$work/big.csv"
 row "import 100 MB" 1 "big\.csv: файлът е по-голям от 16 MiB" --import big.csv
+# A spreadsheet program's own file, to the importer and to the reader: how to save it.
+cp "$samples/tablica.ods" "$samples/tablica.xlsx" "$work/"
+cp "$samples/tablica.xlsx" "$work/tablica-bez-ime"
+row "import an .ods sheet" 1 \
+    "^zor-test: tablica\.ods: Файлът е таблица във формат \.ods \(OpenDocument\), а не текст\. .*„Запиши като“.*„Текст CSV“ \(\.csv\) в UTF-8" \
+    --import tablica.ods
+row "import an .xlsx sheet without its extension" 1 \
+    "^zor-test: tablica-bez-ime: Файлът е таблица във формат \.xlsx \(Office Open XML\)" \
+    --import tablica-bez-ime
+row "check an .xlsx sheet" 1 \
+    "^tablica\.xlsx:1: Файлът е таблица във формат \.xlsx \(Office Open XML\), а не текст\. .*„Запиши като“" \
+    --check tablica.xlsx
 row "import an unknown format" 1 "notes\.odt: форматът не е познат" --import notes.odt
 row "import a missing file" 1 "^zor-test: липсва\.csv: " --import липсва.csv
 row "import without a file" 64 "след --import липсва файлът" --import

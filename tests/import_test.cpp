@@ -501,6 +501,38 @@ TEST(Importers, GiftAnswersFollowTheirQuestionsFormat) {
     }
 }
 
+// A spreadsheet program's own file is told by its zip signature and what the archive holds,
+// whatever its name, and by its name only for an archive that tells nothing.
+TEST(Importers, ASheetInItsProgramsOwnFormatSaysHowToSaveIt) {
+    const std::string ods = sample("tablica.ods");
+    const std::string xlsx = sample("tablica.xlsx");
+    const std::string zip = std::string("PK\x03\x04", 4) + std::string(60, '\0') + "data.bin";
+    const std::string kOds = ".ods (OpenDocument)";
+    const std::string kXlsx = ".xlsx (Office Open XML)";
+    const struct {
+        const char* name;
+        const std::string& bytes;
+        std::optional<std::string> kind;
+    } cases[] = {
+        {"tablica.ods", ods, kOds},       {"tablica.xlsx", xlsx, kXlsx},
+        {"dvoyki.csv", ods, kOds},        {"dvoyki", xlsx, kXlsx},
+        {"tablica.XLSX", zip, kXlsx},     {"tablica.ods", zip, kOds},
+        {"arhiv.zip", zip, std::nullopt}, {"dvoyki.csv", sample("sheet-comma.csv"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<std::string> problem = sheetArchiveProblem(c.name, c.bytes);
+        if (!c.kind) {
+            EXPECT_FALSE(problem) << *problem;
+            continue;
+        }
+        EXPECT_EQ(problem, "Файлът е таблица във формат " + *c.kind +
+                               ", а не текст. В програмата за таблици изберете „Запиши като“ и "
+                               "запишете таблицата като „Текст CSV“ (.csv) в UTF-8; после "
+                               "внесете CSV файла.");
+    }
+}
+
 // A note that many entries share is one line with their count, naming the first few.
 TEST(Importers, ANoteForManyEntriesIsSaidOnce) {
     const auto vocabulary = [](int oneSided, bool ids = false) {

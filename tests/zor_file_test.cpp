@@ -521,6 +521,27 @@ TEST(ZorFileReader, ReadsASheetSavedByASpreadsheet) {
     }
 }
 
+// A spreadsheet program's own file is one problem that says how to save it, however its
+// compressed bytes would decode.
+TEST(ZorFileReader, ASheetInItsProgramsOwnFormatSaysHowToSaveIt) {
+    for (const auto& [name, kind] :
+         {std::pair{"tests/data/import/tablica.ods", ".ods (OpenDocument)"},
+          std::pair{"tests/data/import/tablica.xlsx", ".xlsx (Office Open XML)"}}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = sourceFileBytes(name);
+        ASSERT_FALSE(bytes.empty());
+        const ZorFileReading reading = readZorFile(bytes, "tablica");
+        ASSERT_EQ(reading.problems.size(), 1u) << problemsOf(reading);
+        EXPECT_EQ(reading.problems[0].line, 1);
+        EXPECT_EQ(reading.problems[0].message,
+                  std::string("Файлът е таблица във формат ") + kind +
+                      ", а не текст. В програмата за таблици изберете „Запиши като“ и запишете "
+                      "таблицата като „Текст CSV“ с разделител на полетата „табулация“ или като "
+                      "текст в Unicode (UTF-16); CSV в UTF-8 се внася и със „zor-test "
+                      "--import“.");
+    }
+}
+
 TEST(ZorFileReader, APictureDescriptionBelongsToThePictureAbove) {
     const ZorFileReading reading = readSound(
         "a = 1\n"

@@ -57,9 +57,13 @@ ImportSource readImportSource(const QString& input) {
         return source;
     }
     source.bytes = in.read(static_cast<qint64>(import::kMaxImportBytes) + 1);
-    source.format = import::importFormatOf(
-        input.toStdString(),
-        std::string_view(source.bytes.constData(), static_cast<std::size_t>(source.bytes.size())));
+    const std::string_view bytes(source.bytes.constData(),
+                                 static_cast<std::size_t>(source.bytes.size()));
+    if (const auto sheet = import::sheetArchiveProblem(input.toStdString(), bytes)) {
+        source.error = input + QStringLiteral(": ") + QString::fromStdString(*sheet);
+        return source;
+    }
+    source.format = import::importFormatOf(input.toStdString(), bytes);
     if (!source.format) {
         source.error = QStringLiteral(
                            "%1: форматът не е познат; внасят се .csv, .tsv, .txt, "
