@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Time and peak memory of `zor-test --import` on generated worst cases of every format, each
-# just under the largest file the importers accept (16 MiB): a huge number of rows, one
-# huge line, deeply nested XML, many tiny entries. Each must be refused or imported in under
-# a second and 128 MB; every run's first message is shown, so that it can be read for truth.
+# Time and peak memory of `zor-test --import`, and of `--check` on test files, on generated
+# worst cases of every format, each just under the largest file accepted (16 MiB): a huge
+# number of rows, one huge line, deeply nested XML, many tiny entries. Each must be refused
+# or read in under a second and 128 MB; every run's first message is shown, so that it can
+# be read for truth.
 #   benchmarks/import_limits.sh PROGRAM [CASE...]
 # Run it on a Release build (a Debug build is several times slower); exit status 1 when a
 # case goes over a limit.
@@ -27,7 +28,7 @@ def fill(unit, budget=n):
 def rows(fmt, budget=n):
     out, i, size = [], 0, 0
     while True:
-        line = fmt % (i, i)
+        line = fmt.replace("%d", str(i))
         size += len(line.encode("utf-8"))
         if size > budget:
             return "".join(out)
@@ -60,6 +61,14 @@ cases = {
         '<identifier id="0"/><identifier id="1"/></identifiers><entries>' +
         rows('<entry id="%d"><translation id="0"><text>w%d</text></translation></entry>') +
         "</entries></kvtml>",
+    # The test-file reader (`--check`), which the import's written file goes through too.
+    "pairs.zor": rows("l%d = r%d\n"),
+    "tab-pairs.zor": rows("l%d\tr%d\n"),
+    "left-only.zor": rows("l%d =\n"),
+    "tabs.zor": "a = b\n" + fill("\t"),
+    "quotes.zor": "a = b\n" + fill('"\t'),
+    "one-line.zor": "a = " + fill("x") + "\n",
+    "newlines.zor": "a = b\n" + fill("\n"),
     "kvtml-nested.kvtml": '<?xml version="1.0"?><kvtml version="2.0"><entries>' +
         fill("<entry>") + "</entries></kvtml>",
 }
@@ -76,10 +85,11 @@ for file in "$work"/*.*; do
     name=$(basename "$file")
     [ $# -gt 0 ] && [[ " $* " != *" $name "* ]] && continue
     rm -f out.zor
-    options=()
-    [[ "$name" == *.csv ]] && options=(--columns 1,2)  # a sheet's width is no excuse
+    command=(--import "$name" -o out.zor)
+    [[ "$name" == *.csv ]] && command+=(--columns 1,2)  # a sheet's width is no excuse
+    [[ "$name" == *.zor ]] && command=(--check "$name")
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/time -v -o time.txt \
-        "$program" --import "$name" -o out.zor "${options[@]}" >output.txt 2>&1
+        "$program" "${command[@]}" >output.txt 2>&1
     status=$?
     seconds=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); s = 0;
         for (i = 1; i <= n; ++i) s = s * 60 + t[i]; print s}' time.txt)

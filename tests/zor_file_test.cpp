@@ -409,11 +409,12 @@ TEST(ZorFileReader, ReportsEveryBrokenRuleWithItsLine) {
     }
 }
 
+// The reading stops at the line that passes the limit: nothing after it is looked at.
 TEST(ZorFileReader, AFileOfAHundredThousandPairsIsRefusedOncePerSide) {
     std::string bytes;
     for (int i = 1; i <= 100000; ++i)
         bytes += "L" + std::to_string(i) + " = R" + std::to_string(i) + "\n";
-    const ZorFileReading reading = readZorFile(bytes, "t");
+    const ZorFileReading reading = readZorFile(bytes + "?\nL1 = R0\n", "t");
     EXPECT_EQ(problemsOf(reading),
               "16384: Повече от 16383 израза в левия списък.\n"
               "16384: Повече от 16383 израза в десния списък.\n");
