@@ -80,7 +80,7 @@ for name, text in cases.items():
 EOF
 
 failures=0
-printf '%-24s %8s %9s %6s  %s\n' case seconds "peak MB" status "first message"
+printf '%-24s %6s %6s %8s %6s  %s\n' case "cpu s" "wall s" "peak MB" status "first message"
 for file in "$work"/*.*; do
     name=$(basename "$file")
     [ $# -gt 0 ] && [[ " $* " != *" $name "* ]] && continue
@@ -91,11 +91,14 @@ for file in "$work"/*.*; do
     env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM /usr/bin/time -v -o time.txt \
         "$program" "${command[@]}" >output.txt 2>&1
     status=$?
-    seconds=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); s = 0;
+    # The processor's time (user and system): on a busy machine the wall clock says more of
+    # the other programs than of this one.
+    seconds=$(awk -F': ' '/User time|System time/ {s += $2} END {print s}' time.txt)
+    wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); s = 0;
         for (i = 1; i <= n; ++i) s = s * 60 + t[i]; print s}' time.txt)
     kib=$(awk -F': ' '/Maximum resident set size/ {print $2}' time.txt)
     message=$(grep -v '^$' output.txt | head -1 | cut -c1-110)
-    printf '%-24s %8s %9s %6s  %s\n' "$name" "$seconds" "$((kib / 1024))" "$status" "$message"
+    printf '%-24s %6s %6s %8s %6s  %s\n' "$name" "$seconds" "$wall" "$((kib / 1024))" "$status" "$message"
     if awk -v s="$seconds" -v m="$max_seconds" 'BEGIN { exit !(s >= m) }' || [ "$kib" -ge "$max_kib" ]; then
         failures=$((failures + 1))
     fi

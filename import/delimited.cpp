@@ -20,6 +20,10 @@ DelimitedText splitDelimited(std::string_view text, char separator, bool keep) {
         ++line;
     };
     while (pos < text.size()) {
+        if (text[pos] == '\n' || text[pos] == '\r') {
+            skipLineEnd(pos);  // a blank line: one blank cell, nothing to keep
+            continue;
+        }
         Record record{line, {}};
         std::size_t count = 0;   // the record's cells, blank ones at its end too
         std::size_t blanks = 0;  // blank cells not kept yet: kept only before one with text
