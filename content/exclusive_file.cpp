@@ -171,4 +171,50 @@ std::error_code ExclusiveFile::publishAs(const fs::path& target) {
 #endif
 }
 
+std::error_code ExclusiveFile::replace(const fs::path& target) {
+    if (!finish()) return error_;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(target, error);
+    if (status.type() == fs::file_type::not_found) return publishAs(target);
+    if (error) return error;
+    if (status.type() != fs::file_type::regular)
+        return std::make_error_code(std::errc::operation_not_supported);
+#ifdef _WIN32
+    if (!MoveFileExW(path_.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return lastError();
+#else
+    // The file under its own name must still be the one written: a rename moves whatever
+    // entry has the name, a link put there meanwhile too.
+    if (!isTheFile(path_, device_, inode_))
+        return std::make_error_code(std::errc::operation_canceled);
+    if (::rename(path_.c_str(), target.c_str()) != 0) return lastError();
+#endif
+    published_ = true;
+    return {};
+}
+
+std::string notARegularFile(const fs::path& path) {
+    std::error_code error;
+    switch (fs::symlink_status(path, error).type()) {
+        case fs::file_type::none:
+        case fs::file_type::not_found:
+        case fs::file_type::regular:
+            return {};
+        case fs::file_type::directory:
+            return "папка";
+        case fs::file_type::symlink:
+            return "символна връзка";
+        case fs::file_type::fifo:
+            return "именуван канал (FIFO)";
+        case fs::file_type::block:
+        case fs::file_type::character:
+            return "устройство";
+        case fs::file_type::socket:
+            return "гнездо (socket)";
+        default:
+            return "файл от особен вид";
+    }
+}
+
 }  // namespace zor

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -38,6 +39,11 @@ class ExclusiveFile {
     // under its own name is no longer the one written (swapped meanwhile), leaving nothing
     // under `target`.
     std::error_code publishAs(const std::filesystem::path& target);
+    // The same, but a regular file under `target` is replaced in one step (a rename, which
+    // never follows a link at the final name): nobody ever sees it half written. Any other
+    // entry there (a folder, a symbolic link, a FIFO, a device) is neither replaced nor
+    // written through: fails with operation_not_supported.
+    std::error_code replace(const std::filesystem::path& target);
 
   private:
     void fail(std::error_code error);
@@ -56,5 +62,9 @@ class ExclusiveFile {
     std::uintmax_t inode_ = 0;
 #endif
 };
+
+// What is under `path` when it is neither missing nor a regular file, as a teacher calls it
+// ("папка", "символна връзка", ...), looked at without following a link; empty otherwise.
+std::string notARegularFile(const std::filesystem::path& path);
 
 }  // namespace zor

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "content/numeric.h"
+#include "content/sheet_archive.h"
 #include "content/text.h"
 
 // The format's rules, as docs/test-file.md tells them to teachers:
@@ -158,6 +159,10 @@ std::optional<std::size_t> quotedCellEnd(std::string_view text, std::size_t pos,
 
 // The row of cells that starts at the beginning of `text` (the rest of the file): cells
 // end at tabs, the row at the end of the line, unless a quoted cell holds line breaks.
+bool isEmptyCell(const Cell& cell) {
+    return trimBlanks(cell.text).empty();
+}
+
 Row scanRow(std::string_view text) {
     Row row;
     std::size_t pos = 0;
@@ -175,17 +180,18 @@ Row scanRow(std::string_view text) {
         }
         pos = *end;
         row.lines += cell.lineBreaks;
-        row.cells.push_back(std::move(cell));
+        // A line of a 16 MiB file may hold millions of cells: past the first two, only those
+        // with text or quotes are kept, and no more than a row of pairs could ever use.
+        constexpr std::size_t kMaxKeptCells = 64;
+        if (row.cells.size() < 2 ||
+            (row.cells.size() < kMaxKeptCells && (cell.quoted || !isEmptyCell(cell))))
+            row.cells.push_back(std::move(cell));
         if (pos < text.size() && text[pos] == '\t') {
             ++pos;
             continue;
         }
         return row;
     }
-}
-
-bool isEmptyCell(const Cell& cell) {
-    return trimBlanks(cell.text).empty();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -231,7 +237,9 @@ class Reader {
   public:
     explicit Reader(std::vector<ZorFileProblem>& problems) : problems_(problems) {}
 
-    bool stopped() const { return stopped_; }
+    // After a hundred problems, or once a side has passed kMaxExpressionsPerSide (the line
+    // that did it is read to its end).
+    bool stopped() const { return stopped_ || full_[0] || full_[1]; }
     // Reads the line at the start of `rest`; returns how many lines it took (a row with a
     // quoted line break takes several).
     int readLine(int number, std::string_view rest);
@@ -701,13 +709,12 @@ void Reader::readPair(int line, std::string_view leftText, std::string_view righ
 bool Reader::addExpression(int side, int line, const std::string& text) {
     const auto s = static_cast<std::size_t>(side);
     const char* list = side == 0 ? "левия" : "десния";
-    const auto [at, inserted] = seen_[s].try_emplace(text, line);
-    if (!inserted) {
+    if (const auto at = seen_[s].find(text); at != seen_[s].end()) {
         problem(line, "Изразът " + quoted(text) + " вече е в " + list + " списък (ред " +
                           decimalText(at->second) + ").");
         return false;
     }
-    if (seen_[s].size() > static_cast<std::size_t>(kMaxExpressionsPerSide)) {
+    if (seen_[s].size() >= static_cast<std::size_t>(kMaxExpressionsPerSide)) {
         if (!full_[s]) {
             problem(line, std::string("Повече от ") + decimalText(kMaxExpressionsPerSide) +
                               " израза в " + list + " списък.");
@@ -715,6 +722,7 @@ bool Reader::addExpression(int side, int line, const std::string& text) {
         full_[s] = true;
         return false;
     }
+    seen_[s].emplace(text, line);
     return true;
 }
 
@@ -930,6 +938,15 @@ ZorFileReading readZorFile(std::string_view bytes, std::string_view defaultTitle
     std::vector<ZorFileProblem> problems;
     if (bytes.size() > kMaxZorFileBytes) {
         addProblem(problems, 1, "Файлът е по-голям от 16 MiB.");
+        return ZorFileReading{{}, {}, std::move(problems), {}};
+    }
+    if (const std::optional<SheetArchive> sheet = sheetArchiveOf(bytes)) {
+        addProblem(problems, 1,
+                   "Файлът е таблица във формат " + sheetArchiveName(*sheet) +
+                       ", а не текст. В програмата за таблици изберете „Запиши като“ и "
+                       "запишете таблицата като „Текст CSV“ с разделител на полетата "
+                       "„табулация“ или като текст в Unicode (UTF-16); CSV в UTF-8 се внася и "
+                       "със „zor-test --import“.");
         return ZorFileReading{{}, {}, std::move(problems), {}};
     }
     const DecodedText decoded = decodeText(bytes);

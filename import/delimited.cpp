@@ -1,11 +1,15 @@
 #include "import/delimited.h"
 
+#include "content/numeric.h"
+
 namespace zor::import {
 
-DelimitedText splitDelimited(std::string_view text, char separator) {
+DelimitedText splitDelimited(std::string_view text, char separator, bool keep) {
     DelimitedText out;
     int line = 1;
     std::size_t pos = 0;
+    std::size_t cells = 0;
+    std::size_t filled = 0;  // records with text
     const auto atLineEnd = [&](std::size_t p) {
         return p >= text.size() || text[p] == '\n' || text[p] == '\r';
     };
@@ -16,7 +20,13 @@ DelimitedText splitDelimited(std::string_view text, char separator) {
         ++line;
     };
     while (pos < text.size()) {
+        if (text[pos] == '\n' || text[pos] == '\r') {
+            skipLineEnd(pos);  // a blank line: one blank cell, nothing to keep
+            continue;
+        }
         Record record{line, {}};
+        std::size_t count = 0;   // the record's cells, blank ones at its end too
+        std::size_t blanks = 0;  // blank cells not kept yet: kept only before one with text
         for (;;) {
             std::string cell;
             if (pos < text.size() && text[pos] == '"') {
@@ -56,10 +66,32 @@ DelimitedText splitDelimited(std::string_view text, char separator) {
                     return out;
                 }
             } else {
+                const std::size_t start = pos;
                 while (!atLineEnd(pos) && text[pos] != separator)
-                    cell += text[pos++];
+                    ++pos;
+                if (!keep && pos > start) cell = "x";  // only whether it has text
+                if (keep) cell.assign(text.substr(start, pos - start));
             }
-            record.cells.push_back(std::move(cell));
+            ++count;
+            if (cell.empty()) {
+                ++blanks;
+            } else if (keep) {
+                cells += blanks + 1;
+                if (cells > kMaxCells) {
+                    out.problem = ImportProblem{
+                        record.line,
+                        {},
+                        "Таблицата има повече от " + decimalText(static_cast<int>(kMaxCells)) +
+                            " клетки; запишете от нея само колоните на двойките."};
+                    return out;
+                }
+                record.cells.resize(record.cells.size() + blanks);
+                record.cells.push_back(std::move(cell));
+                blanks = 0;
+            } else {
+                record.cells.resize(1);  // only whether the record has text
+                blanks = 0;
+            }
             if (pos < text.size() && text[pos] == separator) {
                 ++pos;
                 continue;
@@ -67,7 +99,18 @@ DelimitedText splitDelimited(std::string_view text, char separator) {
             skipLineEnd(pos);
             break;
         }
-        out.records.push_back(std::move(record));
+        if (count >= 2) ++out.withTwoCells;
+        if (record.cells.empty()) continue;
+        if (filled++ == kMaxFilledRecords) {
+            out.problem = ImportProblem{
+                record.line,
+                {},
+                "Файлът има повече от " + decimalText(static_cast<int>(kMaxFilledRecords)) +
+                    " попълнени реда, а тестът побира най-много " +
+                    decimalText(kMaxExpressionsPerSide) + " израза във всеки списък."};
+            return out;
+        }
+        if (keep) out.records.push_back(std::move(record));
     }
     return out;
 }

@@ -16,11 +16,14 @@ namespace {
 struct Question {
     int line;  // where it starts
     std::string text;
+    bool opened = false;  // a line of it holds `{`
+    bool closed = false;  // and `}`
 };
 
-// The text's questions, comment lines dropped.
-std::vector<Question> questionsOf(std::string_view text) {
-    std::vector<Question> questions;
+// The text's questions, comment lines dropped, one at a time to `take` until it returns
+// false: only one question is in memory at a time.
+template <typename Take>
+void forEachQuestion(std::string_view text, Take take) {
     std::optional<Question> current;
     int number = 1;
     for (std::string_view rest = text; !rest.empty(); ++number) {
@@ -36,21 +39,21 @@ std::vector<Question> questionsOf(std::string_view text) {
         }
         if (trimmed.empty()) {
             // A blank line inside the braces does not end the question.
-            if (current && current->text.find('{') != std::string::npos &&
-                current->text.find('}') == std::string::npos) {
+            if (current && current->opened && !current->closed) {
                 current->text += '\n';
                 continue;
             }
-            if (current) questions.push_back(std::move(*current));
+            if (current && !take(std::move(*current))) return;
             current.reset();
             continue;
         }
         if (!current) current = Question{number, {}};
+        current->opened = current->opened || line.find('{') != std::string_view::npos;
+        current->closed = current->closed || line.find('}') != std::string_view::npos;
         current->text += line;
         current->text += '\n';
     }
-    if (current) questions.push_back(std::move(*current));
-    return questions;
+    if (current) take(std::move(*current));
 }
 
 // Position of the first `c` not escaped with `\`, from `from`.
@@ -65,20 +68,28 @@ std::size_t findUnescaped(std::string_view s, char c, std::size_t from = 0) {
     return std::string_view::npos;
 }
 
-// The text with escapes taken and its format marker dropped (HTML made plain).
-std::string giftText(std::string_view raw) {
+// A text's format: `[html]` and `[moodle]` (which allows HTML) are made plain text;
+// `[plain]` and `[markdown]` are text as it is, as is a text without a marker.
+enum class GiftFormat { Text, Html };
+
+// The format marker at the start of `s`, taken off it; nothing when there is none.
+std::optional<GiftFormat> takeFormat(std::string_view& s) {
+    if (!s.starts_with('[')) return std::nullopt;
+    const std::size_t end = s.find(']');
+    const std::string_view marker = s.substr(0, end == std::string_view::npos ? 0 : end + 1);
+    if (marker != "[html]" && marker != "[moodle]" && marker != "[plain]" && marker != "[markdown]")
+        return std::nullopt;
+    s.remove_prefix(marker.size());
+    return marker == "[html]" || marker == "[moodle]" ? GiftFormat::Html : GiftFormat::Text;
+}
+
+// The text with escapes taken and its format marker dropped (HTML made plain). A text
+// without a marker of its own, such as an answer, has its question's `format`.
+std::string giftText(std::string_view raw, GiftFormat format = GiftFormat::Text) {
     std::string_view s = trimBlanks(raw);
-    bool html = false;
-    if (s.starts_with('[')) {
-        const std::size_t end = s.find(']');
-        const std::string_view marker = s.substr(0, end == std::string_view::npos ? 0 : end + 1);
-        if (marker == "[html]" || marker == "[moodle]" || marker == "[plain]" ||
-            marker == "[markdown]") {
-            html = marker == "[html]" || marker == "[moodle]";
-            s.remove_prefix(marker.size());
-        }
-    }
+    const bool html = takeFormat(s).value_or(format) == GiftFormat::Html;
     std::string out;
+    out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '\\' && i + 1 < s.size()) {
             const char next = s[++i];
@@ -95,7 +106,9 @@ std::string giftText(std::string_view raw) {
         }
         out += s[i];
     }
-    return html ? plainTextOfHtml(out) : oneLineText(out);
+    if (html) return plainTextOfHtml(out);
+    makeOneLine(out);
+    return out;
 }
 
 }  // namespace
@@ -113,17 +126,15 @@ ImportResult importGift(std::string_view bytes) {
     }
     int skipped = 0;
     int matching = 0;
-    for (const Question& question : questionsOf(decoded.text)) {
+    forEachQuestion(decoded.text, [&](const Question& question) {
         std::string_view q = question.text;
-        if (trimBlanks(q).starts_with("$CATEGORY:")) continue;
+        if (trimBlanks(q).starts_with("$CATEGORY:")) return true;
         std::string title;
         if (trimBlanks(q).starts_with("::")) {
             q = trimBlanks(q).substr(2);
             const std::size_t end = q.find("::");
-            if (end == std::string_view::npos) {
-                result.problems.push_back({question.line, {}, "Заглавието „::…“ не е затворено."});
-                continue;
-            }
+            if (end == std::string_view::npos)
+                return result.addProblem({question.line, {}, "Заглавието „::…“ не е затворено."});
             title = giftText(q.substr(0, end));
             q.remove_prefix(end + 2);
         }
@@ -132,54 +143,57 @@ ImportResult importGift(std::string_view bytes) {
                                                                  : findUnescaped(q, '}', open + 1);
         if (open == std::string_view::npos) {
             ++skipped;  // a description, not a question
-            continue;
+            return true;
         }
         if (close == std::string_view::npos) {
-            result.problems.push_back(
+            return result.addProblem(
                 {question.line, {}, "Отговорите след „{“ не завършват с „}“."});
-            continue;
         }
         const std::string_view answers = q.substr(open + 1, close - open - 1);
         if (answers.find("->") == std::string_view::npos) {
             ++skipped;
-            continue;
+            return true;
         }
         ++matching;
         if (result.draft.title.empty()) result.draft.title = title;
+        // The answers are in the question's format.
+        std::string_view marked = trimBlanks(q);
+        const GiftFormat format = takeFormat(marked).value_or(GiftFormat::Text);
         const std::string text =
             giftText(std::string(q.substr(0, open)) + " " + std::string(q.substr(close + 1)));
         if (!text.empty()) result.draft.instructions.push_back(text);
         // Each answer starts at an unescaped `=`; general feedback (`####`) ends them.
         std::string_view list = answers.substr(0, std::min(answers.size(), answers.find("####")));
+        // The answer's own line: the question's lines are all kept in its text, and counted
+        // on from the previous answer.
+        int line = question.line;
+        const char* counted = question.text.data();
         std::size_t at = findUnescaped(list, '=');
         while (at != std::string_view::npos) {
             const std::size_t next = findUnescaped(list, '=', at + 1);
             const std::string_view answer = list.substr(
                 at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
+            line += static_cast<int>(std::count(counted, answer.data(), '\n'));
+            counted = answer.data();
             const std::size_t arrow = answer.find("->");
             if (arrow == std::string_view::npos) {
-                result.problems.push_back(
-                    {question.line,
-                     {},
-                     "Отговорът „" + giftText(answer) + "“ няма „->“ между двата израза."});
-            } else {
-                // The answer's own line: the question's lines are all kept in its text.
-                const auto before = static_cast<std::size_t>(answer.data() - question.text.data());
-                const int line =
-                    question.line +
-                    static_cast<int>(std::count(
-                        question.text.begin(),
-                        question.text.begin() + static_cast<std::ptrdiff_t>(before), '\n'));
-                result.addRow({giftText(answer.substr(0, arrow)),
-                               giftText(answer.substr(arrow + 2)),
-                               {},
-                               {},
-                               {}},
-                              {line, {}, {}});
+                if (!result.addProblem({line,
+                                        {},
+                                        "Отговорът „" + giftText(answer, format) +
+                                            "“ няма „->“ между двата израза."}))
+                    return false;
+            } else if (!result.addRow({giftText(answer.substr(0, arrow), format),
+                                       giftText(answer.substr(arrow + 2), format),
+                                       {},
+                                       {},
+                                       {}},
+                                      {line, {}, {}})) {
+                return false;
             }
             at = next;
         }
-    }
+        return true;
+    });
     if (skipped > 0) {
         result.notes.push_back(
             "Пропуснати въпроси от други видове (не за свързване): " + decimalText(skipped) + ".");

@@ -47,23 +47,38 @@ bool decodeEntity(std::string_view s, std::size_t pos, char32_t& code, std::size
 
 }  // namespace
 
-std::string oneLineText(std::string_view text) {
-    std::string out;
+void makeOneLine(std::string& text) {
+    // In place: a huge text is never held twice.
+    std::size_t kept = 0;
     bool space = false;
     for (const char c : text) {
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
             space = true;
             continue;
         }
-        if (space && !out.empty()) out += ' ';
+        if (space && kept > 0) text[kept++] = ' ';
         space = false;
-        out += c;
+        text[kept++] = c;
     }
-    return std::string(trimBlanks(out));
+    text.resize(kept);
+    // Other blanks (no-break spaces, ...) at either end.
+    const std::string_view trimmed = trimBlanks(text);
+    if (trimmed.size() != text.size()) {
+        const auto start = static_cast<std::size_t>(trimmed.data() - text.data());
+        text.erase(start + trimmed.size());
+        text.erase(0, start);
+    }
+}
+
+std::string oneLineText(std::string_view text) {
+    std::string out(text);
+    makeOneLine(out);
+    return out;
 }
 
 std::string plainTextOfHtml(std::string_view html) {
     std::string out;
+    out.reserve(html.size());
     for (std::size_t i = 0; i < html.size();) {
         const char c = html[i];
         if (c == '<') {
@@ -100,7 +115,8 @@ std::string plainTextOfHtml(std::string_view html) {
         out += c;
         ++i;
     }
-    return oneLineText(out);
+    makeOneLine(out);
+    return out;
 }
 
 std::string withoutSoundReferences(std::string_view text) {

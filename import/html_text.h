@@ -14,5 +14,6 @@ std::string withoutSoundReferences(std::string_view text);
 
 // White space runs (tabs and line breaks too) made one space, trimmed.
 std::string oneLineText(std::string_view text);
+void makeOneLine(std::string& text);
 
 }  // namespace zor::import

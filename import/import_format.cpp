@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "content/sheet_archive.h"
 #include "content/text.h"
 #include "import/importers.h"
 
@@ -28,6 +29,14 @@ std::optional<ImportFormat> importFormatOf(std::string_view fileName, std::strin
         return ImportFormat::Sheet;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> sheetArchiveProblem(std::string_view fileName, std::string_view bytes) {
+    const std::optional<SheetArchive> sheet = sheetArchiveOf(bytes, fileName);
+    if (!sheet) return std::nullopt;
+    return "Файлът е таблица във формат " + sheetArchiveName(*sheet) +
+           ", а не текст. В програмата за таблици изберете „Запиши като“ и запишете таблицата "
+           "като „Текст CSV“ (.csv) в UTF-8; после внесете CSV файла.";
 }
 
 ImportResult importFile(ImportFormat format, std::string_view bytes) {

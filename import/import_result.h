@@ -6,14 +6,20 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "content/zor_file.h"
 #include "content/zor_writer.h"
 
 namespace zor::import {
 
 // Files larger than this are refused before they are read, as test files are.
 constexpr std::size_t kMaxImportBytes = 16u << 20;
+
+// An expression longer than this (in characters) is a problem of the import itself rather
+// than a row the editor shows for shortening to kMaxExpressionLength.
+constexpr std::size_t kMaxImportedTextLength = 5 * static_cast<std::size_t>(kMaxExpressionLength);
 
 struct ImportProblem {
     int line = 0;         // 1-based; 0 when the file has no lines to name
@@ -42,11 +48,24 @@ struct ImportResult {
     std::size_t columns = 0;              // sheets only: up to the last with text
 
     bool ok() const { return problems.empty(); }
-    void addRow(DraftRow row, RowOrigin origin) {
-        draft.rows.push_back(std::move(row));
-        origins.push_back(std::move(origin));
-    }
+    // Adds the row; false when it takes a side past kMaxExpressionsPerSide, which is then a
+    // problem at `origin`, and the importer reads no further. A text longer than
+    // kMaxImportedTextLength is a problem instead of a row.
+    [[nodiscard]] bool addRow(DraftRow row, RowOrigin origin);
+    // Adds a problem; false once the list has reached kMaxProblems, its last problem then
+    // saying that the reading stops there, as the importer must.
+    bool addProblem(ImportProblem problem);
+    bool full() const;
+
+  private:
+    int expressions_[2] = {0, 0};  // the rows' left and right expressions so far
 };
+
+// One note for the same thing said of many places, instead of a line for each:
+// "Думата е само на единия език (7 пъти): <entry> 2, <entry> 5, … и още 2." naming the
+// first few, and for one place "<entry> 2: думата е само на единия език.". `what` is a
+// sentence without its full stop.
+std::string repeatedNote(std::string_view what, const std::vector<std::string>& places);
 
 // "ред 3: ..." or "<question> 2: ..." as a person reads it.
 std::string describe(const ImportProblem& problem);

@@ -72,6 +72,11 @@ std::string columnLetters(int column);
 
 enum class ImportFormat { Sheet, FlashCards, Gift, MoodleXml, Kvtml };
 
+// A spreadsheet program's own file (.ods, .xlsx: see content/sheet_archive.h), told by its
+// bytes and name: the message that says how to save it as a sheet to import; nothing for
+// any other file.
+std::optional<std::string> sheetArchiveProblem(std::string_view fileName, std::string_view bytes);
+
 // By the file's extension, then by its first bytes; nothing when neither tells.
 std::optional<ImportFormat> importFormatOf(std::string_view fileName, std::string_view bytes);
 

@@ -63,24 +63,21 @@ void addRows(ImportResult& result, const std::vector<Record>& records, std::size
         if (row.right.empty()) {
             for (const char other : {'\t', ';', ','}) {
                 if (other != separator && row.left.find(other) != std::string::npos) {
-                    result.problems.push_back(
-                        {line,
-                         {},
-                         std::string("Само една клетка с ") + separatorName(other) +
-                             " в нея, а клетките на файла се делят с " + separatorName(separator) +
-                             ": смесени разделители?"});
+                    if (!result.addProblem(
+                            {line,
+                             {},
+                             std::string("Само една клетка с ") + separatorName(other) +
+                                 " в нея, а клетките на файла се делят с " +
+                                 separatorName(separator) + ": смесени разделители?"}))
+                        return;
                     break;
                 }
             }
         }
-        result.addRow(std::move(row), {line, {}, {}});
+        if (!result.addRow(std::move(row), {line, {}, {}})) return;
     }
     if (result.draft.rows.empty() && result.problems.empty())
         result.problems.push_back({0, {}, "Във файла няма нито един попълнен ред."});
-}
-
-std::string plainCell(std::string_view cell) {
-    return oneLineText(cell);
 }
 
 std::string htmlCell(std::string_view cell) {
@@ -102,27 +99,22 @@ struct Sheet {
 };
 
 std::optional<Sheet> readSheet(std::string_view bytes, ImportResult& result) {
-    const std::optional<std::string> text = decoded(bytes, result);
+    std::optional<std::string> text = decoded(bytes, result);
     if (!text) return std::nullopt;
     // The separator that gives most records at least two cells; a tab first on a tie, as
-    // a sheet's "Unicode text" uses it.
-    std::optional<DelimitedText> best;
-    char bestSeparator = '\t';
+    // a sheet's "Unicode text" uses it. The records are only counted here, and kept once.
+    std::optional<char> best;
     std::size_t bestScore = 0;
     std::optional<ImportProblem> firstProblem;
     for (const char separator : {'\t', ';', ','}) {
-        DelimitedText cells = splitDelimited(*text, separator);
-        if (cells.problem) {
-            if (!firstProblem) firstProblem = cells.problem;
+        const DelimitedText counted = splitDelimited(*text, separator, false);
+        if (counted.problem) {
+            if (!firstProblem) firstProblem = counted.problem;
             continue;
         }
-        const auto score = static_cast<std::size_t>(
-            std::count_if(cells.records.begin(), cells.records.end(),
-                          [](const Record& r) { return r.cells.size() >= 2; }));
-        if (!best || score > bestScore) {
-            best = std::move(cells);
-            bestSeparator = separator;
-            bestScore = score;
+        if (!best || counted.withTwoCells > bestScore) {
+            best = separator;
+            bestScore = counted.withTwoCells;
         }
     }
     if (!best) {
@@ -136,10 +128,16 @@ std::optional<Sheet> readSheet(std::string_view bytes, ImportResult& result) {
                                    "„;“ или „,“: двойката е в първите две колони."});
         return std::nullopt;
     }
-    Sheet sheet{bestSeparator, std::move(best->records)};
+    DelimitedText cells = splitDelimited(*text, *best);
+    if (cells.problem) {
+        result.problems.push_back(*cells.problem);
+        return std::nullopt;
+    }
+    text.reset();  // the cells hold what is kept of it
+    Sheet sheet{*best, std::move(cells.records)};
     for (Record& record : sheet.records) {
         for (std::string& cell : record.cells)
-            cell = plainCell(cell);
+            makeOneLine(cell);
     }
     return sheet;
 }

@@ -20,10 +20,53 @@ int lineAt(std::string_view bytes, std::ptrdiff_t offset) {
     return 1 + static_cast<int>(std::count(bytes.begin(), bytes.begin() + end, '\n'));
 }
 
+// At most this many elements, texts and attributes are parsed: 48 MB of pugixml's nodes,
+// several times what a vocabulary or a quiz of kMaxExpressionsPerSide pairs has.
+constexpr std::size_t kMaxXmlNodes = 750'000;
+
+// At least as many as pugixml makes of the bytes: an element (or a CDATA section, a
+// declaration) for each `<` that does not close one, a text for each run after a `>`
+// that does not start with markup, an attribute for each `=`. Counted as soon as they pass
+// `limit`.
+std::size_t nodesUpTo(std::string_view bytes, std::size_t limit) {
+    std::size_t nodes = 1;  // a text before the first tag
+    for (std::size_t i = 0; i < bytes.size() && nodes <= limit; ++i) {
+        switch (bytes[i]) {
+            case '<':
+                if (i + 1 < bytes.size() && bytes[i + 1] != '/') ++nodes;
+                break;
+            case '=':
+                ++nodes;
+                break;
+            case '>': {
+                std::size_t next = i + 1;
+                while (next < bytes.size() && (bytes[next] == ' ' || bytes[next] == '\t' ||
+                                               bytes[next] == '\n' || bytes[next] == '\r'))
+                    ++next;
+                if (next < bytes.size() && bytes[next] != '<') ++nodes;
+                i = next - 1;
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return nodes;
+}
+
 // The parsed document, or a problem in `result`.
 bool parse(std::string_view bytes, pugi::xml_document& document, ImportResult& result) {
     if (bytes.size() > kMaxImportBytes) {
         result.problems.push_back({0, {}, "Файлът е по-голям от 16 MiB."});
+        return false;
+    }
+    if (nodesUpTo(bytes, kMaxXmlNodes) > kMaxXmlNodes) {
+        result.problems.push_back(
+            {0,
+             {},
+             "Файлът XML има повече от " + decimalText(static_cast<int>(kMaxXmlNodes)) +
+                 " елемента, текста и атрибута, много повече от тест с " +
+                 decimalText(kMaxExpressionsPerSide) + " двойки; такъв файл не се внася."});
         return false;
     }
     const pugi::xml_parse_result parsed =
@@ -57,6 +100,20 @@ std::string htmlOf(pugi::xml_node textParent) {
 
 std::string elementName(const char* name, int number) {
     return std::string("<") + name + "> " + decimalText(number);
+}
+
+// A vocabulary's entry as a teacher finds it in the file: by its id (its first 40
+// characters), or by its place when it has none.
+std::string entryName(pugi::xml_node entry, int number) {
+    std::string id = oneLineText(entry.attribute("id").value());
+    if (id.empty()) return elementName("entry", number);
+    if (codePointCount(id) > 40) {
+        std::size_t pos = 0;
+        for (int i = 0; i < 40; ++i)
+            nextCodePointLenient(id, pos);
+        id = id.substr(0, pos) + "…";
+    }
+    return "<entry id=\"" + id + "\">";
 }
 
 }  // namespace
@@ -96,11 +153,14 @@ ImportResult importMoodleXml(std::string_view bytes, std::optional<int> question
             row.left = htmlOf(s);
             row.right = oneLineText(s.child("answer").child("text").child_value());
             if (row.right.empty()) {
-                result.problems.push_back({0, where + ", " + elementName("subquestion", sub),
-                                           "Подвъпросът няма отговор (<answer><text>)."});
+                if (!result.addProblem({0, where + ", " + elementName("subquestion", sub),
+                                        "Подвъпросът няма отговор (<answer><text>)."}))
+                    return result;
                 continue;
             }
-            result.addRow(std::move(row), {0, where + ", " + elementName("subquestion", sub), {}});
+            if (!result.addRow(std::move(row),
+                               {0, where + ", " + elementName("subquestion", sub), {}}))
+                return result;
         }
     }
     if (question && (*question < 1 || *question > matching)) {
@@ -171,6 +231,7 @@ ImportResult importKvtml(std::string_view bytes, int left, int right) {
     if (!result.ok()) return result;
     result.draft.title = oneLineText(kvtml.child("information").child("title").child_value());
     int number = 0;
+    std::vector<std::string> oneSided;  // entries with a word in one language only
     for (pugi::xml_node entry : kvtml.child("entries").children("entry")) {
         ++number;
         DraftRow row;
@@ -184,13 +245,14 @@ ImportResult importKvtml(std::string_view bytes, int left, int right) {
         }
         if (row.left.empty() && row.right.empty()) continue;
         if (row.left.empty() || row.right.empty()) {
-            result.notes.push_back(elementName("entry", number) +
-                                   ": думата е само на единия език.");
+            oneSided.push_back(entryName(entry, number));
+            row.picture.clear();
         }
-        if (row.left.empty() || row.right.empty()) row.picture.clear();
-        result.addRow(std::move(row), {0, elementName("entry", number), {}});
+        if (!result.addRow(std::move(row), {0, entryName(entry, number), {}})) break;
     }
-    if (result.draft.rows.empty())
+    if (!oneSided.empty())
+        result.notes.push_back(repeatedNote("Думата е само на единия език", oneSided));
+    if (result.draft.rows.empty() && result.problems.empty())
         result.problems.push_back({0, "<entries>", "Речникът няма нито една дума."});
     return result;
 }

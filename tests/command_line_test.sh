@@ -73,6 +73,57 @@ row "the imported sheet passes the check" 0 "^$" --check sheet-comma.zor
 row "import over a file" 1 "sheet-comma\.zor вече съществува; за да бъде заменен, добавете --force" \
     --import sheet-comma.csv
 row "import over a file with force" 0 "^Записан е" --import sheet-comma.csv --force
+# -o names a new file or, with --force, a regular file to replace, and nothing else: a
+# folder, a symbolic link (to a regular file too, or to nothing), a FIFO or a device is
+# refused with and without --force, and nothing is written through it. Run with a time
+# limit: a FIFO written through would wait for a reader for ever.
+mkdir "$work/papka.zor"
+printf 'a = b\n' >"$work/istinski.zor"
+ln -s istinski.zor "$work/vrazka.zor"
+ln -s nyama.zor "$work/visyashta.zor"
+mkfifo "$work/kanal.zor"
+others=("papka.zor:папка" "vrazka.zor:символна връзка" "visyashta.zor:символна връзка"
+    "kanal.zor:именуван канал \(FIFO\)")
+# A device of its own in the work folder, where the system lets one be made (as root).
+mknod "$work/ustroystvo.zor" c 1 3 2>/dev/null && others+=("ustroystvo.zor:устройство")
+for other in "${others[@]}"; do
+    name=${other%%:*} kind=${other#*:}
+    for force in "" --force; do
+        # shellcheck disable=SC2086  # no argument without --force
+        output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$program" \
+            --import sheet-comma.csv -o "$name" $force 2>&1)
+        got=$?
+        if [ "$got" -eq 1 ] &&
+            grep -qE "^zor-test: ${name//./\\.} е $kind, а не обикновен файл; тестът не е записан\." \
+                <<<"$output"; then
+            echo "ok    import refuses $name${force:+ with $force}"
+        else
+            failures=$((failures + 1))
+            printf 'FAIL  import -o %s %s: status %s (want 1):\n%s\n' "$name" "$force" "$got" "$output"
+        fi
+    done
+done
+if [ -d "$work/papka.zor" ] && [ -z "$(ls -A "$work/papka.zor")" ] &&
+    [ "$(readlink "$work/vrazka.zor")" = istinski.zor ] &&
+    [ "$(cat "$work/istinski.zor")" = "a = b" ] &&
+    [ "$(readlink "$work/visyashta.zor")" = nyama.zor ] && [ ! -e "$work/nyama.zor" ] &&
+    [ -p "$work/kanal.zor" ] && [ -z "$(find "$work" -maxdepth 1 -name '.*.writing*')" ]; then
+    echo "ok    nothing written through a folder, a link or a FIFO"
+else
+    failures=$((failures + 1))
+    printf 'FAIL  nothing written through a folder, a link or a FIFO:\n%s\n' "$(ls -la "$work")"
+fi
+# A regular file is replaced by another file, given its name in one step: a hard link to the
+# old one keeps the old text.
+ln "$work/sheet-comma.zor" "$work/stariyat.zor"
+printf '# old\n' >"$work/sheet-comma.zor"
+row "import over a regular file with force" 0 "^Записан е" --import sheet-comma.csv --force
+if [ "$(cat "$work/stariyat.zor")" = "# old" ] && grep -q " = " "$work/sheet-comma.zor"; then
+    echo "ok    the replaced file is a new one"
+else
+    failures=$((failures + 1))
+    printf 'FAIL  the replaced file is a new one:\n%s\n' "$(cat "$work/stariyat.zor")"
+fi
 row "import one Moodle question" 0 "^Записан е reki\.zor" \
     --import moodle.xml --question 2 -o reki.zor
 row "the imported question passes the check" 0 "^$" --check reki.zor
@@ -142,8 +193,33 @@ else
     printf 'FAIL  a vocabulary'"'"'s pictures outside its folder: status %s, no warning for:%s\n%s\n%s\n' \
         "$got" "$missing" "$output" "$(ls -lR "$work/izhod")"
 fi
+# A vocabulary's entries are named by their ids, as the file can be searched for them.
+{
+    echo '<?xml version="1.0"?><kvtml version="2.0"><identifiers>'
+    echo '<identifier id="0"/><identifier id="1"/></identifiers><entries>'
+    for id in e7 e3; do
+        printf '<entry id="%s"><translation id="0"><text>Hund</text></translation>' "$id"
+        printf '<translation id="1"><text>куче %s</text></translation></entry>\n' "$id"
+    done
+    echo '</entries></kvtml>'
+} >"$work/povtoreni.kvtml"
+row "a vocabulary's entry named by its id" 1 \
+    '^povtoreni\.kvtml: <entry id="e3">: Изразът „Hund“ вече е в левия списък \(<entry id="e7">\)\.$' \
+    --import povtoreni.kvtml
 truncate -s 100M "$work/big.csv"
 row "import 100 MB" 1 "big\.csv: файлът е по-голям от 16 MiB" --import big.csv
+# A spreadsheet program's own file, to the importer and to the reader: how to save it.
+cp "$samples/tablica.ods" "$samples/tablica.xlsx" "$work/"
+cp "$samples/tablica.xlsx" "$work/tablica-bez-ime"
+row "import an .ods sheet" 1 \
+    "^zor-test: tablica\.ods: Файлът е таблица във формат \.ods \(OpenDocument\), а не текст\. .*„Запиши като“.*„Текст CSV“ \(\.csv\) в UTF-8" \
+    --import tablica.ods
+row "import an .xlsx sheet without its extension" 1 \
+    "^zor-test: tablica-bez-ime: Файлът е таблица във формат \.xlsx \(Office Open XML\)" \
+    --import tablica-bez-ime
+row "check an .xlsx sheet" 1 \
+    "^tablica\.xlsx:1: Файлът е таблица във формат \.xlsx \(Office Open XML\), а не текст\. .*„Запиши като“" \
+    --check tablica.xlsx
 row "import an unknown format" 1 "notes\.odt: форматът не е познат" --import notes.odt
 row "import a missing file" 1 "^zor-test: липсва\.csv: " --import липсва.csv
 row "import without a file" 64 "след --import липсва файлът" --import

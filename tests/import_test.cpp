@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "import/delimited.h"
 #include "import/importers.h"
 
 namespace zor {
@@ -113,7 +114,9 @@ TEST(Importers, EveryRowKnowsItsLineOrElement) {
     ASSERT_EQ(moodle.origins.size(), 5u);
     EXPECT_EQ(moodle.origins[2].element, "<question> 1, <subquestion> 3");
     EXPECT_EQ(moodle.origins[3].element, "<question> 2, <subquestion> 1");
-    EXPECT_EQ(importKvtml(sample("vocabulary.kvtml")).origins[1].element, "<entry> 2");
+    // A vocabulary's entry by its id, as the file can be searched for it; by its place only
+    // when it has none.
+    EXPECT_EQ(importKvtml(sample("vocabulary.kvtml")).origins[1].element, "<entry id=\"1\">");
 }
 
 TEST(Importers, MoodleXmlChoosesOneQuestionByNumber) {
@@ -469,6 +472,196 @@ TEST(Importers, RefuseFilesLargerThan16MiBBeforeReadingThem) {
         const ImportResult result = importFile(format, big);
         ASSERT_EQ(result.problems.size(), 1u);
         EXPECT_EQ(result.problems[0].message, "Файлът е по-голям от 16 MiB.");
+    }
+}
+
+// A GIFT question's format marker is its answers' too: with `[html]` (and `[moodle]`, which
+// allows HTML) their HTML is made text as the question's is; `[plain]`, `[markdown]` and no
+// marker keep the text as it is. An answer's own marker comes first.
+TEST(Importers, GiftAnswersFollowTheirQuestionsFormat) {
+    const struct {
+        const char* gift;
+        std::vector<DraftRow> rows;
+    } cases[] = {
+        {"[html]<p>Свържете</p> {\n=<b>едно</b> -> <i>one</i>\n=две&amp;три -> a<br>b\n"
+         "=\\<b\\> -> x\n}",
+         {row("едно", "one"), row("две&три", "a b"), row("<b>", "x")}},
+        {"[moodle]Свържете {=<b>едно</b> -> one}", {row("едно", "one")}},
+        {"[plain]Свържете {=<b>едно</b> -> one &amp; two}", {row("<b>едно</b>", "one &amp; two")}},
+        {"[markdown]Свържете {=*едно* -> <i>one</i>}", {row("*едно*", "<i>one</i>")}},
+        {"Свържете {=<b>едно</b> -> one}", {row("<b>едно</b>", "one")}},
+        {"[html]Свържете {=[plain]<b>едно</b> -> <b>one</b>}", {row("<b>едно</b>", "one")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gift);
+        const ImportResult result = importGift(c.gift);
+        EXPECT_TRUE(result.ok()) << problemsOf(result);
+        EXPECT_EQ(result.draft.rows, c.rows);
+        EXPECT_EQ(result.draft.instructions, std::vector<std::string>{"Свържете"});
+    }
+}
+
+// A spreadsheet program's own file is told by its zip signature and what the archive holds,
+// whatever its name, and by its name only for an archive that tells nothing.
+TEST(Importers, ASheetInItsProgramsOwnFormatSaysHowToSaveIt) {
+    const std::string ods = sample("tablica.ods");
+    const std::string xlsx = sample("tablica.xlsx");
+    const std::string zip = std::string("PK\x03\x04", 4) + std::string(60, '\0') + "data.bin";
+    const std::string kOds = ".ods (OpenDocument)";
+    const std::string kXlsx = ".xlsx (Office Open XML)";
+    const struct {
+        const char* name;
+        const std::string& bytes;
+        std::optional<std::string> kind;
+    } cases[] = {
+        {"tablica.ods", ods, kOds},       {"tablica.xlsx", xlsx, kXlsx},
+        {"dvoyki.csv", ods, kOds},        {"dvoyki", xlsx, kXlsx},
+        {"tablica.XLSX", zip, kXlsx},     {"tablica.ods", zip, kOds},
+        {"arhiv.zip", zip, std::nullopt}, {"dvoyki.csv", sample("sheet-comma.csv"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<std::string> problem = sheetArchiveProblem(c.name, c.bytes);
+        if (!c.kind) {
+            EXPECT_FALSE(problem) << *problem;
+            continue;
+        }
+        EXPECT_EQ(problem, "Файлът е таблица във формат " + *c.kind +
+                               ", а не текст. В програмата за таблици изберете „Запиши като“ и "
+                               "запишете таблицата като „Текст CSV“ (.csv) в UTF-8; после "
+                               "внесете CSV файла.");
+    }
+}
+
+// A note that many entries share is one line with their count, naming the first few.
+TEST(Importers, ANoteForManyEntriesIsSaidOnce) {
+    const auto vocabulary = [](int oneSided, bool ids = false) {
+        std::string kvtml =
+            "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><identifiers><identifier id=\"0\"/>"
+            "<identifier id=\"1\"/></identifiers><entries>"
+            "<entry><translation id=\"0\"><text>Hund</text></translation>"
+            "<translation id=\"1\"><text>куче</text></translation></entry>";
+        for (int i = 0; i < oneSided; ++i) {
+            const std::string id = ids ? " id=\"w" + std::to_string(i) + "\"" : "";
+            kvtml += "<entry" + id + "><translation id=\"0\"><text>w" + std::to_string(i) +
+                     "</text></translation></entry>";
+        }
+        return kvtml + "</entries></kvtml>";
+    };
+    const struct {
+        int oneSided;
+        bool ids;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {0, false, {}},
+        {1, false, {"<entry> 2: думата е само на единия език."}},
+        {1, true, {"<entry id=\"w0\">: думата е само на единия език."}},
+        {7,
+         false,
+         {"Думата е само на единия език (7 пъти): <entry> 2, <entry> 3, <entry> 4, <entry> 5, "
+          "<entry> 6 и още 2."}},
+        {3,
+         true,
+         {"Думата е само на единия език (3 пъти): <entry id=\"w0\">, <entry id=\"w1\">, "
+          "<entry id=\"w2\">."}},
+    };
+    for (const auto& c : cases) {
+        const ImportResult result = importKvtml(vocabulary(c.oneSided, c.ids));
+        EXPECT_TRUE(result.ok()) << problemsOf(result);
+        EXPECT_EQ(result.draft.rows.size(), static_cast<std::size_t>(c.oneSided + 1));
+        EXPECT_EQ(result.notes, c.notes);
+    }
+}
+
+// Every format stops at the first row past the test's limit of expressions on a side, with
+// the reader's limit in its message, keeping no more rows than a test can have.
+TEST(Importers, StopAtTheFirstRowPastTheExpressionLimit) {
+    const int over = kMaxExpressionsPerSide + 1;
+    std::string sheet, cards = "#separator:tab\n", gift = "Свържете {\n", moodle, kvtml;
+    moodle = "<?xml version=\"1.0\"?><quiz><question type=\"matching\">";
+    kvtml =
+        "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><identifiers><identifier id=\"0\"/>"
+        "<identifier id=\"1\"/></identifiers><entries>";
+    for (int i = 1; i <= over + 10; ++i) {
+        const std::string n = std::to_string(i);
+        sheet += "л" + n + ";д" + n + "\n";
+        cards += "л" + n + "\tд" + n + "\n";
+        gift += "=л" + n + " -> д" + n + "\n";
+        moodle += "<subquestion><text>л" + n + "</text><answer><text>д" + n +
+                  "</text></answer></subquestion>\n";
+        kvtml += "<entry id=\"" + n + "\"><translation id=\"0\"><text>л" + n +
+                 "</text></translation><translation id=\"1\"><text>д" + n +
+                 "</text></translation></entry>\n";
+    }
+    gift += "}\n";
+    moodle += "</question></quiz>";
+    kvtml += "</entries></kvtml>";
+    const std::string message = "Повече от 16383 израза в левия списък; внасянето спира тук.";
+    const struct {
+        ImportFormat format;
+        const std::string& bytes;
+        int line;  // of the row past the limit
+    } cases[] = {
+        {ImportFormat::Sheet, sheet, over},   {ImportFormat::FlashCards, cards, over + 1},
+        {ImportFormat::Gift, gift, over + 1}, {ImportFormat::MoodleXml, moodle, 0},
+        {ImportFormat::Kvtml, kvtml, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        const ImportResult result = importFile(c.format, c.bytes);
+        ASSERT_EQ(result.problems.size(), 1u) << problemsOf(result);
+        EXPECT_EQ(result.problems[0].message, message);
+        EXPECT_EQ(result.problems[0].line, c.line);
+        EXPECT_EQ(result.draft.rows.size(), static_cast<std::size_t>(kMaxExpressionsPerSide));
+    }
+}
+
+// What a file of 16 MiB could otherwise make huge in memory is refused as soon as it passes
+// its limit: a sheet's filled rows and cells, XML's elements, the list of problems, an
+// expression of thousands of characters.
+TEST(Importers, RefuseWhatCouldNotBeATestBeforeHoldingItAll) {
+    std::string rows;
+    for (std::size_t i = 0; i <= kMaxFilledRecords; ++i)
+        rows += "x\n";
+    std::string cells = "a;b\n";
+    for (std::size_t i = 0; i <= kMaxCells; ++i)
+        cells += "x;";
+    std::string nested = "<?xml version=\"1.0\"?><quiz>";
+    for (int i = 0; i < 750'000; ++i)
+        nested += "<a>";
+    std::string mixed;  // cells parted by `;`, and a problem on every other row
+    for (int i = 0; i < 1000; ++i)
+        mixed += "a" + std::to_string(i) + ";b\nc" + std::to_string(i) + ",d\n";
+    std::string answers = "Q {\n=a -> b\n";
+    for (int i = 0; i < 1000; ++i)
+        answers += "=без стрелка\n";
+    answers += "}\n";
+    const std::string longText = "a;" + std::string(kMaxImportedTextLength + 1, 'x') + "\n";
+    const struct {
+        const char* name;
+        ImportFormat format;
+        const std::string& bytes;
+        std::string message;  // of the last problem
+    } cases[] = {
+        {"rows", ImportFormat::Sheet, rows,
+         "Файлът има повече от 32766 попълнени реда, а тестът побира най-много 16383 израза "
+         "във всеки списък."},
+        {"cells", ImportFormat::Sheet, cells,
+         "Таблицата има повече от 1048576 клетки; запишете от нея само колоните на двойките."},
+        {"nested XML", ImportFormat::MoodleXml, nested,
+         "Файлът XML има повече от 750000 елемента, текста и атрибута, много повече от тест с "
+         "16383 двойки; такъв файл не се внася."},
+        {"mixed separators", ImportFormat::Sheet, mixed, kTooManyProblems},
+        {"answers without arrows", ImportFormat::Gift, answers, kTooManyProblems},
+        {"a long expression", ImportFormat::Sheet, longText,
+         "Изразът е дълъг 1001 знака; най-много 200."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportResult result = importFile(c.format, c.bytes);
+        ASSERT_FALSE(result.problems.empty());
+        EXPECT_LE(result.problems.size(), static_cast<std::size_t>(kMaxProblems));
+        EXPECT_EQ(result.problems.back().message, c.message);
     }
 }
 

@@ -409,11 +409,12 @@ TEST(ZorFileReader, ReportsEveryBrokenRuleWithItsLine) {
     }
 }
 
+// The reading stops at the line that passes the limit: nothing after it is looked at.
 TEST(ZorFileReader, AFileOfAHundredThousandPairsIsRefusedOncePerSide) {
     std::string bytes;
     for (int i = 1; i <= 100000; ++i)
         bytes += "L" + std::to_string(i) + " = R" + std::to_string(i) + "\n";
-    const ZorFileReading reading = readZorFile(bytes, "t");
+    const ZorFileReading reading = readZorFile(bytes + "?\nL1 = R0\n", "t");
     EXPECT_EQ(problemsOf(reading),
               "16384: Повече от 16383 израза в левия списък.\n"
               "16384: Повече от 16383 израза в десния списък.\n");
@@ -518,6 +519,27 @@ TEST(ZorFileReader, ReadsASheetSavedByASpreadsheet) {
         EXPECT_EQ(set.Danni[3].item(0), "Романи и автори");
         EXPECT_EQ(set.explanationLines(1).items(),
                   (std::vector<std::string>{"Написан в Одеса,", "издаден 1894 г."}));
+    }
+}
+
+// A spreadsheet program's own file is one problem that says how to save it, however its
+// compressed bytes would decode.
+TEST(ZorFileReader, ASheetInItsProgramsOwnFormatSaysHowToSaveIt) {
+    for (const auto& [name, kind] :
+         {std::pair{"tests/data/import/tablica.ods", ".ods (OpenDocument)"},
+          std::pair{"tests/data/import/tablica.xlsx", ".xlsx (Office Open XML)"}}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = sourceFileBytes(name);
+        ASSERT_FALSE(bytes.empty());
+        const ZorFileReading reading = readZorFile(bytes, "tablica");
+        ASSERT_EQ(reading.problems.size(), 1u) << problemsOf(reading);
+        EXPECT_EQ(reading.problems[0].line, 1);
+        EXPECT_EQ(reading.problems[0].message,
+                  std::string("Файлът е таблица във формат ") + kind +
+                      ", а не текст. В програмата за таблици изберете „Запиши като“ и запишете "
+                      "таблицата като „Текст CSV“ с разделител на полетата „табулация“ или като "
+                      "текст в Unicode (UTF-16); CSV в UTF-8 се внася и със „zor-test "
+                      "--import“.");
     }
 }
 

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include "content/exclusive_file.h"
 #include "editing/draft_check.h"
 #include "editing/picture_files.h"
 #include "import/importers.h"
@@ -57,9 +57,13 @@ ImportSource readImportSource(const QString& input) {
         return source;
     }
     source.bytes = in.read(static_cast<qint64>(import::kMaxImportBytes) + 1);
-    source.format = import::importFormatOf(
-        input.toStdString(),
-        std::string_view(source.bytes.constData(), static_cast<std::size_t>(source.bytes.size())));
+    const std::string_view bytes(source.bytes.constData(),
+                                 static_cast<std::size_t>(source.bytes.size()));
+    if (const auto sheet = import::sheetArchiveProblem(input.toStdString(), bytes)) {
+        source.error = input + QStringLiteral(": ") + QString::fromStdString(*sheet);
+        return source;
+    }
+    source.format = import::importFormatOf(input.toStdString(), bytes);
     if (!source.format) {
         source.error = QStringLiteral(
                            "%1: форматът не е познат; внасят се .csv, .tsv, .txt, "
@@ -69,22 +73,22 @@ ImportSource readImportSource(const QString& input) {
     return source;
 }
 
-import::ImportResult importSource(const ImportSource& source, std::optional<int> question,
-                                  int leftLanguage, int rightLanguage,
-                                  const import::SheetOptions& sheet){
+zor::import::ImportResult importSource(const ImportSource& source, std::optional<int> question,
+                                       int leftLanguage, int rightLanguage,
+                                       const import::SheetOptions& sheet) {
     const std::string_view view(source.bytes.constData(),
                                 static_cast<std::size_t>(source.bytes.size()));
-switch (*source.format) {
-    case import::ImportFormat::Sheet:
-        return import::importSheet(view, sheet);
-    case import::ImportFormat::MoodleXml:
-        return import::importMoodleXml(view, question);
-    case import::ImportFormat::Kvtml:
-        return import::importKvtml(view, leftLanguage, rightLanguage);
-    default:
-        return import::importFile(*source.format, view);
+    switch (*source.format) {
+        case import::ImportFormat::Sheet:
+            return import::importSheet(view, sheet);
+        case import::ImportFormat::MoodleXml:
+            return import::importMoodleXml(view, question);
+        case import::ImportFormat::Kvtml:
+            return import::importKvtml(view, leftLanguage, rightLanguage);
+        default:
+            return import::importFile(*source.format, view);
+    }
 }
-}  // namespace zor::ui
 
 int importTestFile(const ImportRequest& request) {
     using launch::Stream;
@@ -129,10 +133,16 @@ int importTestFile(const ImportRequest& request) {
         const QFileInfo info(request.input);
         output = info.dir().filePath(info.completeBaseName() + QStringLiteral(".zor"));
     }
-    if (QFileInfo::exists(output) && !request.force) {
-        return fail(QStringLiteral("%1 вече съществува; за да бъде заменен, добавете --force.")
-                        .arg(output));
+    // Only a regular file is ever replaced: a folder, a symbolic link (wherever it leads), a
+    // FIFO or a device under the name is left alone, with --force too.
+    if (const std::string other = notARegularFile(pathOf(output)); !other.empty()) {
+        return fail(QStringLiteral("%1 е %2, а не обикновен файл; тестът не е записан. Изберете "
+                                   "друго име с -o.")
+                        .arg(output, fromUtf8(other)));
     }
+    const QString exists =
+        QStringLiteral("%1 вече съществува; за да бъде заменен, добавете --force.").arg(output);
+    if (QFileInfo::exists(output) && !request.force) return fail(exists);
     // Only pictures inside the imported file's folder come along; a row whose picture is left
     // out is kept without it.
     const editing::ImportedPictures imported =
@@ -165,14 +175,29 @@ int importTestFile(const ImportRequest& request) {
     // The pictures first: a test file is never written without them.
     if (const std::string error = editing::carryOut(pictures); !error.empty())
         return fail(fromUtf8(error));
-    // Written beside and renamed over: an existing file is never left half written.
-    QSaveFile out(output);
+    // Written beside under a name of its own, then given the output's name in one step: an
+    // existing file is never left half written, and nothing is written through a link.
     const std::string text = writeZorFile(result.draft).text;
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !out.commit()) {
-        return fail(QStringLiteral("%1: %2").arg(output, out.errorString()));
+    const std::filesystem::path target = pathOf(output);
+    std::error_code error;
+    for (int n = 1;; ++n) {
+        std::string name(1, '.');
+        name.append(editing::utf8OfPath(target.filename()));
+        if (n > 1) name.append("-").append(std::to_string(n));
+        ExclusiveFile out(target.parent_path() / editing::pathOfUtf8(name.append(".writing")));
+        if (out.existed() && n < 100) continue;
+        error = !out.write(text) ? out.error()
+                : request.force  ? out.replace(target)
+                                 : out.publishAs(target);
+        break;
+    }
+    if (error == std::errc::file_exists) return fail(exists);  // came meanwhile
+    if (error == std::errc::operation_not_supported || error == std::errc::operation_canceled) {
+        return fail(
+            QStringLiteral("%1 се смени, докато тестът се записваше; не е записан.").arg(output));
+    }
+    if (error) {
+        return fail(QStringLiteral("%1: %2").arg(output, QString::fromLocal8Bit(error.message())));
     }
     print(Stream::Output, QStringLiteral("Записан е %1 (редове с изрази: %2).\n")
                               .arg(output)
