@@ -423,6 +423,19 @@ TEST_F(EditorWindowTest, NeverSavesProblemsOrOverAHandWrittenFileSilently) {
     EXPECT_EQ(script.asked.size(), 1u);
 }
 
+// A hand-written file with a problem, saved elsewhere from the write-back question: the
+// problems, agreed to a moment before, are not asked about again.
+TEST_F(EditorWindowTest, SavingElsewhereAsksAboutProblemsOnce) {
+    const auto window = open(path("figuri.zor"));
+    typeInto(*window, 1, PairsModel::Left, QStringLiteral("Триъгълник"));  // a repeated one
+    script.answers = {QStringLiteral("Запиши въпреки това"), QStringLiteral("Запиши като…")};
+    script.fileToChoose = path("drugo");
+    ASSERT_TRUE(window->save());
+    ASSERT_EQ(script.asked.size(), 2u);
+    EXPECT_EQ(script.asked[1].buttons[1], QStringLiteral("Запиши като…"));
+    EXPECT_TRUE(readAll(path("drugo.zor")).contains("Триъгълник = "));
+}
+
 // A test received from someone else names one of the teacher's files and a letter as its
 // pictures: the live check says what --check says, and saving copies neither into the
 // test's folder but names both.

@@ -1191,7 +1191,8 @@ bool EditorWindow::save() {
                      {QStringLiteral("Презапиши"), QStringLiteral("Запиши като…"),
                       QStringLiteral("Отказ")},
                      2});
-            if (answer == QStringLiteral("Запиши като…")) return saveAs();
+            // The problems were agreed to a moment ago: not asked again.
+            if (answer == QStringLiteral("Запиши като…")) return chooseFileAndWrite();
             if (answer != QStringLiteral("Презапиши")) return false;
         }
     }
@@ -1220,7 +1221,10 @@ bool EditorWindow::agreeToProblems() {
 
 bool EditorWindow::saveAs() {
     commitEdits();
-    if (!agreeToProblems()) return false;
+    return agreeToProblems() && chooseFileAndWrite();
+}
+
+bool EditorWindow::chooseFileAndWrite() {
     QString path = dialogs_.chooseFile(this, QStringLiteral("Запиши теста като"),
                                        QStringLiteral("Тестове (*.zor)"), true);
     if (path.isEmpty()) return false;

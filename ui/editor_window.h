@@ -138,6 +138,7 @@ class EditorWindow : public QMainWindow {
     void showLayout(bool shown);
     bool modified() const;
     bool agreeToProblems();
+    bool chooseFileAndWrite();
     bool writeTo(const QString& path);
     int currentRow() const;
     QString defaultTitle() const;
