@@ -134,6 +134,24 @@ TEST(Record, WritesAndReadsBackEveryField) {
     }
 }
 
+// What a learner may type that JSON writes otherwise: a backslash (as in "C:\"), quotes, a
+// backslash before a quote. Each reads back as typed.
+TEST(Record, NamesWithJsonsOwnCharactersReadBack) {
+    for (const std::string typed :
+         {"Иван \\ Петров", "\\", "Иван \"Ванката\"", "7\\\"б\\", "a\\u0041"}) {
+        SCOPED_TRACE(typed);
+        AttemptRecord record = sampleRecord();
+        record.learnerName = typed;
+        record.learnerClass = typed;
+        const std::string text = writeRecord(record);
+        auto read = readRecord(text);
+        ASSERT_TRUE(std::holds_alternative<AttemptRecord>(read)) << reasonOf(text);
+        EXPECT_EQ(std::get<AttemptRecord>(read).learnerName, typed);
+        EXPECT_EQ(std::get<AttemptRecord>(read).learnerClass, typed);
+        EXPECT_EQ(nlohmann::json::parse(text).at("learner").at("name"), typed);
+    }
+}
+
 // Each row damages a sound record, in its text or in what it says; the reader refuses it, for
 // the reason that names the damage.
 TEST(Record, RefusesDamagedForeignAndEditedFiles) {
