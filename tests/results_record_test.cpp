@@ -38,8 +38,9 @@ TEST(Sha256, StandardVectors) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input.substr(0, 20));
         EXPECT_EQ(sha256Hex(c.input), c.digest);
-        // Fed in uneven pieces, across block boundaries.
+        // Fed in uneven pieces, across block boundaries, after an empty one.
         Sha256 hash;
+        hash.add({});
         for (std::size_t pos = 0, step = 1; pos < c.input.size();
              pos += step, step = step % 97 + 13)
             hash.add(std::string_view(c.input).substr(pos, step));
