@@ -202,7 +202,7 @@ std::size_t countOf(std::string_view line, char c) {
 }
 
 // More than half of the lines that could be pairs hold the same number (one or more) of
-// the separator, and most of those lines hold no `=`: the sheet was saved as CSV. The
+// the separator, and at least half of those lines hold no `=`: the sheet was saved as CSV. The
 // first such line, or nothing.
 std::optional<int> csvLine(const std::vector<std::string_view>& candidates,
                            const std::vector<int>& numbers, char separator) {

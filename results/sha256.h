@@ -1,11 +1,13 @@
 #pragma once
 
 // SHA-256 (FIPS 180-4), for the fingerprint of a test file: two versions of a test are told
-// apart by it, so it must be the standard digest that any tool (sha256sum) gives.
+// apart by it, so it must be the standard digest that any tool (sha256sum) gives. The digest
+// is computed by the system's nettle library (sha256_nettle.cpp) or, on a target without it,
+// by the portable code in sha256_portable.cpp; results/CMakeLists.txt chooses.
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,17 +16,17 @@ namespace zor {
 class Sha256 {
   public:
     Sha256();
+    ~Sha256();
+    Sha256(Sha256&&) noexcept;
+    Sha256& operator=(Sha256&&) noexcept;
+
     void add(std::string_view bytes);
     // The digest of everything added; the object is spent afterwards.
     std::array<std::uint8_t, 32> finish();
 
   private:
-    void block(const std::uint8_t* data);
-
-    std::array<std::uint32_t, 8> state_;
-    std::array<std::uint8_t, 64> buffer_{};
-    std::size_t buffered_ = 0;
-    std::uint64_t length_ = 0;  // bytes
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 // The digest as 64 lower-case hexadecimal digits.

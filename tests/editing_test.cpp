@@ -493,6 +493,11 @@ TEST(WriteBack, NamesWhatTheFirstSaveChanges) {
          own.substr(own.find('\n') + 1),
          {"В началото ще се добави ред-бележка"},
          1},
+        {"the note lower down",
+         replaced("\nБългария", "\n\nБългария").substr(own.find('\n') + 1) +
+             own.substr(0, own.find('\n') + 1),
+         {"Празните редове"},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -502,6 +507,8 @@ TEST(WriteBack, NamesWhatTheFirstSaveChanges) {
             all += change + "\n";
         for (const std::string& start : c.changesStart)
             EXPECT_NE(all.find(start), std::string::npos) << all;
+        // Each difference is named alone: nothing is said that would not change.
+        EXPECT_EQ(back.changes.size(), 1u) << all;
         EXPECT_EQ(back.firstChangedLine, c.firstChangedLine) << all;
     }
 

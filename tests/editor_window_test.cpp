@@ -729,8 +729,8 @@ TEST_F(EditorWindowTest, ImportsTheChosenColumnsOfASheetAndAsksAboutItsHeading) 
     EXPECT_EQ(window->importedWindows().size(), 1u);
 }
 
-// A picture file dropped on a row of a test not yet saved is named by its full path; it
-// goes again in one step.
+// A picture file dropped on a row of a test not yet saved is named by its full path until
+// the test is saved beside a copy of it; it goes again in one step.
 TEST_F(EditorWindowTest, APictureDroppedOnARowIsItsPicture) {
     auto window = shown();
     window->openNew({});
@@ -751,6 +751,15 @@ TEST_F(EditorWindowTest, APictureDroppedOnARowIsItsPicture) {
     window->tryTest();
     EXPECT_NE(window->tryWindow(), nullptr);
     EXPECT_TRUE(script.told.isEmpty()) << script.told.join(u'\n').toStdString();
+    // Saved, the test names the copy beside it, not where the picture was dropped from.
+    script.fileToChoose = path("krugove");
+    ASSERT_TRUE(window->save());
+    const ZorFileReading saved = readZorFile(readAll(path("krugove.zor")).toStdString(), "k");
+    ASSERT_TRUE(saved.sound()) << saved.problems.front().message;
+    ASSERT_EQ(saved.pictures.size(), 1u);
+    EXPECT_EQ(saved.pictures[0].path, "krugove/krag.png");
+    EXPECT_EQ(readAll(path("krugove/krag.png")), readAll(path("figuri/krag.png")));
+    EXPECT_EQ(window->document().draft().rows[0].picture, "krugove/krag.png");
     window->table()->setCurrentIndex(row);
     action(*window, "removePicture")->trigger();
     EXPECT_TRUE(window->document().draft().rows[0].picture.empty());

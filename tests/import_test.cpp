@@ -131,6 +131,10 @@ TEST(Importers, MoodleXmlChoosesOneQuestionByNumber) {
     // The editor offers the questions by name, numbered as --question counts them.
     EXPECT_EQ(moodleMatchingQuestions(bytes), (std::vector<std::string>{"Столици", "Реки"}));
     EXPECT_TRUE(moodleMatchingQuestions("<quiz").empty());
+    // The category entry is no question: only the multiple-choice one is named as skipped.
+    const ImportResult all = importMoodleXml(bytes);
+    ASSERT_FALSE(all.notes.empty());
+    EXPECT_EQ(all.notes[0], "Пропуснати въпроси от други видове: 1.");
 }
 
 TEST(Importers, KvtmlTakesTheChosenLanguages) {
@@ -144,6 +148,24 @@ TEST(Importers, KvtmlTakesTheChosenLanguages) {
     EXPECT_EQ(languages[1].id, 1);
     EXPECT_EQ(languages[1].name, "Български");
     EXPECT_EQ(languages[2].name, "English");
+}
+
+// A word in one of the two languages is an expression without a partner, and a test file
+// gives pictures to pairs only: the word comes without its picture, and the test written
+// of the import reads back.
+TEST(Importers, KvtmlWordInOneLanguageComesWithoutItsPicture) {
+    const std::string bytes =
+        "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><identifiers>"
+        "<identifier id=\"0\"/><identifier id=\"1\"/></identifiers><entries>"
+        "<entry id=\"0\"><translation id=\"0\"><text>Katze</text></translation>"
+        "<translation id=\"1\"><text>котка</text></translation></entry>"
+        "<entry id=\"1\"><translation id=\"0\"><text>Hund</text>"
+        "<image>hund.png</image></translation></entry></entries></kvtml>";
+    const ImportResult result = importKvtml(bytes, 0, 1);
+    ASSERT_TRUE(result.ok()) << problemsOf(result);
+    EXPECT_EQ(result.draft.rows, (std::vector<DraftRow>{row("Katze", "котка"), row("Hund", {})}));
+    const ZorFileReading written = readZorFile(writeZorFile(result.draft).text, "t");
+    EXPECT_TRUE(written.sound()) << written.problems.front().message;
 }
 
 // A sheet's first row: left out unasked only when it certainly names the columns, a
@@ -287,6 +309,22 @@ const SheetCase kSheets[] = {
      {},
      {},
      "Във файла няма нито един попълнен ред."},
+    // Blanks a sheet leaves between a closing quote and the separator.
+    {"BlanksAfterAClosingQuote",
+     "\"2 + 2\" ;4\n\"3 + 3\"  ;\"6\" \n",
+     {},
+     {row("2 + 2", "4"), row("3 + 3", "6")},
+     {1, 2},
+     {},
+     {}},
+    // As many records of two cells split at commas as at tabs: the tab is the separator.
+    {"TabsAndCommasTie",
+     "Гърция, Елада\tАтина, Пирея\nБългария\tСофия, Пловдив\n",
+     {},
+     {row("Гърция, Елада", "Атина, Пирея"), row("България", "София, Пловдив")},
+     {1, 2},
+     SheetHeading{1, {"Гърция, Елада", "Атина, Пирея"}, false, false},
+     {}},
     // Spreadsheets leave empty columns; a heading left out does not widen the sheet.
     {"EmptyColumnsAndAHeadingWiderThanTheSheet",
      "Дума;Превод;Бележка;\nкотка;cat;;\nкуче;dog\n",

@@ -276,6 +276,21 @@ TEST(ResultKeeper, ResumesAnUnfinishedAttempt) {
     store.abandon(*store.unfinished(fingerprint, "Иван Петров", "7а"));
     EXPECT_FALSE(store.unfinished(fingerprint, "Иван Петров", "7а"));
     EXPECT_EQ(fileNames(results), std::vector<std::string>{name});
+
+    // Nor one that its results folder has not had yet; that one still waits to be delivered.
+    const fs::path away = root.path() / "away";
+    {
+        Session session(folderSinkFor(pathText(away)), away, store);
+        session.choose("България", "Атина");
+    }
+    std::optional<KeptAttempt> waiting = store.unfinished(fingerprint, "Иван Петров", "7а");
+    ASSERT_TRUE(waiting);
+    EXPECT_FALSE(waiting->delivered);
+    store.abandon(*waiting);
+    EXPECT_FALSE(store.unfinished(fingerprint, "Иван Петров", "7а"));
+    fs::create_directory(away);
+    EXPECT_EQ(deliverPending(store), 0);
+    EXPECT_EQ(readBack(away / waiting->fileName).steps.size(), 1u);
 }
 
 #if __has_include(<unistd.h>)

@@ -38,8 +38,9 @@ TEST(Sha256, StandardVectors) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input.substr(0, 20));
         EXPECT_EQ(sha256Hex(c.input), c.digest);
-        // Fed in uneven pieces, across block boundaries.
+        // Fed in uneven pieces, across block boundaries, after an empty one.
         Sha256 hash;
+        hash.add({});
         for (std::size_t pos = 0, step = 1; pos < c.input.size();
              pos += step, step = step % 97 + 13)
             hash.add(std::string_view(c.input).substr(pos, step));
@@ -131,6 +132,24 @@ TEST(Record, WritesAndReadsBackEveryField) {
         EXPECT_EQ(back.grade, finished ? "Верни: 67%" : "");
         EXPECT_NE(text.find(finished ? "\"grade\": \"Верни: 67%\"" : "\"grade\": \"unfinished\""),
                   std::string::npos);
+    }
+}
+
+// What a learner may type that JSON writes otherwise: a backslash (as in "C:\"), quotes, a
+// backslash before a quote. Each reads back as typed.
+TEST(Record, NamesWithJsonsOwnCharactersReadBack) {
+    for (const std::string typed :
+         {"Иван \\ Петров", "\\", "Иван \"Ванката\"", "7\\\"б\\", "a\\u0041"}) {
+        SCOPED_TRACE(typed);
+        AttemptRecord record = sampleRecord();
+        record.learnerName = typed;
+        record.learnerClass = typed;
+        const std::string text = writeRecord(record);
+        auto read = readRecord(text);
+        ASSERT_TRUE(std::holds_alternative<AttemptRecord>(read)) << reasonOf(text);
+        EXPECT_EQ(std::get<AttemptRecord>(read).learnerName, typed);
+        EXPECT_EQ(std::get<AttemptRecord>(read).learnerClass, typed);
+        EXPECT_EQ(nlohmann::json::parse(text).at("learner").at("name"), typed);
     }
 }
 

@@ -123,6 +123,11 @@ TEST(Recorder, TurnsEachHandlerIntoAStep) {
     attempt.zor.Slowo(2).setListIndex(0);
     attempt.zor.pressUprawl(3);
     EXPECT_EQ(steps.size(), std::size(expected));
+    // Closing the window ends the record then, and writes it once more.
+    recorder.windowClosed();
+    EXPECT_EQ(writes, 10);
+    EXPECT_EQ(attempt.record.ended, (Timestamp{clock, 120}));
+    EXPECT_GT(clock, attempt.record.steps.back().at.unixSeconds);
 }
 
 // A scripted attempt, each action at its own time, written whole: the file is the record
@@ -337,6 +342,11 @@ TEST(DrawnPairs, ContentKeepsPicturesExplanationsAndUnpaired) {
     EXPECT_TRUE(record.drawn());
     EXPECT_EQ(record.pairs[2].filePair, 5);
     EXPECT_EQ(record.unpaired[1], (std::vector<std::string>{"Прага"}));
+    // A name keeps 100 characters, a class 40.
+    const AttemptRecord longNames =
+        newRecord(attempt, sha256Hex("x"), std::string(150, 'n'), std::string(60, 'c'), {});
+    EXPECT_EQ(longNames.learnerName, std::string(100, 'n'));
+    EXPECT_EQ(longNames.learnerClass, std::string(40, 'c'));
 
     const PictureSet pictures = picturesFor(4, {3});
     ZOR zor(set, pictures);

@@ -146,7 +146,9 @@ TEST(Summary, RowsSharesFiltersAndUnreadableFiles) {
 TEST(Summary, CsvForSpreadsheets) {
     std::vector<ResultFile> files{
         {"a.zor-result.json", attempt("=Иван; \"Ванката\"", "7а", "Столици", 3, true)},
-        {"b.zor-result.json", attempt("Мария", "7а", "Столици", 0, false)}};
+        {"b.zor-result.json", attempt("Мария", "7а", "Столици", 0, false)},
+        // A separator in fields that hold no quote to be doubled.
+        {"c.zor-result.json", attempt("Петър", "7;б", "Столици; Европа", 3, true)}};
     const std::string csv = attemptsCsv(attemptRows(files));
     EXPECT_TRUE(
         csv.starts_with("\xEF\xBB\xBF"
@@ -158,11 +160,13 @@ TEST(Summary, CsvForSpreadsheets) {
     EXPECT_NE(csv.find("\r\n7а;Мария;Столици;2024-03-04 11:15;13;незавършен;;не;3;3;"),
               std::string::npos)
         << csv;
+    EXPECT_NE(csv.find("\r\n\"7;б\";Петър;\"Столици; Европа\";"), std::string::npos) << csv;
     const std::string pairs = pairsCsv(pairRows(files));
     EXPECT_TRUE(
         pairs.starts_with("\xEF\xBB\xBF"
                           "Тест;Ляв израз;Десен израз;Верни (%);"));
     EXPECT_NE(pairs.find("\r\nСтолици;a;1;100;1;1;"), std::string::npos) << pairs;
+    EXPECT_NE(pairs.find("\r\n\"Столици; Европа\";a;1;100;1;1;"), std::string::npos) << pairs;
     EXPECT_EQ(durationText(3 * 3600 + 5), "3:00:05");
 }
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <QAccessible>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -58,6 +61,9 @@ TEST(LearnerDialog, EnablesOkOnlyForANameAndAClassTheRecordKeeps) {
         {"invisible characters for a name", QString::fromUtf8("\u200B\u200E"), "7а", false, ""},
         {"blanks around and inside", "  Иван    Петров ", " 7а ", true, "Иван Петров"},
         {"right-to-left text", QString::fromUtf8("שלום"), "7а", true, "שלום"},
+        // A name may be longer than a class: 100 characters are kept.
+        {"a long name", QString(60, QLatin1Char('x')), "7а", true, std::string(60, 'x')},
+        {"too long a name", QString(150, QLatin1Char('x')), "7а", true, std::string(100, 'x')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,7 +181,10 @@ TEST_F(ResultsFlow, RecordsEveryStepInTheFolderAndEndsOnClosing) {
     EXPECT_EQ(records()[0].fingerprint, test->fingerprint);
     choose(attempt.core(), "Гърция", "Прага");
     EXPECT_EQ(records()[0].steps.size(), 2u);
+    // Closing a second later: the record ends then, not at the last step.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     attempt.windowClosed();
+    EXPECT_GT(records()[0].ended.unixSeconds, records()[0].steps.back().at.unixSeconds);
     EXPECT_FALSE(records()[0].finished());
     EXPECT_EQ(fileNames(results).size(), 1u);
     EXPECT_TRUE(told.isEmpty());
@@ -518,9 +527,17 @@ TEST_F(ResultsFlow, ResumesWhereTheLearnerStoppedOrStartsAfresh) {
         choose(attempt.core(), attempt.core().Slowo(0).item(0), attempt.core().Slowo(1).item(0));
     }
     EXPECT_EQ(fileNames(results).size(), 2u);
-    ResultsAttempt again(*test, options());
-    ASSERT_EQ(again.prepare(), std::nullopt);
-    EXPECT_EQ(asked, 3);  // the fresh one, unfinished, is offered
+    {
+        // The fresh one, unfinished, is offered; declined too, with no step this time.
+        ResultsAttempt again(*test, options(Learner{"Иван Петров", "7а"}, false));
+        ASSERT_EQ(again.prepare(), std::nullopt);
+        EXPECT_EQ(asked, 3);
+    }
+    // Both were declined: neither is offered again.
+    ResultsAttempt last(*test, options());
+    ASSERT_EQ(last.prepare(), std::nullopt);
+    EXPECT_EQ(asked, 3);
+    EXPECT_FALSE(last.resumed());
 }
 
 // A finished or unfinished attempt at the capitals, as a learner's program writes it.

@@ -394,6 +394,18 @@ TEST(ZorFileReader, ReportsEveryBrokenRuleWithItsLine) {
          "„ляв израз = десен израз“ или две клетки, разделени с табулация. Запишете таблицата "
          "като „Текст CSV“ с разделител на полетата „табулация“ или като текст в Unicode "
          "(UTF-16).\n"},
+        // Exactly half of the lines with `;` hold `=` too: still a CSV file.
+        {"a CSV file with = in half of its lines",
+         "Анасон;Pimpinella anisum\n2+2=4;вярно\nКим;Carum carvi\n1=1;вярно\n",
+         "1: Редовете изглеждат като таблица, записана като CSV с разделител „;“: двойката е "
+         "„ляв израз = десен израз“ или две клетки, разделени с табулация. Запишете таблицата "
+         "като „Текст CSV“ с разделител на полетата „табулация“ или като текст в Unicode "
+         "(UTF-16).\n"},
+        // `;` on exactly half of the lines: not most of them, so no CSV file.
+        {"semicolons on half of the lines", "a;b\nc = d\ne;f\ng = h\n",
+         "1: Редът не е двойка „ляв израз = десен израз“ и не започва с позната дума като "
+         "„Заглавие:“.\n3: Редът не е двойка „ляв израз = десен израз“ и не започва с позната "
+         "дума като „Заглавие:“.\n"},
         {"a CSV file with commas, a title and a note",
          "Заглавие: Билки\n# бележка\nАнасон,Pimpinella anisum\nБосилек,Ocimum basilicum\n",
          "3: Редовете изглеждат като таблица, записана като CSV с разделител „,“: двойката е "
@@ -460,6 +472,10 @@ TEST(ZorFileReader, ReadsRowsFromSheetsAsThePairsMeant) {
          "\"2+2=4\"\t\"вярно\"\n\"3\"\t\"\"\t\"\"\n",
          {"2+2=4", "3"},
          {"вярно"}},
+        {"blanks after a closing quote",
+         "\"a\" \t\"b\"  \n\"c\"  \t\"d\"\n",
+         {"a", "c"},
+         {"b", "d"}},
         {"a quote that opens no cell",
          "\"Под игото\" е роман\tВазов\n\"Бай Ганьо\" = Алеко\n",
          {"\"Под игото\" е роман", "\"Бай Ганьо\""},

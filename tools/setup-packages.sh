@@ -13,9 +13,9 @@ set -euo pipefail
 
 build=(cmake ninja-build pkg-config)
 # The core's Unicode data (character classes, normalisation) comes from utf8proc; result
-# records are JSON, read and written with nlohmann-json (header-only); the importers read
-# XML with pugixml.
-core=("${build[@]}" libutf8proc-dev nlohmann-json3-dev libpugixml-dev)
+# records are JSON, read and written with nlohmann-json (header-only), and name their test by
+# its SHA-256 from nettle; the importers read XML with pugixml.
+core=("${build[@]}" libutf8proc-dev nlohmann-json3-dev nettle-dev libpugixml-dev)
 # qt6-translations-l10n: Qt's own texts in Bulgarian. qt6-charts-dev: the results window's
 # chart; its CMake package needs libqt6opengl6-dev. fonts-dejavu-core: a proportional
 # sans-serif with Cyrillic for menus and dialogs, as the package depends on it.
