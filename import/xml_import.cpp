@@ -109,7 +109,8 @@ std::string entryName(pugi::xml_node entry, int number) {
     if (id.empty()) return elementName("entry", number);
     if (codePointCount(id) > 40) {
         std::size_t pos = 0;
-        for (int i = 0; i < 40; ++i)
+        // A broken id's lead bytes may take more bytes than the count above saw.
+        for (int i = 0; i < 40 && pos < id.size(); ++i)
             nextCodePointLenient(id, pos);
         id = id.substr(0, pos) + "…";
     }

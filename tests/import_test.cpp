@@ -168,6 +168,35 @@ TEST(Importers, KvtmlWordInOneLanguageComesWithoutItsPicture) {
     EXPECT_TRUE(written.sound()) << written.problems.front().message;
 }
 
+// An entry is named by at most 40 characters of its id, whatever bytes the id holds.
+TEST(Importers, KvtmlNamesAnEntryByTheStartOfALongId) {
+    std::string broken;  // lead bytes that claim followers the id does not have
+    for (int i = 0; i < 11; ++i)
+        broken +=
+            "\xF0"
+            "abc";
+    const struct {
+        std::string id;
+        std::string named;
+    } cases[] = {
+        {std::string(45, 'x'), "<entry id=\"" + std::string(40, 'x') + "…\">"},
+        {"дума-" + std::string(40, '7'), "<entry id=\"дума-" + std::string(35, '7') + "…\">"},
+        {broken, "<entry id=\""},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes =
+            "<?xml version=\"1.0\"?><kvtml version=\"2.0\"><identifiers>"
+            "<identifier id=\"0\"/><identifier id=\"1\"/></identifiers><entries>"
+            "<entry id=\"" +
+            c.id +
+            "\"><translation id=\"0\"><text>Hund</text></translation></entry>"
+            "</entries></kvtml>";
+        const ImportResult result = importKvtml(bytes, 0, 1);
+        ASSERT_EQ(result.notes.size(), 1u) << problemsOf(result);
+        EXPECT_EQ(result.notes[0].rfind(c.named, 0), 0u) << result.notes[0];
+    }
+}
+
 // A sheet's first row: left out unasked only when it certainly names the columns, a
 // possible heading kept and reported, and a sheet of more columns imported by two of them.
 struct SheetCase {
