@@ -280,7 +280,7 @@ std::vector<std::string> columnNames(const Sheet& sheet, std::size_t width) {
         // Long texts shortened after a whole word where there is one.
         if (codePointCount(text) > 30) {
             std::size_t pos = 0;
-            for (int i = 0; i < 29; ++i)
+            for (int i = 0; i < 29 && pos < text.size(); ++i)
                 nextCodePointLenient(text, pos);
             std::string_view kept = std::string_view(text).substr(0, pos + 1);
             if (const std::size_t blank = kept.rfind(' '); blank != std::string_view::npos)
