@@ -328,7 +328,7 @@ int TestDocument::pasteRows(int at, std::string_view block) {
 std::vector<DraftRow> rowsOfBlock(std::string_view block) {
     // A sheet's clipboard text quotes only cells with tabs, line breaks or quotes; a quote
     // left open is taken as text, line by line, rather than swallowing the rest.
-    import::DelimitedText cells = import::splitDelimited(block, '\t');
+    importing::DelimitedText cells = importing::splitDelimited(block, '\t');
     if (cells.problem) {
         cells.records.clear();
         for (std::string_view rest = block; !rest.empty();) {
@@ -347,7 +347,7 @@ std::vector<DraftRow> rowsOfBlock(std::string_view block) {
         }
     }
     std::vector<DraftRow> rows;
-    for (const import::Record& record : cells.records) {
+    for (const importing::Record& record : cells.records) {
         DraftRow row;
         row.left = trimBlanks(record.cells[0]);
         if (record.cells.size() > 1) row.right = trimBlanks(record.cells[1]);

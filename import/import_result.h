@@ -12,7 +12,7 @@
 #include "content/zor_file.h"
 #include "content/zor_writer.h"
 
-namespace zor::import {
+namespace zor::importing {
 
 // Files larger than this are refused before they are read, as test files are.
 constexpr std::size_t kMaxImportBytes = 16u << 20;
@@ -74,4 +74,4 @@ std::string describe(const ImportProblem& problem);
 // one and was imported as a pair.
 std::string describe(const SheetHeading& heading);
 
-}  // namespace zor::import
+}  // namespace zor::importing

@@ -13,7 +13,7 @@ void PrintTo(const TestDraft& draft, std::ostream* out) {
     *out << "\n" << writeZorFile(draft).text;
 }
 
-namespace import {
+namespace importing {
 namespace {
 
 std::string sample(const std::string& name) {
@@ -733,5 +733,5 @@ TEST(Importers, RefuseWhatCouldNotBeATestBeforeHoldingItAll) {
 }
 
 }  // namespace
-}  // namespace import
+}  // namespace importing
 }  // namespace zor
