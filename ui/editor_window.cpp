@@ -333,7 +333,7 @@ EditorDialogs EditorDialogs::standard() {
 EditorWindow::EditorWindow(EditorDialogs dialogs, QWidget* parent)
     : QMainWindow(parent), dialogs_(std::move(dialogs)) {
     setWindowIcon(programIcon());
-    document_ = std::make_unique<editing::TestDocument>();
+    document_ = std::make_unique<editing::DraftDocument>();
     model_ = new PairsModel(document_.get(), this);
     buildControls();
     buildActions();
@@ -669,7 +669,7 @@ void EditorWindow::buildActions() {
             [this] { updateActions(); });
 }
 
-void EditorWindow::setDocument(std::unique_ptr<editing::TestDocument> document) {
+void EditorWindow::setDocument(std::unique_ptr<editing::DraftDocument> document) {
     document_ = std::move(document);
     model_->setDocument(document_.get());
     model_->setPictureFolder(pictureFolder());
@@ -685,7 +685,7 @@ bool EditorWindow::openFile(const QString& path) {
         fileBytes_.clear();
         fileDraft_ = {};
         writeBackAgreed_ = true;
-        setDocument(std::make_unique<editing::TestDocument>());
+        setDocument(std::make_unique<editing::DraftDocument>());
         return true;
     }
     QFile file(path);
@@ -704,7 +704,7 @@ bool EditorWindow::openFile(const QString& path) {
     fileDraft_ = opened.draft;
     writeBackAgreed_ = false;
     unsavedImport_ = false;
-    setDocument(std::make_unique<editing::TestDocument>(std::move(opened.draft)));
+    setDocument(std::make_unique<editing::DraftDocument>(std::move(opened.draft)));
     if (!opened.sound && document_->draft() == TestDraft{}) {
         // Nothing could be taken from the file: say why, as --check would.
         QStringList problems;
@@ -726,7 +726,7 @@ void EditorWindow::openNew(TestDraft draft) {
     fileDraft_ = {};
     writeBackAgreed_ = true;
     unsavedImport_ = !(draft == TestDraft{});
-    setDocument(std::make_unique<editing::TestDocument>(std::move(draft)));
+    setDocument(std::make_unique<editing::DraftDocument>(std::move(draft)));
 }
 
 QDir EditorWindow::pictureFolder() const {
