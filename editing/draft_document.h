@@ -1,6 +1,6 @@
 #pragma once
 
-// The test a teacher edits: a draft (content/zor_writer.h) changed only through operations
+// The test a teacher edits: a draft (content/draft_model.h) changed only through operations
 // that each push one command on an undo history, in the shape of Qt's undo framework
 // (a command knows how to do and undo itself; a new command drops what was undone).
 // The window shows the draft and calls these operations; it holds no state of its own.

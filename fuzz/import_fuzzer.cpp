@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "content/zor_file.h"
+#include "content/zor_writer.h"
 #include "editing/picture_files.h"
 #include "import/importers.h"
 

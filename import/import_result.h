@@ -1,6 +1,6 @@
 #pragma once
 
-// What an importer gives: a draft of a test (content/zor_writer.h), or the problems that
+// What an importer gives: a draft of a test (content/draft_model.h), or the problems that
 // kept it from one, each naming the file's line or element; and notes about what was left
 // out on the way (other kinds of questions, sound references, ...).
 
@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "content/draft_model.h"
 #include "content/zor_file.h"
-#include "content/zor_writer.h"
 
 namespace zor::importing {
 

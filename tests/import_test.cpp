@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "content/zor_writer.h"
 #include "import/delimited.h"
 #include "import/importers.h"
 
