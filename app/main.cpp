@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
             return checkTestFile(toolkitArgc, argv, command.file);
         case CommandLine::Action::Import: {
             const QCoreApplication app(toolkitArgc, argv);
-            const zor::import::SheetOptions sheet{command.heading, command.columns};
+            const zor::importing::SheetOptions sheet{command.heading, command.columns};
             return zor::ui::importTestFile({command.file, command.output, command.force,
                                             command.question, command.leftLanguage,
                                             command.rightLanguage, sheet});

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "editing/draft_check.h"
-#include "editing/test_document.h"
+#include "editing/draft_document.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ zor::TestDraft draftOf(int pairs) {
 }
 
 void changeAndCheck(benchmark::State& state) {
-    zor::editing::TestDocument document(draftOf(static_cast<int>(state.range(0))));
+    zor::editing::DraftDocument document(draftOf(static_cast<int>(state.range(0))));
     int n = 0;
     for (auto _ : state) {
         document.setRowText(7, zor::editing::RowText::Left, "Променен " + std::to_string(++n));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/text.h"
+#include "content/zor_writer.h"
 
 namespace zor::editing {
 namespace {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "content/draft_model.h"
 #include "content/zor_file.h"
-#include "content/zor_writer.h"
 
 namespace zor::editing {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/text.h"
+#include "content/zor_writer.h"
 
 namespace zor::editing {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "content/zor_writer.h"
+#include "content/draft_model.h"
 
 namespace zor::editing {
 

@@ -15,13 +15,14 @@
 #include <string_view>
 
 #include "content/zor_file.h"
+#include "content/zor_writer.h"
 #include "editing/picture_files.h"
 #include "import/importers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-constexpr zor::import::ImportFormat kFormat = zor::import::ImportFormat::ZOR_IMPORT_FORMAT;
+constexpr zor::importing::ImportFormat kFormat = zor::importing::ImportFormat::ZOR_IMPORT_FORMAT;
 
 void require(bool condition) {
     if (!condition) std::abort();
@@ -58,22 +59,22 @@ bool staysInItsFolder(std::string_view path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    zor::import::ImportResult result = [&] {
-        if constexpr (kFormat == zor::import::ImportFormat::Sheet) {
+    zor::importing::ImportResult result = [&] {
+        if constexpr (kFormat == zor::importing::ImportFormat::Sheet) {
             // The teacher's choices, picked by the input's size so that the seeds stay whole.
             constexpr std::optional<bool> kHeadings[] = {std::nullopt, true, false};
             constexpr std::optional<std::array<int, 2>> kColumns[] = {
                 std::nullopt, std::array{1, 3}, std::array{2, 1}, std::array{3, 40}};
-            const zor::import::SheetOptions options{kHeadings[size % 3], kColumns[size / 3 % 4]};
+            const zor::importing::SheetOptions options{kHeadings[size % 3], kColumns[size / 3 % 4]};
             for (const std::string& column :
-                 zor::import::sheetShape(bytes, options.heading).columns)
+                 zor::importing::sheetShape(bytes, options.heading).columns)
                 require(!column.empty());
-            return zor::import::importSheet(bytes, options);
+            return zor::importing::importSheet(bytes, options);
         } else {
-            return zor::import::importFile(kFormat, bytes);
+            return zor::importing::importFile(kFormat, bytes);
         }
     }();
-    for (const zor::import::ImportProblem& problem : result.problems)
+    for (const zor::importing::ImportProblem& problem : result.problems)
         require(problem.line >= 0 && !problem.message.empty());
     if (!result.ok()) return 0;
     require(zor::unwritableTexts(result.draft).empty());

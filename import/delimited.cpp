@@ -2,7 +2,7 @@
 
 #include "content/numeric.h"
 
-namespace zor::import {
+namespace zor::importing {
 
 DelimitedText splitDelimited(std::string_view text, char separator, bool keep) {
     DelimitedText out;
@@ -115,4 +115,4 @@ DelimitedText splitDelimited(std::string_view text, char separator, bool keep) {
     return out;
 }
 
-}  // namespace zor::import
+}  // namespace zor::importing

@@ -10,7 +10,7 @@
 
 #include "import/import_result.h"
 
-namespace zor::import {
+namespace zor::importing {
 
 struct Record {
     int line;                        // where the record starts, 1-based
@@ -38,4 +38,4 @@ struct DelimitedText {
 // `keep` false: the records are only counted and checked, not kept.
 DelimitedText splitDelimited(std::string_view text, char separator, bool keep = true);
 
-}  // namespace zor::import
+}  // namespace zor::importing

@@ -10,7 +10,7 @@
 // matching question's answers are `=left -> right`; `= -> right` is a right expression
 // without a partner. Other questions are left out with a note.
 
-namespace zor::import {
+namespace zor::importing {
 namespace {
 
 struct Question {
@@ -203,4 +203,4 @@ ImportResult importGift(std::string_view bytes) {
     return result;
 }
 
-}  // namespace zor::import
+}  // namespace zor::importing

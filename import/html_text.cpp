@@ -6,7 +6,7 @@
 
 #include "content/text.h"
 
-namespace zor::import {
+namespace zor::importing {
 namespace {
 
 struct Entity {
@@ -134,4 +134,4 @@ std::string withoutSoundReferences(std::string_view text) {
     return out;
 }
 
-}  // namespace zor::import
+}  // namespace zor::importing

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace zor::import {
+namespace zor::importing {
 
 // The text a person sees of a bit of HTML: tags dropped (one that ends a line, a paragraph or
 // a cell becomes a space), entities decoded, runs of white space made one space, trimmed.
@@ -16,4 +16,4 @@ std::string withoutSoundReferences(std::string_view text);
 std::string oneLineText(std::string_view text);
 void makeOneLine(std::string& text);
 
-}  // namespace zor::import
+}  // namespace zor::importing

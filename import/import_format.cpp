@@ -4,7 +4,7 @@
 #include "content/text.h"
 #include "import/importers.h"
 
-namespace zor::import {
+namespace zor::importing {
 
 std::optional<ImportFormat> importFormatOf(std::string_view fileName, std::string_view bytes) {
     const std::size_t dot = fileName.rfind('.');
@@ -55,4 +55,4 @@ ImportResult importFile(ImportFormat format, std::string_view bytes) {
     return {};
 }
 
-}  // namespace zor::import
+}  // namespace zor::importing

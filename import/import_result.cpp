@@ -3,7 +3,7 @@
 #include "content/numeric.h"
 #include "content/text.h"
 
-namespace zor::import {
+namespace zor::importing {
 
 bool ImportResult::addRow(DraftRow row, RowOrigin origin) {
     // A text far beyond the limit is no expression to shorten in the editor: it is named
@@ -85,4 +85,4 @@ std::string describe(const SheetHeading& heading) {
                             : "“ може да е заглавие, но е внесен като двойка.");
 }
 
-}  // namespace zor::import
+}  // namespace zor::importing

@@ -1,6 +1,6 @@
 #pragma once
 
-// What an importer gives: a draft of a test (content/zor_writer.h), or the problems that
+// What an importer gives: a draft of a test (content/draft_model.h), or the problems that
 // kept it from one, each naming the file's line or element; and notes about what was left
 // out on the way (other kinds of questions, sound references, ...).
 
@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "content/draft_model.h"
 #include "content/zor_file.h"
-#include "content/zor_writer.h"
 
-namespace zor::import {
+namespace zor::importing {
 
 // Files larger than this are refused before they are read, as test files are.
 constexpr std::size_t kMaxImportBytes = 16u << 20;
@@ -74,4 +74,4 @@ std::string describe(const ImportProblem& problem);
 // one and was imported as a pair.
 std::string describe(const SheetHeading& heading);
 
-}  // namespace zor::import
+}  // namespace zor::importing

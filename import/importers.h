@@ -11,7 +11,7 @@
 
 #include "import/import_result.h"
 
-namespace zor::import {
+namespace zor::importing {
 
 // How a sheet is read; nothing chosen: as importSheet describes.
 struct SheetOptions {
@@ -82,4 +82,4 @@ std::optional<ImportFormat> importFormatOf(std::string_view fileName, std::strin
 
 ImportResult importFile(ImportFormat format, std::string_view bytes);
 
-}  // namespace zor::import
+}  // namespace zor::importing

@@ -12,7 +12,7 @@
 // Sheets and flash-card exports: records of cells, two columns the pair. One filled cell
 // of the two is an expression without a partner on its side, as in a test file's row.
 
-namespace zor::import {
+namespace zor::importing {
 namespace {
 
 // The file's text in UTF-8, or a problem.
@@ -454,4 +454,4 @@ ImportResult importFlashCards(std::string_view bytes) {
     return result;
 }
 
-}  // namespace zor::import
+}  // namespace zor::importing

@@ -11,7 +11,7 @@
 // entities: a DTD's entity definitions are never expanded, so an entity bomb cannot grow;
 // a file that declares entities is refused all the same, as neither program writes them.
 
-namespace zor::import {
+namespace zor::importing {
 namespace {
 
 int lineAt(std::string_view bytes, std::ptrdiff_t offset) {
@@ -258,4 +258,4 @@ ImportResult importKvtml(std::string_view bytes, int left, int right) {
     return result;
 }
 
-}  // namespace zor::import
+}  // namespace zor::importing

@@ -6,8 +6,8 @@
 #include "content/text.h"
 
 #include "editing/draft_check.h"
+#include "editing/draft_document.h"
 #include "editing/file_draft.h"
-#include "editing/test_document.h"
 #include "editing/write_back.h"
 
 namespace zor {
@@ -31,68 +31,68 @@ TestDraft threePairs() {
 
 struct Operation {
     const char* name;
-    std::function<void(TestDocument&)> apply;
+    std::function<void(DraftDocument&)> apply;
     std::function<void(TestDraft&)> expected;  // the same change made by hand
 };
 
 const Operation kOperations[] = {
-    {"Title", [](TestDocument& d) { d.setTitle("Нови"); }, [](TestDraft& d) { d.title = "Нови"; }},
+    {"Title", [](DraftDocument& d) { d.setTitle("Нови"); }, [](TestDraft& d) { d.title = "Нови"; }},
     {"Instructions",
-     [](TestDocument& d) {
+     [](DraftDocument& d) {
          d.setInstructions({"а", "", "б"});
      },
      [](TestDraft& d) {
          d.instructions = {"а", "", "б"};
      }},
-    {"Layout", [](TestDocument& d) { d.setLayout(2, 2400); },
+    {"Layout", [](DraftDocument& d) { d.setLayout(2, 2400); },
      [](TestDraft& d) { d.layout[2] = 2400; }},
     {"Results",
-     [](TestDocument& d) {
+     [](DraftDocument& d) {
          d.setResults(DraftResults{"rezultati", 8});
      },
      [](TestDraft& d) {
          d.results = DraftResults{"rezultati", 8};
      }},
-    {"Left", [](TestDocument& d) { d.setRowText(1, RowText::Left, "Гърция!"); },
+    {"Left", [](DraftDocument& d) { d.setRowText(1, RowText::Left, "Гърция!"); },
      [](TestDraft& d) { d.rows[1].left = "Гърция!"; }},
-    {"Right", [](TestDocument& d) { d.setRowText(2, RowText::Right, ""); },
+    {"Right", [](DraftDocument& d) { d.setRowText(2, RowText::Right, ""); },
      [](TestDraft& d) { d.rows[2].right = ""; }},
-    {"Picture", [](TestDocument& d) { d.setRowText(0, RowText::Picture, "p/x.jpg"); },
+    {"Picture", [](DraftDocument& d) { d.setRowText(0, RowText::Picture, "p/x.jpg"); },
      [](TestDraft& d) { d.rows[0].picture = "p/x.jpg"; }},
-    {"Description", [](TestDocument& d) { d.setRowText(0, RowText::PictureDescription, "Храм"); },
+    {"Description", [](DraftDocument& d) { d.setRowText(0, RowText::PictureDescription, "Храм"); },
      [](TestDraft& d) { d.rows[0].pictureDescription = "Храм"; }},
     {"Explanation",
-     [](TestDocument& d) {
+     [](DraftDocument& d) {
          d.setExplanation(1, {"едно", "две"});
      },
      [](TestDraft& d) {
          d.rows[1].explanation = {"едно", "две"};
      }},
-    {"Picture and description", [](TestDocument& d) { d.setPicture(0, {}, {}); },
+    {"Picture and description", [](DraftDocument& d) { d.setPicture(0, {}, {}); },
      [](TestDraft& d) {
          d.rows[0].picture.clear();
          d.rows[0].pictureDescription.clear();
      }},
     {"Insert",
-     [](TestDocument& d) {
+     [](DraftDocument& d) {
          d.insertRows(1, {{"Румъния", "Букурещ", {}, {}, {}}});
      },
      [](TestDraft& d) {
          d.rows.insert(d.rows.begin() + 1, {"Румъния", "Букурещ", {}, {}, {}});
      }},
     {"InsertAtEnd",
-     [](TestDocument& d) {
+     [](DraftDocument& d) {
          d.insertRows(3, {{}, {}});
      },
      [](TestDraft& d) { d.rows.resize(5); }},
-    {"Remove", [](TestDocument& d) { d.removeRows(0, 2); },
+    {"Remove", [](DraftDocument& d) { d.removeRows(0, 2); },
      [](TestDraft& d) { d.rows.erase(d.rows.begin(), d.rows.begin() + 2); }},
-    {"MoveDown", [](TestDocument& d) { d.moveRow(0, 2); },
+    {"MoveDown", [](DraftDocument& d) { d.moveRow(0, 2); },
      [](TestDraft& d) { std::rotate(d.rows.begin(), d.rows.begin() + 1, d.rows.end()); }},
-    {"MoveUp", [](TestDocument& d) { d.moveRow(2, 0); },
+    {"MoveUp", [](DraftDocument& d) { d.moveRow(2, 0); },
      [](TestDraft& d) { std::rotate(d.rows.begin(), d.rows.begin() + 2, d.rows.end()); }},
     {"Paste",
-     [](TestDocument& d) {
+     [](DraftDocument& d) {
          EXPECT_EQ(d.pasteRows(1, "a\tb\r\n\t\n\"c\td\"\t\"e \"\"f\"\"\"\n= g\n"), 3);
      },
      [](TestDraft& d) {
@@ -102,7 +102,7 @@ const Operation kOperations[] = {
      }},
 };
 
-TEST(TestDocument, EveryOperationIsOneStepUndoneAndRedone) {
+TEST(DraftDocument, EveryOperationIsOneStepUndoneAndRedone) {
     for (const Operation& op : kOperations) {
         SCOPED_TRACE(op.name);
         const TestDraft before = threePairs();
@@ -110,7 +110,7 @@ TEST(TestDocument, EveryOperationIsOneStepUndoneAndRedone) {
         op.expected(after);
         ASSERT_NE(after, before);
 
-        TestDocument doc(before);
+        DraftDocument doc(before);
         op.apply(doc);
         EXPECT_EQ(doc.draft(), after);
         EXPECT_FALSE(doc.history().isClean());
@@ -125,8 +125,8 @@ TEST(TestDocument, EveryOperationIsOneStepUndoneAndRedone) {
     }
 }
 
-TEST(TestDocument, AChangeAfterUndoDropsWhatWasUndone) {
-    TestDocument doc(threePairs());
+TEST(DraftDocument, AChangeAfterUndoDropsWhatWasUndone) {
+    DraftDocument doc(threePairs());
     doc.setTitle("А");
     doc.setTitle("Б");
     doc.history().setClean();
@@ -142,8 +142,8 @@ TEST(TestDocument, AChangeAfterUndoDropsWhatWasUndone) {
     EXPECT_EQ(doc.draft(), threePairs());
 }
 
-TEST(TestDocument, TheResultsRequestIsChangedAndClearedStepByStep) {
-    TestDocument doc(threePairs());
+TEST(DraftDocument, TheResultsRequestIsChangedAndClearedStepByStep) {
+    DraftDocument doc(threePairs());
     doc.setResults(DraftResults{"rezultati", 0});
     doc.setResults(DraftResults{"rezultati", 8});
     doc.setResults(std::nullopt);
@@ -159,8 +159,8 @@ TEST(TestDocument, TheResultsRequestIsChangedAndClearedStepByStep) {
     EXPECT_EQ(doc.draft().results, (DraftResults{"rezultati", 0}));
 }
 
-TEST(TestDocument, ChangesThatChangeNothingAddNoStep) {
-    TestDocument doc(threePairs());
+TEST(DraftDocument, ChangesThatChangeNothingAddNoStep) {
+    DraftDocument doc(threePairs());
     doc.setTitle("Столици");
     doc.setRowText(1, RowText::Right, "Атина");
     doc.moveRow(1, 1);
@@ -373,7 +373,7 @@ TEST(FileDraft, KeptLinesFollowTheirRowAndAreNamedByTheFilesLine) {
     const std::string kept = "Искър\tДунав\tСофия\n";
     const std::string last = "\nМарица = Бяло море\nОбяснение: Към Егейско море.\n";
     const std::string text = kNote + "\nДунав = Черно море\n" + kept + last;
-    TestDocument document(draftOfFile(text, "reki").draft);
+    DraftDocument document(draftOfFile(text, "reki").draft);
     const auto written = [&] { return writeZorFile(document.draft()).text; };
     ASSERT_EQ(written(), text);
 
@@ -399,8 +399,8 @@ TEST(FileDraft, KeptLinesFollowTheirRowAndAreNamedByTheFilesLine) {
 
 // The fields above the table go in together, each part one step; the results request
 // follows the folder typed.
-TEST(TestDocument, TheFieldsAboveTheTableGoInTogether) {
-    TestDocument document(draftOfFile(kNote + "\nДвойки за опит: 2\n\na = b\n", "x").draft);
+TEST(DraftDocument, TheFieldsAboveTheTableGoInTogether) {
+    DraftDocument document(draftOfFile(kNote + "\nДвойки за опит: 2\n\na = b\n", "x").draft);
     HeaderFields fields;
     fields.pairsPerAttempt = 2;
     EXPECT_EQ(withHeader(document.draft(), fields), document.draft());  // the file's own stays

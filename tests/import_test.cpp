@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "content/zor_writer.h"
 #include "import/delimited.h"
 #include "import/importers.h"
 
@@ -13,7 +14,7 @@ void PrintTo(const TestDraft& draft, std::ostream* out) {
     *out << "\n" << writeZorFile(draft).text;
 }
 
-namespace import {
+namespace importing {
 namespace {
 
 std::string sample(const std::string& name) {
@@ -733,5 +734,5 @@ TEST(Importers, RefuseWhatCouldNotBeATestBeforeHoldingItAll) {
 }
 
 }  // namespace
-}  // namespace import
+}  // namespace importing
 }  // namespace zor

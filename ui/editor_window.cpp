@@ -333,7 +333,7 @@ EditorDialogs EditorDialogs::standard() {
 EditorWindow::EditorWindow(EditorDialogs dialogs, QWidget* parent)
     : QMainWindow(parent), dialogs_(std::move(dialogs)) {
     setWindowIcon(programIcon());
-    document_ = std::make_unique<editing::TestDocument>();
+    document_ = std::make_unique<editing::DraftDocument>();
     model_ = new PairsModel(document_.get(), this);
     buildControls();
     buildActions();
@@ -669,7 +669,7 @@ void EditorWindow::buildActions() {
             [this] { updateActions(); });
 }
 
-void EditorWindow::setDocument(std::unique_ptr<editing::TestDocument> document) {
+void EditorWindow::setDocument(std::unique_ptr<editing::DraftDocument> document) {
     document_ = std::move(document);
     model_->setDocument(document_.get());
     model_->setPictureFolder(pictureFolder());
@@ -685,7 +685,7 @@ bool EditorWindow::openFile(const QString& path) {
         fileBytes_.clear();
         fileDraft_ = {};
         writeBackAgreed_ = true;
-        setDocument(std::make_unique<editing::TestDocument>());
+        setDocument(std::make_unique<editing::DraftDocument>());
         return true;
     }
     QFile file(path);
@@ -704,7 +704,7 @@ bool EditorWindow::openFile(const QString& path) {
     fileDraft_ = opened.draft;
     writeBackAgreed_ = false;
     unsavedImport_ = false;
-    setDocument(std::make_unique<editing::TestDocument>(std::move(opened.draft)));
+    setDocument(std::make_unique<editing::DraftDocument>(std::move(opened.draft)));
     if (!opened.sound && document_->draft() == TestDraft{}) {
         // Nothing could be taken from the file: say why, as --check would.
         QStringList problems;
@@ -726,7 +726,7 @@ void EditorWindow::openNew(TestDraft draft) {
     fileDraft_ = {};
     writeBackAgreed_ = true;
     unsavedImport_ = !(draft == TestDraft{});
-    setDocument(std::make_unique<editing::TestDocument>(std::move(draft)));
+    setDocument(std::make_unique<editing::DraftDocument>(std::move(draft)));
 }
 
 QDir EditorWindow::pictureFolder() const {
@@ -1302,9 +1302,9 @@ void EditorWindow::importFile(QString file) {
     std::optional<int> question;
     int left = 0;
     int right = 1;
-    import::SheetOptions sheet;
-    if (*source.format == import::ImportFormat::Sheet) {
-        import::SheetShape shape = import::sheetShape(bytes);
+    importing::SheetOptions sheet;
+    if (*source.format == importing::ImportFormat::Sheet) {
+        importing::SheetShape shape = importing::sheetShape(bytes);
         if (shape.heading) {
             QStringList cells;
             for (const std::string& cell : shape.heading->cells)
@@ -1324,7 +1324,7 @@ void EditorWindow::importFile(QString file) {
             if (answer != heading && answer != pair) return;
             sheet.heading = answer == heading;
             if (*sheet.heading != shape.heading->leftOut)
-                shape = import::sheetShape(bytes, sheet.heading);
+                shape = importing::sheetShape(bytes, sheet.heading);
         }
         if (shape.columns.size() > 2) {
             QStringList items;
@@ -1341,8 +1341,8 @@ void EditorWindow::importFile(QString file) {
             if (second >= first) ++second;
             sheet.columns = std::array<int, 2>{first + 1, second + 1};
         }
-    } else if (*source.format == import::ImportFormat::MoodleXml) {
-        const std::vector<std::string> names = import::moodleMatchingQuestions(bytes);
+    } else if (*source.format == importing::ImportFormat::MoodleXml) {
+        const std::vector<std::string> names = importing::moodleMatchingQuestions(bytes);
         if (names.size() > 1) {
             QStringList items{QStringLiteral("Всички въпроси като един тест")};
             for (std::size_t i = 0; i < names.size(); ++i)
@@ -1355,11 +1355,11 @@ void EditorWindow::importFile(QString file) {
             if (chosen < 0) return;
             if (chosen > 0) question = chosen;
         }
-    } else if (*source.format == import::ImportFormat::Kvtml) {
-        const std::vector<import::KvtmlLanguage> languages = import::kvtmlLanguages(bytes);
+    } else if (*source.format == importing::ImportFormat::Kvtml) {
+        const std::vector<importing::KvtmlLanguage> languages = importing::kvtmlLanguages(bytes);
         if (languages.size() > 2) {
             QStringList items;
-            for (const import::KvtmlLanguage& l : languages)
+            for (const importing::KvtmlLanguage& l : languages)
                 items << QString::fromStdString(l.name);
             const int first =
                 dialogs_.chooseItem(this, QStringLiteral("Език на левия списък:"), items);
@@ -1373,11 +1373,11 @@ void EditorWindow::importFile(QString file) {
             right = languages[static_cast<std::size_t>(second)].id;
         }
     }
-    import::ImportResult result = importSource(source, question, left, right, sheet);
+    importing::ImportResult result = importSource(source, question, left, right, sheet);
     if (!result.ok()) {
         QStringList problems;
-        for (const import::ImportProblem& p : result.problems)
-            problems << QString::fromStdString(import::describe(p));
+        for (const importing::ImportProblem& p : result.problems)
+            problems << QString::fromStdString(importing::describe(p));
         dialogs_.tell(this, QStringLiteral("zor-test"),
                       QStringLiteral("Файлът „%1“ не е внесен:").arg(QFileInfo(file).fileName()),
                       listed(problems));
@@ -1387,8 +1387,8 @@ void EditorWindow::importFile(QString file) {
     // folder, and each row whose picture is left out is named.
     for (const editing::LeftPicture& left : editing::takeImportedPictures(
              result.draft, editing::pathOfUtf8(QFileInfo(file).absoluteFilePath().toStdString()))) {
-        const import::RowOrigin& origin = result.origins[static_cast<std::size_t>(left.row)];
-        result.notes.push_back(import::describe({origin.line, origin.element, left.message}));
+        const importing::RowOrigin& origin = result.origins[static_cast<std::size_t>(left.row)];
+        result.notes.push_back(importing::describe({origin.line, origin.element, left.message}));
     }
     EditorWindow* target = this;
     if (!path_.isEmpty() || modified() || !(document_->draft() == TestDraft{})) {
@@ -1403,7 +1403,7 @@ void EditorWindow::importFile(QString file) {
     for (const std::string& note : result.notes)
         notes << QString::fromStdString(note);
     if (result.heading && result.heading->leftOut)
-        notes << QString::fromStdString(import::describe(*result.heading));
+        notes << QString::fromStdString(importing::describe(*result.heading));
     target->statusBar()->showMessage(
         QStringLiteral("Внесен е „%1“. %2").arg(QFileInfo(file).fileName(), notes.join(u' ')));
 }

@@ -3,7 +3,7 @@
 // The test editor (`zor-test --edit [FILE]`): the title, the instructions, the table of
 // pairs and the layout of a test, with a live check that names every problem at its row.
 // The window holds no test of its own: each change is one undoable step of the
-// TestDocument (editing/), and everything shown is read back from its draft.
+// DraftDocument (editing/), and everything shown is read back from its draft.
 
 #include <QDir>
 #include <QMainWindow>
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "editing/draft_check.h"
-#include "editing/test_document.h"
+#include "editing/draft_document.h"
 #include "ui/zor_file_loader.h"
 
 class QAction;
@@ -91,7 +91,7 @@ class EditorWindow : public QMainWindow {
     // Runs the live check now instead of at the next turn of the event loop.
     void checkNow();
 
-    const editing::TestDocument& document() const { return *document_; }
+    const editing::DraftDocument& document() const { return *document_; }
     const QString& filePath() const { return path_; }
     QTableView* table() const { return table_; }
     QListWidget* messages() const { return messages_; }
@@ -110,7 +110,7 @@ class EditorWindow : public QMainWindow {
 
     void buildControls();
     void buildActions();
-    void setDocument(std::unique_ptr<editing::TestDocument> document);
+    void setDocument(std::unique_ptr<editing::DraftDocument> document);
     void changed();
     void scheduleCheck();
     void showDraftHeader();
@@ -146,7 +146,7 @@ class EditorWindow : public QMainWindow {
     QString ask(const EditorDialogs::Question& question);
 
     EditorDialogs dialogs_;
-    std::unique_ptr<editing::TestDocument> document_;
+    std::unique_ptr<editing::DraftDocument> document_;
     QString path_;
     // The file as it was read, and its draft as opened: what saving over it changes.
     QByteArray fileBytes_;

@@ -23,7 +23,7 @@ QString fromUtf8(const std::string& text) {
 }
 
 // "FILE:LINE: " or "FILE: <element>: ", as --check names a place.
-QString whereText(const QString& file, const import::ImportProblem& where) {
+QString whereText(const QString& file, const importing::ImportProblem& where) {
     QString text = file + QLatin1Char(':');
     if (where.line > 0) text += QString::number(where.line) + QLatin1Char(':');
     if (!where.element.empty())
@@ -32,7 +32,7 @@ QString whereText(const QString& file, const import::ImportProblem& where) {
 }
 
 // The imported file's line or element that a problem of the test comes from.
-QString placeText(const QString& file, const import::ImportResult& result,
+QString placeText(const QString& file, const importing::ImportResult& result,
                   const std::optional<DraftPlace>& place) {
     if (!place || place->row < 0 || static_cast<std::size_t>(place->row) >= result.origins.size())
         return file + QStringLiteral(": ");
@@ -48,7 +48,7 @@ std::filesystem::path pathOf(const QString& path) {
 ImportSource readImportSource(const QString& input) {
     ImportSource source;
     QFile in(input);
-    if (QFileInfo(input).size() > static_cast<qint64>(import::kMaxImportBytes)) {
+    if (QFileInfo(input).size() > static_cast<qint64>(importing::kMaxImportBytes)) {
         source.error = QStringLiteral("%1: файлът е по-голям от 16 MiB.").arg(input);
         return source;
     }
@@ -56,14 +56,14 @@ ImportSource readImportSource(const QString& input) {
         source.error = QStringLiteral("%1: %2").arg(input, in.errorString());
         return source;
     }
-    source.bytes = in.read(static_cast<qint64>(import::kMaxImportBytes) + 1);
+    source.bytes = in.read(static_cast<qint64>(importing::kMaxImportBytes) + 1);
     const std::string_view bytes(source.bytes.constData(),
                                  static_cast<std::size_t>(source.bytes.size()));
-    if (const auto sheet = import::sheetArchiveProblem(input.toStdString(), bytes)) {
+    if (const auto sheet = importing::sheetArchiveProblem(input.toStdString(), bytes)) {
         source.error = input + QStringLiteral(": ") + QString::fromStdString(*sheet);
         return source;
     }
-    source.format = import::importFormatOf(input.toStdString(), bytes);
+    source.format = importing::importFormatOf(input.toStdString(), bytes);
     if (!source.format) {
         source.error = QStringLiteral(
                            "%1: форматът не е познат; внасят се .csv, .tsv, .txt, "
@@ -73,20 +73,20 @@ ImportSource readImportSource(const QString& input) {
     return source;
 }
 
-zor::import::ImportResult importSource(const ImportSource& source, std::optional<int> question,
-                                       int leftLanguage, int rightLanguage,
-                                       const import::SheetOptions& sheet) {
+zor::importing::ImportResult importSource(const ImportSource& source, std::optional<int> question,
+                                          int leftLanguage, int rightLanguage,
+                                          const importing::SheetOptions& sheet) {
     const std::string_view view(source.bytes.constData(),
                                 static_cast<std::size_t>(source.bytes.size()));
     switch (*source.format) {
-        case import::ImportFormat::Sheet:
-            return import::importSheet(view, sheet);
-        case import::ImportFormat::MoodleXml:
-            return import::importMoodleXml(view, question);
-        case import::ImportFormat::Kvtml:
-            return import::importKvtml(view, leftLanguage, rightLanguage);
+        case importing::ImportFormat::Sheet:
+            return importing::importSheet(view, sheet);
+        case importing::ImportFormat::MoodleXml:
+            return importing::importMoodleXml(view, question);
+        case importing::ImportFormat::Kvtml:
+            return importing::importKvtml(view, leftLanguage, rightLanguage);
         default:
-            return import::importFile(*source.format, view);
+            return importing::importFile(*source.format, view);
     }
 }
 
@@ -98,14 +98,14 @@ int importTestFile(const ImportRequest& request) {
     };
     const ImportSource source = readImportSource(request.input);
     if (!source.error.isEmpty()) return fail(source.error);
-    import::ImportResult result = importSource(source, request.question, request.leftLanguage,
-                                               request.rightLanguage, request.sheet);
-    for (const import::ImportProblem& problem : result.problems) {
+    importing::ImportResult result = importSource(source, request.question, request.leftLanguage,
+                                                  request.rightLanguage, request.sheet);
+    for (const importing::ImportProblem& problem : result.problems) {
         print(Stream::Output,
               whereText(request.input, problem) + fromUtf8(problem.message) + QLatin1Char('\n'));
     }
     if (!result.ok()) {
-        if (*source.format == import::ImportFormat::Sheet && !request.sheet.columns &&
+        if (*source.format == importing::ImportFormat::Sheet && !request.sheet.columns &&
             result.columns > 2) {
             print(Stream::Error,
                   QStringLiteral("zor-test: изберете колоните на левия и десния израз с "
@@ -125,7 +125,7 @@ int importTestFile(const ImportRequest& request) {
                        : QStringLiteral(" Ако е заглавие, внесете файла отново с --heading.");
         }
         print(Stream::Error, QStringLiteral("zor-test: бележка: %1%2\n")
-                                 .arg(fromUtf8(import::describe(*heading)), hint));
+                                 .arg(fromUtf8(importing::describe(*heading)), hint));
     }
 
     QString output = request.output;
@@ -160,7 +160,7 @@ int importTestFile(const ImportRequest& request) {
         // A line of the written file named in the message is named as the imported one.
         if (problem.cited &&
             static_cast<std::size_t>(problem.cited->place.row) < result.origins.size()) {
-            const import::RowOrigin& origin =
+            const importing::RowOrigin& origin =
                 result.origins[static_cast<std::size_t>(problem.cited->place.row)];
             message.replace(
                 problem.cited->at, problem.cited->length,

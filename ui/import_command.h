@@ -19,22 +19,22 @@ struct ImportRequest {
     std::optional<int> question;  // Moodle XML: the matching question's number
     int leftLanguage = 0;         // kvtml: the languages' ids
     int rightLanguage = 1;
-    import::SheetOptions sheet;  // a sheet's columns and heading, as chosen
+    importing::SheetOptions sheet;  // a sheet's columns and heading, as chosen
 };
 
 // A file to import, read and its format told (shared by --import and the editor).
 struct ImportSource {
     QByteArray bytes;
-    std::optional<import::ImportFormat> format;
+    std::optional<importing::ImportFormat> format;
     QString error;  // Bulgarian, naming the file: it cannot be read, or its format is unknown
 };
 ImportSource readImportSource(const QString& input);
 
 // The source's importer, with a Moodle XML question, kvtml languages and a sheet's columns
 // and heading as chosen.
-import::ImportResult importSource(const ImportSource& source, std::optional<int> question,
-                                  int leftLanguage, int rightLanguage,
-                                  const import::SheetOptions& sheet = {});
+importing::ImportResult importSource(const ImportSource& source, std::optional<int> question,
+                                     int leftLanguage, int rightLanguage,
+                                     const importing::SheetOptions& sheet = {});
 
 // Prints what it did on standard output and the problems on standard error; returns the
 // exit status (0, or kExitBadTestFile when nothing was written).

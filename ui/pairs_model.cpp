@@ -63,12 +63,12 @@ void ThumbnailCache::finished(const QString& path, const QImage& image) {
     Q_EMIT thumbnailReady(path);
 }
 
-PairsModel::PairsModel(editing::TestDocument* document, QObject* parent)
+PairsModel::PairsModel(editing::DraftDocument* document, QObject* parent)
     : QAbstractTableModel(parent), document_(document), folder_(QDir::current()) {
     connect(&thumbnails_, &ThumbnailCache::thumbnailReady, this, &PairsModel::pictureReady);
 }
 
-void PairsModel::setDocument(editing::TestDocument* document) {
+void PairsModel::setDocument(editing::DraftDocument* document) {
     beginResetModel();
     document_ = document;
     endResetModel();

@@ -1,6 +1,6 @@
 #pragma once
 
-// The editor's table of pairs: a view of the edited test's rows (editing/test_document.h).
+// The editor's table of pairs: a view of the edited test's rows (editing/draft_document.h).
 // It keeps no copy of them; each cell is read from the draft when the view asks for it, and
 // every change goes through the document as one undoable step. A picture's thumbnail is
 // decoded only when its row is shown, in the background, and kept in a small cache.
@@ -14,7 +14,7 @@
 #include <QThreadPool>
 #include <string_view>
 
-#include "editing/test_document.h"
+#include "editing/draft_document.h"
 
 namespace zor::ui {
 
@@ -51,10 +51,10 @@ class PairsModel : public QAbstractTableModel {
   public:
     enum Column { Number, Left, Right, Picture, Explanation, Columns };
 
-    PairsModel(editing::TestDocument* document, QObject* parent = nullptr);
+    PairsModel(editing::DraftDocument* document, QObject* parent = nullptr);
 
     // Another document, or the same one changed outside the model (undo, redo).
-    void setDocument(editing::TestDocument* document);
+    void setDocument(editing::DraftDocument* document);
     void reload();
     // Where pictures named by relative paths are: the saved test's folder.
     void setPictureFolder(const QDir& folder);
@@ -95,7 +95,7 @@ class PairsModel : public QAbstractTableModel {
     const DraftRow& rowAt(int row) const;
     void pictureReady(const QString& path);
 
-    editing::TestDocument* document_;
+    editing::DraftDocument* document_;
     QDir folder_;
     mutable ThumbnailCache thumbnails_;
     // The picture files asked for, with the names the rows give them.

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "content/zor_writer.h"
+#include "content/draft_model.h"
 
 class QWidget;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The test a teacher edits: a draft (content/zor_writer.h) changed only through operations
+// The test a teacher edits: a draft (content/draft_model.h) changed only through operations
 // that each push one command on an undo history, in the shape of Qt's undo framework
 // (a command knows how to do and undo itself; a new command drops what was undone).
 // The window shows the draft and calls these operations; it holds no state of its own.
@@ -62,10 +62,10 @@ TestDraft withHeader(TestDraft draft, const HeaderFields& fields);
 // A row's single-line fields.
 enum class RowText { Left, Right, Picture, PictureDescription };
 
-class TestDocument {
+class DraftDocument {
   public:
-    TestDocument() = default;
-    explicit TestDocument(TestDraft draft) : draft_(std::move(draft)) {}
+    DraftDocument() = default;
+    explicit DraftDocument(TestDraft draft) : draft_(std::move(draft)) {}
 
     const TestDraft& draft() const { return draft_; }
     UndoHistory& history() { return history_; }
@@ -104,7 +104,7 @@ class TestDocument {
     UndoHistory history_;
 };
 
-// The rows of a block copied from a sheet (see TestDocument::pasteRows).
+// The rows of a block copied from a sheet (see DraftDocument::pasteRows).
 std::vector<DraftRow> rowsOfBlock(std::string_view block);
 
 }  // namespace zor::editing

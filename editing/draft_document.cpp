@@ -1,4 +1,4 @@
-#include "editing/test_document.h"
+#include "editing/draft_document.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -181,7 +181,7 @@ std::size_t rowIndex(const TestDraft& d, int row, bool end = false) {
 
 }  // namespace
 
-void TestDocument::setTitle(std::string title) {
+void DraftDocument::setTitle(std::string title) {
     Header after = Header::of(draft_);
     after.title = std::move(title);
     if (after == Header::of(draft_)) return;
@@ -189,7 +189,7 @@ void TestDocument::setTitle(std::string title) {
         std::make_unique<SetHeader>(Header::of(draft_), std::move(after), "промяна на заглавието"));
 }
 
-void TestDocument::setInstructions(std::vector<std::string> lines) {
+void DraftDocument::setInstructions(std::vector<std::string> lines) {
     Header after = Header::of(draft_);
     after.instructions = std::move(lines);
     if (after == Header::of(draft_)) return;
@@ -197,7 +197,7 @@ void TestDocument::setInstructions(std::vector<std::string> lines) {
         std::make_unique<SetHeader>(Header::of(draft_), std::move(after), "промяна на указанието"));
 }
 
-void TestDocument::setLayout(int entry, std::optional<int> twips) {
+void DraftDocument::setLayout(int entry, std::optional<int> twips) {
     if (entry < 0 || entry >= kLayoutEntries) throw std::out_of_range("no such layout entry");
     Header after = Header::of(draft_);
     after.layout[static_cast<std::size_t>(entry)] = twips;
@@ -205,7 +205,7 @@ void TestDocument::setLayout(int entry, std::optional<int> twips) {
     push(std::make_unique<SetHeader>(Header::of(draft_), std::move(after), "промяна на размерите"));
 }
 
-void TestDocument::setResults(std::optional<DraftResults> results) {
+void DraftDocument::setResults(std::optional<DraftResults> results) {
     Header after = Header::of(draft_);
     after.results = std::move(results);
     if (after == Header::of(draft_)) return;
@@ -227,7 +227,7 @@ TestDraft withHeader(TestDraft draft, const HeaderFields& fields) {
     return draft;
 }
 
-bool TestDocument::setHeader(const HeaderFields& fields) {
+bool DraftDocument::setHeader(const HeaderFields& fields) {
     const TestDraft wanted = withHeader(draft_, fields);
     if (wanted == draft_) return false;
     setTitle(wanted.title);
@@ -238,7 +238,7 @@ bool TestDocument::setHeader(const HeaderFields& fields) {
     return true;
 }
 
-void TestDocument::numberKeptLines(const WrittenTest& written) {
+void DraftDocument::numberKeptLines(const WrittenTest& written) {
     for (std::size_t n = 0; n < written.sources.size(); ++n) {
         const std::optional<DraftPlace>& place = written.sources[n];
         if (place && place->field == DraftField::Kept && place->index >= 0 &&
@@ -247,7 +247,7 @@ void TestDocument::numberKeptLines(const WrittenTest& written) {
     }
 }
 
-void TestDocument::setRowText(int row, RowText field, std::string text) {
+void DraftDocument::setRowText(int row, RowText field, std::string text) {
     const std::size_t r = rowIndex(draft_, row);
     DraftRow after = draft_.rows[r];
     const char* what = "";
@@ -273,7 +273,7 @@ void TestDocument::setRowText(int row, RowText field, std::string text) {
     push(std::make_unique<SetRow>(r, draft_.rows[r], std::move(after), what));
 }
 
-void TestDocument::setExplanation(int row, std::vector<std::string> lines) {
+void DraftDocument::setExplanation(int row, std::vector<std::string> lines) {
     const std::size_t r = rowIndex(draft_, row);
     DraftRow after = draft_.rows[r];
     after.explanation = std::move(lines);
@@ -281,7 +281,7 @@ void TestDocument::setExplanation(int row, std::vector<std::string> lines) {
     push(std::make_unique<SetRow>(r, draft_.rows[r], std::move(after), "промяна на обяснението"));
 }
 
-void TestDocument::setPicture(int row, std::string path, std::string description) {
+void DraftDocument::setPicture(int row, std::string path, std::string description) {
     const std::size_t r = rowIndex(draft_, row);
     DraftRow after = draft_.rows[r];
     after.picture = std::move(path);
@@ -291,14 +291,14 @@ void TestDocument::setPicture(int row, std::string path, std::string description
     push(std::make_unique<SetRow>(r, draft_.rows[r], std::move(after), std::move(text)));
 }
 
-void TestDocument::insertRows(int at, std::vector<DraftRow> rows) {
+void DraftDocument::insertRows(int at, std::vector<DraftRow> rows) {
     const std::size_t r = rowIndex(draft_, at, true);
     if (rows.empty()) return;
     push(std::make_unique<ReplaceRows>(draft_, r, std::vector<DraftRow>{}, std::move(rows),
                                        "добавяне на ред"));
 }
 
-void TestDocument::removeRows(int at, int count) {
+void DraftDocument::removeRows(int at, int count) {
     const std::size_t r = rowIndex(draft_, at);
     if (count <= 0) return;
     const std::size_t end = std::min(draft_.rows.size(), r + static_cast<std::size_t>(count));
@@ -308,14 +308,14 @@ void TestDocument::removeRows(int at, int count) {
                                        "изтриване на ред"));
 }
 
-void TestDocument::moveRow(int from, int to) {
+void DraftDocument::moveRow(int from, int to) {
     const std::size_t f = rowIndex(draft_, from);
     const std::size_t t = rowIndex(draft_, to);
     if (f == t) return;
     push(std::make_unique<MoveRow>(draft_, f, t));
 }
 
-int TestDocument::pasteRows(int at, std::string_view block) {
+int DraftDocument::pasteRows(int at, std::string_view block) {
     const std::size_t r = rowIndex(draft_, at, true);
     std::vector<DraftRow> rows = rowsOfBlock(block);
     const int added = static_cast<int>(rows.size());
@@ -328,7 +328,7 @@ int TestDocument::pasteRows(int at, std::string_view block) {
 std::vector<DraftRow> rowsOfBlock(std::string_view block) {
     // A sheet's clipboard text quotes only cells with tabs, line breaks or quotes; a quote
     // left open is taken as text, line by line, rather than swallowing the rest.
-    import::DelimitedText cells = import::splitDelimited(block, '\t');
+    importing::DelimitedText cells = importing::splitDelimited(block, '\t');
     if (cells.problem) {
         cells.records.clear();
         for (std::string_view rest = block; !rest.empty();) {
@@ -347,7 +347,7 @@ std::vector<DraftRow> rowsOfBlock(std::string_view block) {
         }
     }
     std::vector<DraftRow> rows;
-    for (const import::Record& record : cells.records) {
+    for (const importing::Record& record : cells.records) {
         DraftRow row;
         row.left = trimBlanks(record.cells[0]);
         if (record.cells.size() > 1) row.right = trimBlanks(record.cells[1]);
