@@ -7,7 +7,7 @@
 #include <thread>
 #include <variant>
 
-#if __has_include(<unistd.h>)
+#ifndef _WIN32  // POSIX processes and signals
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -278,7 +278,7 @@ TEST(ResultKeeper, ResumesAnUnfinishedAttempt) {
     EXPECT_EQ(fileNames(results), std::vector<std::string>{name});
 }
 
-#if __has_include(<unistd.h>)
+#ifndef _WIN32  // POSIX processes and signals
 std::vector<std::string> lockFiles(const fs::path& folder) {
     std::vector<std::string> locks;
     for (const std::string& name : fileNames(folder)) {

@@ -19,7 +19,7 @@
 #include "test_window/zor.h"
 #include "zor_test_support.h"
 
-#if __has_include(<unistd.h>)
+#ifndef _WIN32  // POSIX processes and signals
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -136,7 +136,7 @@ class FailingSink final : public RecordSink {
     bool* failing_;
 };
 
-#if __has_include(<unistd.h>)
+#ifndef _WIN32  // POSIX processes and signals
 // Another program of the same user taking an attempt's lock (tests/attempt_lock_probe.cpp):
 // its answer, and then it holds the lock until it is killed or ended.
 class LockProbe {
