@@ -68,6 +68,10 @@ std::string pathText(const fs::path& path) {
     return std::string(text.begin(), text.end());
 }
 
+fs::path pathOfText(std::string_view text) {
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+
 WriteOutcome writeNewFile(const fs::path& path, std::string_view bytes, bool& existed) {
     ExclusiveFile file(path);
     existed = file.existed();
@@ -101,7 +105,7 @@ WriteOutcome FolderSink::create(const std::string& name, std::string_view bytes)
     nameTaken_ = false;
     fs::path temporary;
     if (WriteOutcome written = writeTemporary(temporary, bytes); !written) return written;
-    const fs::path target = folder_ / name;
+    const fs::path target = folder_ / pathOfText(name);
     std::error_code error;
     fs::create_hard_link(temporary, target, error);
     if (error && error != std::errc::file_exists) {
@@ -128,7 +132,7 @@ WriteOutcome FolderSink::create(const std::string& name, std::string_view bytes)
 WriteOutcome FolderSink::replace(const std::string& name, std::string_view bytes) {
     fs::path temporary;
     if (WriteOutcome written = writeTemporary(temporary, bytes); !written) return written;
-    const fs::path target = folder_ / name;
+    const fs::path target = folder_ / pathOfText(name);
     std::error_code error;
     fs::rename(temporary, target, error);
     if (error) {

@@ -134,7 +134,7 @@ TEST(ResultKeeper, KeepsEveryStepThroughFailures) {
         session.choose("България", "София");
         const std::string name = recordName(results);
         ASSERT_FALSE(name.empty());
-        EXPECT_EQ(readBack(results / name).steps.size(), 1u);
+        EXPECT_EQ(readBack(results / pathOfText(name)).steps.size(), 1u);
 
         if (c.removeFolder) {
             fs::remove_all(results);
@@ -146,7 +146,7 @@ TEST(ResultKeeper, KeepsEveryStepThroughFailures) {
         EXPECT_EQ(session.toldLearner, 1);
         EXPECT_TRUE(session.keeper.failedOnce());
         EXPECT_FALSE(session.keeper.lostStep());
-        EXPECT_EQ(readBack(store.folder() / name).steps.size(), 3u);
+        EXPECT_EQ(readBack(store.folder() / pathOfText(name)).steps.size(), 3u);
 
         if (c.removeFolder) {
             fs::create_directory(results);
@@ -154,12 +154,12 @@ TEST(ResultKeeper, KeepsEveryStepThroughFailures) {
             failing = false;
         }
         session.choose("Сърбия", "Белград");
-        EXPECT_EQ(readBack(results / name).steps.size(), 4u);
+        EXPECT_EQ(readBack(results / pathOfText(name)).steps.size(), 4u);
         EXPECT_EQ(session.toldLearner, 1);
         EXPECT_EQ(fileNames(results), std::vector<std::string>{name});  // no temporaries left
 
         session.answerAllAndGrade();
-        EXPECT_EQ(readBack(results / name).grade, session.zor.ndapis());
+        EXPECT_EQ(readBack(results / pathOfText(name)).grade, session.zor.ndapis());
         EXPECT_TRUE(fileNames(store.folder()).empty());  // delivered whole: no copy kept
     }
 }
@@ -194,8 +194,13 @@ TEST(ResultKeeper, DeliversPendingRecordsOnTheNextStart) {
     fs::create_directory(results);
     EXPECT_EQ(deliverPending(store), 0);
     EXPECT_EQ(fileNames(results), std::vector<std::string>{name});
-    EXPECT_EQ(readBack(results / name).grade, "Верни: 100%");
-    EXPECT_TRUE(fileNames(store.folder()).empty());
+    EXPECT_EQ(readBack(results / pathOfText(name)).grade, "Верни: 100%");
+    std::vector<std::string> left = fileNames(store.folder());
+#ifdef _WIN32
+    // Windows keeps a lock's file, unlocked (results/attempt_lock.cpp).
+    std::erase_if(left, [](const std::string& file) { return file.ends_with(".lock"); });
+#endif
+    EXPECT_TRUE(left.empty());
 }
 
 // Two learners of the same name and class start in the same second: two files. Even when
@@ -213,11 +218,11 @@ TEST(ResultKeeper, SameNameSameSecondNeverCollide) {
         second.choose("Гърция", "Атина");
         first.choose("Сърбия", "Белград");
         EXPECT_NE(first.keeper.kept().fileName, second.keeper.kept().fileName);
-        const AttemptRecord a = readBack(root.path() / first.keeper.kept().fileName);
-        const AttemptRecord b = readBack(root.path() / second.keeper.kept().fileName);
-        EXPECT_EQ(a.steps.size(), 2u);
+        const AttemptRecord a = readBack(root.path() / pathOfText(first.keeper.kept().fileName));
+        const AttemptRecord b = readBack(root.path() / pathOfText(second.keeper.kept().fileName));
+        ASSERT_EQ(a.steps.size(), 2u);
         EXPECT_EQ(a.steps[0].left, "България");
-        EXPECT_EQ(b.steps.size(), 1u);
+        ASSERT_EQ(b.steps.size(), 1u);
         EXPECT_EQ(b.steps[0].left, "Гърция");
         EXPECT_EQ(first.toldLearner + second.toldLearner, 0);
     }
@@ -268,7 +273,7 @@ TEST(ResultKeeper, ResumesAnUnfinishedAttempt) {
     zor.Slowo(1).setListIndex(support::rowOf(zor.Slowo(1), "Белград"));
     zor.pressUprawl(0);
     EXPECT_EQ(fileNames(results), std::vector<std::string>{name});
-    EXPECT_EQ(readBack(results / name).steps.size(), 5u);
+    EXPECT_EQ(readBack(results / pathOfText(name)).steps.size(), 5u);
     recorder.windowClosed();
     EXPECT_TRUE(store.unfinished(fingerprint, "Иван Петров", "7а"));
 
@@ -304,7 +309,8 @@ TEST(AttemptLock, AnAttemptOpenInAnotherProgramIsLeftToIt) {
 
     support::LockProbe holder(ZOR_LOCK_PROBE, store.folder(), id);
     ASSERT_EQ(holder.answer(), "held");
-    EXPECT_EQ(fileText(store.folder() / (id + ".lock")), std::to_string(holder.pid()) + "\n");
+    EXPECT_EQ(fileText(store.folder() / pathOfText(id + ".lock")),
+              std::to_string(holder.pid()) + "\n");
     EXPECT_EQ(store.lock(id)->state(), AttemptLock::State::heldElsewhere);
     EXPECT_EQ(support::LockProbe(ZOR_LOCK_PROBE, store.folder(), id).answer(), "held elsewhere");
     deliverPending(store);
@@ -374,7 +380,7 @@ TEST(ResultKeeper, TwentyFiveProgramsAtOnce) {
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(name.starts_with("7а-Иван_Петров-"));
-        const AttemptRecord record = readBack(results / name);
+        const AttemptRecord record = readBack(results / pathOfText(name));
         EXPECT_EQ(record.grade, "Верни: 100%");
     }
 }

@@ -91,9 +91,12 @@ prepare_wine() {
     fi
 }
 
-# Runs one suite; its log keeps gtest's output with Windows line ends taken off.
+# Runs one suite; its log keeps gtest's output with Windows line ends taken off. A suite
+# passes when gtest ran to its end and no test failed (a crash under Wine may exit 0).
 run_suite() {
-    wine "$out/core/tests/$1.exe" 2>&1 | tr -d '\r' >"$out/$1.log"
+    wine "$out/core/tests/$1.exe" 2>&1 | tr -d '\r' >"$out/$1.log" || return 1
+    grep -q '^\[==========\] [0-9]* tests\? from .* ran\.' "$out/$1.log" &&
+        ! grep -q '^\[  FAILED  \]' "$out/$1.log"
 }
 
 # Wine gives a program a console only on a terminal: the test of printing to the parent's
