@@ -283,7 +283,6 @@ TEST(ResultKeeper, ResumesAnUnfinishedAttempt) {
     EXPECT_EQ(fileNames(results), std::vector<std::string>{name});
 }
 
-#ifndef _WIN32  // POSIX processes and signals
 std::vector<std::string> lockFiles(const fs::path& folder) {
     std::vector<std::string> locks;
     for (const std::string& name : fileNames(folder)) {
@@ -309,8 +308,10 @@ TEST(AttemptLock, AnAttemptOpenInAnotherProgramIsLeftToIt) {
 
     support::LockProbe holder(ZOR_LOCK_PROBE, store.folder(), id);
     ASSERT_EQ(holder.answer(), "held");
+#ifndef _WIN32  // Windows keeps other programs from reading a locked file's bytes
     EXPECT_EQ(fileText(store.folder() / pathOfText(id + ".lock")),
               std::to_string(holder.pid()) + "\n");
+#endif
     EXPECT_EQ(store.lock(id)->state(), AttemptLock::State::heldElsewhere);
     EXPECT_EQ(support::LockProbe(ZOR_LOCK_PROBE, store.folder(), id).answer(), "held elsewhere");
     deliverPending(store);
@@ -325,7 +326,9 @@ TEST(AttemptLock, AnAttemptOpenInAnotherProgramIsLeftToIt) {
     EXPECT_EQ(store.lock(id)->state(), AttemptLock::State::held);
     EXPECT_EQ(deliverPending(store), 0);
     EXPECT_EQ(fileNames(results).size(), 1u);
+#ifndef _WIN32  // Windows keeps a lock's file, unlocked (results/attempt_lock.cpp)
     EXPECT_TRUE(lockFiles(store.folder()).empty());
+#endif
 }
 
 // Locks of programs that crashed before their first step have no attempt beside them; the
@@ -341,9 +344,17 @@ TEST(AttemptLock, LocksLeftByCrashedProgramsAreCleared) {
     EXPECT_EQ(lockFiles(store.folder()),
               (std::vector<std::string>{"crashed.lock", "running.lock"}));
     deliverPending(store);
+#ifdef _WIN32
+    // Windows keeps the files (results/attempt_lock.cpp): what counts is who holds them.
+    EXPECT_EQ(store.lock("crashed")->state(), AttemptLock::State::held);
+    EXPECT_EQ(store.lock("running")->state(), AttemptLock::State::heldElsewhere);
+    running.end();
+    EXPECT_EQ(store.lock("running")->state(), AttemptLock::State::held);
+#else
     EXPECT_EQ(lockFiles(store.folder()), std::vector<std::string>{"running.lock"});
     running.end();  // a program that ends lets go and leaves no file
     EXPECT_TRUE(lockFiles(store.folder()).empty());
+#endif
 }
 
 // 25 programs write their records into one folder at the same moment: all 25 are there
@@ -358,23 +369,38 @@ TEST(ResultKeeper, TwentyFiveProgramsAtOnce) {
                         std::chrono::system_clock::now().time_since_epoch())
                         .count() +
                     1500;
+#ifdef _WIN32
+    std::vector<HANDLE> children;
+#else
     std::vector<pid_t> children;
+#endif
     for (int i = 0; i < 25; ++i) {
         const std::string data = pathText(root.path() / ("data" + std::to_string(i)));
         const std::string folder = pathText(results);
         const std::string when = std::to_string(at);
+#ifdef _WIN32
+        const HANDLE child = support::startProgram({writer, folder, data, when}, false).process;
+        ASSERT_NE(child, nullptr);
+        children.push_back(child);
+#else
         const char* argv[] = {writer.c_str(), folder.c_str(), data.c_str(), when.c_str(), nullptr};
         pid_t pid = 0;
         ASSERT_EQ(
             posix_spawn(&pid, writer.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ),
             0);
         children.push_back(pid);
+#endif
     }
+#ifdef _WIN32
+    for (const HANDLE child : children)
+        EXPECT_EQ(support::waitForProgram(child), 0u);
+#else
     for (const pid_t pid : children) {
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
+#endif
     const std::vector<std::string> names = fileNames(results);
     ASSERT_EQ(names.size(), 25u);
     for (const std::string& name : names) {
@@ -384,7 +410,6 @@ TEST(ResultKeeper, TwentyFiveProgramsAtOnce) {
         EXPECT_EQ(record.grade, "Верни: 100%");
     }
 }
-#endif
 
 }  // namespace
 }  // namespace zor
