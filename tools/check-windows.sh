@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Proves that the core (content/, test_window/, appearance/) and launch/ work on Windows: installs
-# what is missing, cross-builds the core and its GoogleTest suites with MinGW-w64 and runs
-# the suites under Wine. Prints a summary; exits non-zero when a build or a test fails.
+# Proves that the core (content/, test_window/, appearance/, results/, import/, editing/) and
+# launch/ work on Windows: installs what is missing, cross-builds the core and its GoogleTest
+# suites with MinGW-w64 and runs the suites under Wine. Prints a summary; exits non-zero when
+# a build or a test fails.
 # Everything it makes stays in build/windows/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
