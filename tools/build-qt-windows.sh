@@ -109,6 +109,24 @@ unpack_source() {
     find "$work/src/$package" -mindepth 1 -maxdepth 1 -type d | head -1
 }
 
+# Debian's repack of qtbase leaves out the Wintab headers (src/3rdparty/wintab): the Windows
+# platform plugin is then built without its Wintab support. Pens and tablets still work
+# through Windows Ink (the pointer messages), Qt's default on Windows.
+without_wintab() {
+    local source=$1 plugin="$1/src/plugins/platforms/windows" lists
+    [ -d "$source/src/3rdparty/wintab" ] || [ -f "$plugin/.without-wintab" ] && return 0
+    # The same sources also make the Direct2D variant of the plugin.
+    for lists in "$plugin/CMakeLists.txt" "$source/src/plugins/platforms/direct2d/CMakeLists.txt"; do
+        sed -i 's/^qt_internal_extend_target(\(Q[A-Za-z0-9]*Plugin\) CONDITION QT_FEATURE_tabletevent$/& AND EXISTS "${QtBase_SOURCE_DIR}\/src\/3rdparty\/wintab"/' \
+            "$lists"
+        grep -q 'QT_FEATURE_tabletevent AND EXISTS' "$lists" || return 1
+    done
+    sed -i 's/QT_CONFIG(tabletevent)/0/' "$plugin/qwindowscontext.cpp"
+    sed -i 's|#  include "qwindowstabletsupport.h"|#  include <QtGui/qpointingdevice.h>|' \
+        "$plugin/qwindowspointerhandler.cpp"
+    touch "$plugin/.without-wintab"
+}
+
 # Configures (once), builds and installs one Qt module into $prefix.
 build_module() {
     local name=$1 source=$2 toolchain=$3
@@ -132,6 +150,7 @@ if [ ! -f "$prefix/.qtbase-installed" ]; then
     mkdir -p "$(dirname "$mingw_toolchain")"
     [ -f "$mingw_toolchain" ] || cp "$toolchain" "$mingw_toolchain"
     qtbase=$(unpack_source qt6-base)
+    without_wintab "$qtbase" || { say "could not leave Wintab out of $qtbase"; exit 1; }
     build_module qtbase "$qtbase" "$mingw_toolchain" "${qtbase_options[@]}"
 fi
 if [ ! -f "$prefix/.qtcharts-installed" ]; then
