@@ -3,10 +3,11 @@
 #include <cerrno>
 #include <system_error>
 
-#if __has_include(<unistd.h>)
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
-#define ZOR_POSIX_FILES 1
 #endif
 
 #include "content/exclusive_file.h"
@@ -37,17 +38,27 @@ WriteOutcome failure(const fs::path& where, const std::error_code& error) {
                                 "“: " + reasonOf(error) + ".");
 }
 
-#ifdef ZOR_POSIX_FILES
 // Makes a rename or a link durable: the folder's entry is on the disk too. Some file
 // systems cannot sync a folder; the file itself already is.
+#ifdef _WIN32
+// Windows flushes a folder through a handle opened for writing with backup semantics
+// (NTFS; FAT and network drives may refuse). Sharing everything, so that no other
+// program's file in the folder is held up meanwhile.
+void syncFolder(const fs::path& folder) {
+    HANDLE handle = CreateFileW(folder.c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return;
+    FlushFileBuffers(handle);
+    CloseHandle(handle);
+}
+#else
 void syncFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
 }
-#else
-void syncFolder(const fs::path&) {}
 #endif
 
 }  // namespace
@@ -55,6 +66,10 @@ void syncFolder(const fs::path&) {}
 std::string pathText(const fs::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
+}
+
+fs::path pathOfText(std::string_view text) {
+    return fs::path(std::u8string(text.begin(), text.end()));
 }
 
 WriteOutcome writeNewFile(const fs::path& path, std::string_view bytes, bool& existed) {
@@ -90,7 +105,7 @@ WriteOutcome FolderSink::create(const std::string& name, std::string_view bytes)
     nameTaken_ = false;
     fs::path temporary;
     if (WriteOutcome written = writeTemporary(temporary, bytes); !written) return written;
-    const fs::path target = folder_ / name;
+    const fs::path target = folder_ / pathOfText(name);
     std::error_code error;
     fs::create_hard_link(temporary, target, error);
     if (error && error != std::errc::file_exists) {
@@ -117,7 +132,7 @@ WriteOutcome FolderSink::create(const std::string& name, std::string_view bytes)
 WriteOutcome FolderSink::replace(const std::string& name, std::string_view bytes) {
     fs::path temporary;
     if (WriteOutcome written = writeTemporary(temporary, bytes); !written) return written;
-    const fs::path target = folder_ / name;
+    const fs::path target = folder_ / pathOfText(name);
     std::error_code error;
     fs::rename(temporary, target, error);
     if (error) {

@@ -78,8 +78,8 @@ std::string AttemptStore::saveState(const KeptAttempt& attempt) {
 
 void AttemptStore::remove(const std::string& fileName) {
     std::error_code error;
-    fs::remove(folder_ / (fileName + kStateSuffix), error);
-    fs::remove(folder_ / fileName, error);
+    fs::remove(folder_ / pathOfText(fileName + kStateSuffix), error);
+    fs::remove(folder_ / pathOfText(fileName), error);
 }
 
 std::vector<KeptAttempt> AttemptStore::attempts() const {
@@ -106,7 +106,7 @@ std::vector<KeptAttempt> AttemptStore::attempts() const {
         }
         if (kept.fileName + kStateSuffix != name) continue;
         const std::optional<std::string> bytes =
-            readSmallFile(folder_ / kept.fileName, kMaxResultFileBytes);
+            readSmallFile(folder_ / pathOfText(kept.fileName), kMaxResultFileBytes);
         if (!bytes) continue;
         auto record = readRecord(*bytes);
         if (auto* read = std::get_if<AttemptRecord>(&record)) {
@@ -145,7 +145,7 @@ void AttemptStore::abandon(KeptAttempt attempt) {
 std::unique_ptr<AttemptLock> AttemptStore::lock(const std::string& id) {
     std::error_code error;
     fs::create_directories(folder_, error);
-    return std::make_unique<AttemptLock>(folder_ / (id + kLockSuffix));
+    return std::make_unique<AttemptLock>(folder_ / pathOfText(id + kLockSuffix));
 }
 
 void AttemptStore::dropOrphanLocks() {
@@ -163,8 +163,7 @@ void AttemptStore::dropOrphanLocks() {
 }
 
 std::unique_ptr<RecordSink> folderSinkFor(const std::string& folder) {
-    const std::u8string text(folder.begin(), folder.end());
-    return std::make_unique<FolderSink>(fs::path(text));
+    return std::make_unique<FolderSink>(pathOfText(folder));
 }
 
 int deliverPending(AttemptStore& store, const SinkFactory& sinkFor) {

@@ -7,13 +7,15 @@
 #include <cstdio>
 #include <memory>
 
+#include "launch/arguments.h"
 #include "results/result_keeper.h"
 
 int main(int argc, char** argv) {
     using zor::AttemptLock;
-    if (argc != 3) return 2;
-    zor::AttemptStore store(argv[1]);
-    const std::unique_ptr<AttemptLock> lock = store.lock(argv[2]);
+    const std::vector<std::string> arguments = zor::launch::programArguments(argc, argv);
+    if (arguments.size() != 3) return 2;
+    zor::AttemptStore store(zor::pathOfText(arguments[1]));
+    const std::unique_ptr<AttemptLock> lock = store.lock(arguments[2]);
     const AttemptLock::State state = lock->state();
     std::puts(state == AttemptLock::State::held            ? "held"
               : state == AttemptLock::State::heldElsewhere ? "held elsewhere"

@@ -83,8 +83,10 @@ class PictureFolderTest : public ::testing::Test {
         fs::remove_all(root, ignored);
     }
 
-    fs::path write(const fs::path& relative, const std::string& bytes) {
-        const fs::path path = root / relative;
+    // `relative` is UTF-8, whatever the system's narrow encoding (on Windows its ANSI code
+    // page).
+    fs::path write(std::string_view relative, const std::string& bytes) {
+        const fs::path path = root / pathOfUtf8(relative);
         fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
@@ -92,6 +94,17 @@ class PictureFolderTest : public ::testing::Test {
     static std::string bytesOf(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    // Windows lets only administrators or developer mode make symbolic links, and Wine
+    // none: there, a test of a planted link has nothing to plant. Elsewhere it must work.
+    static bool plantLink(const fs::path& to, const fs::path& link) {
+        std::error_code error;
+        fs::create_symlink(to, link, error);
+#ifndef _WIN32
+        EXPECT_FALSE(error) << error.message();
+#endif
+        return !error;
     }
 
     fs::path root;
@@ -135,7 +148,7 @@ TEST_F(PictureFolderTest, SaveAsElsewhereCopiesEveryPictureOnce) {
                   {"Кантарион 2", "Hypericum 2", utf8OfPath(absolute), {}, {}},
                   {"Ключ", "Key", utf8OfPath(secret), {}, {}}};
 
-    const fs::path saved = root / "new" / "Билки 2.zor";
+    const fs::path saved = root / "new" / pathOfUtf8("Билки 2.zor");
     const PicturePlan plan = planPictures(draft, saved, root / "old" / "bilki.zor");
     ASSERT_TRUE(plan.error.empty()) << plan.error;
     ASSERT_EQ(plan.pictures.size(), 5u);
@@ -236,7 +249,7 @@ TEST_P(PlantedLinkTest, NothingIsWrittenThroughIt) {
     const fs::path target = root / "test" / "krag.png";
     const fs::path link = c.atTemporary ? root / "test" / ".krag.png.copying" : target;
     fs::create_directories(link.parent_path());
-    fs::create_symlink(victim, link);
+    if (!plantLink(victim, link)) GTEST_SKIP() << "this system makes no symbolic links";
 
     const std::string why = copyPicture(source, target);
 
@@ -278,8 +291,14 @@ TEST_F(PictureFolderTest, AnImportedFileNamesPicturesOnlyInItsOwnFolder) {
     write("vocab/kartinki/fake.jpg", "a letter, not a picture");
     const fs::path outside = write("home/photo.png", kPng + "elsewhere");
     write("vocab2/p.png", kPng + "a sibling folder that starts like this one");
-    fs::create_symlink(outside, root / "vocab" / "kartinki" / "link.png");
+    const bool linked = plantLink(outside, root / "vocab" / "kartinki" / "link.png");
     const std::string folder = utf8OfPath(root / "vocab");
+    // A file URL's path: /C:/a/b on Windows, /a/b elsewhere.
+    auto url = [](const std::string& scheme, const fs::path& path) {
+        const std::u8string generic = path.generic_u8string();
+        return scheme + (generic.starts_with(u8'/') ? "" : "/") +
+               std::string(generic.begin(), generic.end());
+    };
     const struct {
         std::string named;
         const char* why;  // empty: taken
@@ -288,13 +307,14 @@ TEST_F(PictureFolderTest, AnImportedFileNamesPicturesOnlyInItsOwnFolder) {
         {"kartinki/katze.png", "", "kartinki/katze.png"},
         {"./kartinki/../kartinki/katze.png", "", "kartinki/katze.png"},
         {folder + "/kartinki/katze.png", "", "kartinki/katze.png"},
-        {"file://" + folder + "/kartinki/two%20words.png", "", "kartinki/two words.png"},
-        {"file://localhost" + folder + "/kartinki/katze.png", "", "kartinki/katze.png"},
+        {url("file://", root / "vocab") + "/kartinki/two%20words.png", "",
+         "kartinki/two words.png"},
+        {url("file://localhost", root / "vocab") + "/kartinki/katze.png", "", "kartinki/katze.png"},
         {utf8OfPath(outside), "е извън папката на внесения файл", ""},
         {"../home/photo.png", "е извън папката на внесения файл", ""},
         {"../../../../../../../../etc/passwd", "е извън папката на внесения файл", ""},
         {"file:///etc/passwd", "е извън папката на внесения файл", ""},
-        {"file://" + utf8OfPath(outside), "е извън папката на внесения файл", ""},
+        {url("file://", outside), "е извън папката на внесения файл", ""},
         {"kartinki/link.png", "е извън папката на внесения файл", ""},
         {"../vocab2/p.png", "е извън папката на внесения файл", ""},
         {"file://server/share/katze.png", "не е файл на този компютър", ""},
@@ -305,6 +325,7 @@ TEST_F(PictureFolderTest, AnImportedFileNamesPicturesOnlyInItsOwnFolder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.named);
+        if (c.named == "kartinki/link.png" && !linked) continue;
         const ImportedPicture picture = importedPicture(c.named, vocabulary);
         EXPECT_EQ(picture.why, c.why);
         EXPECT_EQ(picture.file,

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "launch/arguments.h"
 #include "results/attempt_content.h"
 #include "results/file_names.h"
 #include "results/recorder.h"
@@ -17,19 +18,20 @@
 
 int main(int argc, char** argv) {
     using namespace zor;
-    if (argc != 4) return 2;
+    const std::vector<std::string> arguments = launch::programArguments(argc, argv);
+    if (arguments.size() != 4) return 2;
     const ZorFileReading reading = readZorFile(support::kCapitals, "capitals");
     const AttemptContent content = attemptContent(reading, {1, 2, 3, 4, 5, 6});
     const PictureSet pictures = picturesFor(7, {});
     ZOR zor(content.content, pictures);
     zor.Form_Load();
-    AttemptStore store(argv[2]);
+    AttemptStore store(pathOfText(arguments[2]));
 
     const std::chrono::system_clock::time_point start{
-        std::chrono::milliseconds(std::strtoll(argv[3], nullptr, 10))};
+        std::chrono::milliseconds(std::strtoll(arguments[3].c_str(), nullptr, 10))};
     std::this_thread::sleep_until(start);
     ResultKeeper keeper(
-        folderSinkFor(argv[1]), argv[1], store,
+        folderSinkFor(arguments[1]), arguments[1], store,
         newRecord(content, sha256Hex(support::kCapitals), "Иван Петров", "7а", localNow()),
         randomBits());
     bool failed = false;

@@ -7,7 +7,7 @@
 #include <thread>
 #include <variant>
 
-#if __has_include(<unistd.h>)
+#ifndef _WIN32  // POSIX processes and signals
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -134,7 +134,7 @@ TEST(ResultKeeper, KeepsEveryStepThroughFailures) {
         session.choose("България", "София");
         const std::string name = recordName(results);
         ASSERT_FALSE(name.empty());
-        EXPECT_EQ(readBack(results / name).steps.size(), 1u);
+        EXPECT_EQ(readBack(results / pathOfText(name)).steps.size(), 1u);
 
         if (c.removeFolder) {
             fs::remove_all(results);
@@ -146,7 +146,7 @@ TEST(ResultKeeper, KeepsEveryStepThroughFailures) {
         EXPECT_EQ(session.toldLearner, 1);
         EXPECT_TRUE(session.keeper.failedOnce());
         EXPECT_FALSE(session.keeper.lostStep());
-        EXPECT_EQ(readBack(store.folder() / name).steps.size(), 3u);
+        EXPECT_EQ(readBack(store.folder() / pathOfText(name)).steps.size(), 3u);
 
         if (c.removeFolder) {
             fs::create_directory(results);
@@ -154,12 +154,12 @@ TEST(ResultKeeper, KeepsEveryStepThroughFailures) {
             failing = false;
         }
         session.choose("Сърбия", "Белград");
-        EXPECT_EQ(readBack(results / name).steps.size(), 4u);
+        EXPECT_EQ(readBack(results / pathOfText(name)).steps.size(), 4u);
         EXPECT_EQ(session.toldLearner, 1);
         EXPECT_EQ(fileNames(results), std::vector<std::string>{name});  // no temporaries left
 
         session.answerAllAndGrade();
-        EXPECT_EQ(readBack(results / name).grade, session.zor.ndapis());
+        EXPECT_EQ(readBack(results / pathOfText(name)).grade, session.zor.ndapis());
         EXPECT_TRUE(fileNames(store.folder()).empty());  // delivered whole: no copy kept
     }
 }
@@ -194,8 +194,13 @@ TEST(ResultKeeper, DeliversPendingRecordsOnTheNextStart) {
     fs::create_directory(results);
     EXPECT_EQ(deliverPending(store), 0);
     EXPECT_EQ(fileNames(results), std::vector<std::string>{name});
-    EXPECT_EQ(readBack(results / name).grade, "Верни: 100%");
-    EXPECT_TRUE(fileNames(store.folder()).empty());
+    EXPECT_EQ(readBack(results / pathOfText(name)).grade, "Верни: 100%");
+    std::vector<std::string> left = fileNames(store.folder());
+#ifdef _WIN32
+    // Windows keeps a lock's file, unlocked (results/attempt_lock.cpp).
+    std::erase_if(left, [](const std::string& file) { return file.ends_with(".lock"); });
+#endif
+    EXPECT_TRUE(left.empty());
 }
 
 // Two learners of the same name and class start in the same second: two files. Even when
@@ -213,11 +218,11 @@ TEST(ResultKeeper, SameNameSameSecondNeverCollide) {
         second.choose("Гърция", "Атина");
         first.choose("Сърбия", "Белград");
         EXPECT_NE(first.keeper.kept().fileName, second.keeper.kept().fileName);
-        const AttemptRecord a = readBack(root.path() / first.keeper.kept().fileName);
-        const AttemptRecord b = readBack(root.path() / second.keeper.kept().fileName);
-        EXPECT_EQ(a.steps.size(), 2u);
+        const AttemptRecord a = readBack(root.path() / pathOfText(first.keeper.kept().fileName));
+        const AttemptRecord b = readBack(root.path() / pathOfText(second.keeper.kept().fileName));
+        ASSERT_EQ(a.steps.size(), 2u);
         EXPECT_EQ(a.steps[0].left, "България");
-        EXPECT_EQ(b.steps.size(), 1u);
+        ASSERT_EQ(b.steps.size(), 1u);
         EXPECT_EQ(b.steps[0].left, "Гърция");
         EXPECT_EQ(first.toldLearner + second.toldLearner, 0);
     }
@@ -268,7 +273,7 @@ TEST(ResultKeeper, ResumesAnUnfinishedAttempt) {
     zor.Slowo(1).setListIndex(support::rowOf(zor.Slowo(1), "Белград"));
     zor.pressUprawl(0);
     EXPECT_EQ(fileNames(results), std::vector<std::string>{name});
-    EXPECT_EQ(readBack(results / name).steps.size(), 5u);
+    EXPECT_EQ(readBack(results / pathOfText(name)).steps.size(), 5u);
     recorder.windowClosed();
     EXPECT_TRUE(store.unfinished(fingerprint, "Иван Петров", "7а"));
 
@@ -293,7 +298,6 @@ TEST(ResultKeeper, ResumesAnUnfinishedAttempt) {
     EXPECT_EQ(readBack(away / waiting->fileName).steps.size(), 1u);
 }
 
-#if __has_include(<unistd.h>)
 std::vector<std::string> lockFiles(const fs::path& folder) {
     std::vector<std::string> locks;
     for (const std::string& name : fileNames(folder)) {
@@ -319,7 +323,10 @@ TEST(AttemptLock, AnAttemptOpenInAnotherProgramIsLeftToIt) {
 
     support::LockProbe holder(ZOR_LOCK_PROBE, store.folder(), id);
     ASSERT_EQ(holder.answer(), "held");
-    EXPECT_EQ(fileText(store.folder() / (id + ".lock")), std::to_string(holder.pid()) + "\n");
+#ifndef _WIN32  // Windows keeps other programs from reading a locked file's bytes
+    EXPECT_EQ(fileText(store.folder() / pathOfText(id + ".lock")),
+              std::to_string(holder.pid()) + "\n");
+#endif
     EXPECT_EQ(store.lock(id)->state(), AttemptLock::State::heldElsewhere);
     EXPECT_EQ(support::LockProbe(ZOR_LOCK_PROBE, store.folder(), id).answer(), "held elsewhere");
     deliverPending(store);
@@ -334,7 +341,9 @@ TEST(AttemptLock, AnAttemptOpenInAnotherProgramIsLeftToIt) {
     EXPECT_EQ(store.lock(id)->state(), AttemptLock::State::held);
     EXPECT_EQ(deliverPending(store), 0);
     EXPECT_EQ(fileNames(results).size(), 1u);
+#ifndef _WIN32  // Windows keeps a lock's file, unlocked (results/attempt_lock.cpp)
     EXPECT_TRUE(lockFiles(store.folder()).empty());
+#endif
 }
 
 // Locks of programs that crashed before their first step have no attempt beside them; the
@@ -350,9 +359,17 @@ TEST(AttemptLock, LocksLeftByCrashedProgramsAreCleared) {
     EXPECT_EQ(lockFiles(store.folder()),
               (std::vector<std::string>{"crashed.lock", "running.lock"}));
     deliverPending(store);
+#ifdef _WIN32
+    // Windows keeps the files (results/attempt_lock.cpp): what counts is who holds them.
+    EXPECT_EQ(store.lock("crashed")->state(), AttemptLock::State::held);
+    EXPECT_EQ(store.lock("running")->state(), AttemptLock::State::heldElsewhere);
+    running.end();
+    EXPECT_EQ(store.lock("running")->state(), AttemptLock::State::held);
+#else
     EXPECT_EQ(lockFiles(store.folder()), std::vector<std::string>{"running.lock"});
     running.end();  // a program that ends lets go and leaves no file
     EXPECT_TRUE(lockFiles(store.folder()).empty());
+#endif
 }
 
 // 25 programs write their records into one folder at the same moment: all 25 are there
@@ -367,33 +384,47 @@ TEST(ResultKeeper, TwentyFiveProgramsAtOnce) {
                         std::chrono::system_clock::now().time_since_epoch())
                         .count() +
                     1500;
+#ifdef _WIN32
+    std::vector<HANDLE> children;
+#else
     std::vector<pid_t> children;
+#endif
     for (int i = 0; i < 25; ++i) {
         const std::string data = pathText(root.path() / ("data" + std::to_string(i)));
         const std::string folder = pathText(results);
         const std::string when = std::to_string(at);
+#ifdef _WIN32
+        const HANDLE child = support::startProgram({writer, folder, data, when}, false).process;
+        ASSERT_NE(child, nullptr);
+        children.push_back(child);
+#else
         const char* argv[] = {writer.c_str(), folder.c_str(), data.c_str(), when.c_str(), nullptr};
         pid_t pid = 0;
         ASSERT_EQ(
             posix_spawn(&pid, writer.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ),
             0);
         children.push_back(pid);
+#endif
     }
+#ifdef _WIN32
+    for (const HANDLE child : children)
+        EXPECT_EQ(support::waitForProgram(child), 0u);
+#else
     for (const pid_t pid : children) {
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
+#endif
     const std::vector<std::string> names = fileNames(results);
     ASSERT_EQ(names.size(), 25u);
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(name.starts_with("7а-Иван_Петров-"));
-        const AttemptRecord record = readBack(results / name);
+        const AttemptRecord record = readBack(results / pathOfText(name));
         EXPECT_EQ(record.grade, "Верни: 100%");
     }
 }
-#endif
 
 }  // namespace
 }  // namespace zor

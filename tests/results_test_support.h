@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/zor_file.h"
@@ -19,7 +20,12 @@
 #include "test_window/zor.h"
 #include "zor_test_support.h"
 
-#if __has_include(<unistd.h>)
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -136,7 +142,143 @@ class FailingSink final : public RecordSink {
     bool* failing_;
 };
 
-#if __has_include(<unistd.h>)
+#ifdef _WIN32
+// UTF-16 of UTF-8 text.
+inline std::wstring wideOf(std::string_view text) {
+    if (text.empty()) return {};
+    const int size = static_cast<int>(text.size());
+    std::wstring wide(MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
+    return wide;
+}
+
+// A command line that CommandLineToArgvW splits back into `arguments` (UTF-8).
+inline std::wstring commandLineOf(const std::vector<std::string>& arguments) {
+    std::wstring line;
+    for (const std::string& argument : arguments) {
+        if (!line.empty()) line += L' ';
+        line += L'"';
+        std::size_t backslashes = 0;
+        for (const wchar_t c : wideOf(argument)) {
+            if (c == L'\\') {
+                ++backslashes;
+                continue;
+            }
+            // Backslashes are doubled only before a quote.
+            line.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+            backslashes = 0;
+            line += c;
+        }
+        line.append(2 * backslashes, L'\\');
+        line += L'"';
+    }
+    return line;
+}
+
+// Starts a program; with pipes for its standard input and output when asked. Nothing on
+// failure (an empty handle).
+struct Started {
+    HANDLE process = nullptr;
+    DWORD id = 0;
+    HANDLE input = nullptr;   // this side of its standard input
+    HANDLE output = nullptr;  // this side of its standard output
+};
+inline Started startProgram(const std::vector<std::string>& arguments, bool piped) {
+    Started started;
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE childInput = nullptr;
+    HANDLE childOutput = nullptr;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    if (piped) {
+        if (!CreatePipe(&childInput, &started.input, &inherit, 0)) return {};
+        if (!CreatePipe(&started.output, &childOutput, &inherit, 0)) {
+            CloseHandle(childInput);
+            CloseHandle(started.input);
+            return {};
+        }
+        SetHandleInformation(started.input, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(started.output, HANDLE_FLAG_INHERIT, 0);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = childInput;
+        startup.hStdOutput = childOutput;
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    }
+    std::wstring line = commandLineOf(arguments);
+    PROCESS_INFORMATION process{};
+    const bool ok = CreateProcessW(nullptr, line.data(), nullptr, nullptr, piped, 0, nullptr,
+                                   nullptr, &startup, &process);
+    if (piped) {
+        CloseHandle(childInput);
+        CloseHandle(childOutput);
+    }
+    if (!ok) {
+        if (started.input) CloseHandle(started.input);
+        if (started.output) CloseHandle(started.output);
+        return {};
+    }
+    CloseHandle(process.hThread);
+    started.process = process.hProcess;
+    started.id = process.dwProcessId;
+    return started;
+}
+
+// The program's exit code once it has ended; 99 when it could not be waited for.
+inline DWORD waitForProgram(HANDLE process) {
+    DWORD code = 99;
+    if (WaitForSingleObject(process, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
+    CloseHandle(process);
+    return code;
+}
+
+// Another program of the same user taking an attempt's lock (tests/attempt_lock_probe.cpp):
+// its answer, and then it holds the lock until it is killed or ended.
+class LockProbe {
+  public:
+    LockProbe(const std::string& probe, const std::filesystem::path& store, const std::string& id) {
+        const std::u8string folder = store.u8string();
+        started_ =
+            startProgram({probe, std::string(folder.begin(), folder.end()), id}, /*piped=*/true);
+        if (!started_.process) return;
+        char c;
+        DWORD got = 0;
+        while (ReadFile(started_.output, &c, 1, &got, nullptr) && got == 1 && c != '\n') {
+            if (c != '\r') answer_ += c;
+        }
+        CloseHandle(started_.output);
+    }
+    ~LockProbe() { kill(); }
+    LockProbe(const LockProbe&) = delete;
+    LockProbe& operator=(const LockProbe&) = delete;
+
+    // "held", "held elsewhere" or "unavailable"; empty when the probe did not run.
+    const std::string& answer() const { return answer_; }
+    DWORD pid() const { return started_.id; }
+    // TerminateProcess, as a crash: the program has no chance to let go of anything itself.
+    void kill() {
+        if (started_.process) {
+            TerminateProcess(started_.process, 137);
+            waitForProgram(started_.process);
+            started_.process = nullptr;
+        }
+        closeInput();
+    }
+    // Ends as a program does when its window closes.
+    void end() {
+        closeInput();
+        if (started_.process) waitForProgram(started_.process);
+        started_.process = nullptr;
+    }
+
+  private:
+    void closeInput() {
+        if (started_.input) CloseHandle(started_.input);
+        started_.input = nullptr;
+    }
+    Started started_;
+    std::string answer_;
+};
+#else
 // Another program of the same user taking an attempt's lock (tests/attempt_lock_probe.cpp):
 // its answer, and then it holds the lock until it is killed or ended.
 class LockProbe {

@@ -360,7 +360,7 @@ TEST_F(ResultsFlow, AnAttemptOpenInAnotherWindowIsNotResumedThere) {
     EXPECT_EQ(third.keeper().kept().id, id);
 }
 
-#if __has_include(<unistd.h>)
+#ifndef _WIN32  // POSIX processes and signals
 // The attempt is open in another program, which is then killed (SIGKILL, as a crash): the
 // learner may end here, and after the kill the attempt comes back.
 TEST_F(ResultsFlow, AKilledWindowGivesItsAttemptBack) {
