@@ -295,7 +295,7 @@ TEST(ResultKeeper, ResumesAnUnfinishedAttempt) {
     EXPECT_FALSE(store.unfinished(fingerprint, "Иван Петров", "7а"));
     fs::create_directory(away);
     EXPECT_EQ(deliverPending(store), 0);
-    EXPECT_EQ(readBack(away / waiting->fileName).steps.size(), 1u);
+    EXPECT_EQ(readBack(away / pathOfText(waiting->fileName)).steps.size(), 1u);
 }
 
 std::vector<std::string> lockFiles(const fs::path& folder) {
