@@ -56,7 +56,7 @@ void StepWithWrite(benchmark::State& state) {
     Folder data("bench-data-");
     zor::AttemptStore store(data.path);
     zor::ResultKeeper keeper(
-        zor::folderSinkFor(zor::pathText(results.path)), zor::pathText(results.path), store,
+        zor::folderSinkFor(zor::utf8OfPath(results.path)), zor::utf8OfPath(results.path), store,
         zor::newRecord(content, zor::sha256Hex("x"), "Иван", "7а", zor::localNow()),
         zor::randomBits());
     zor::AttemptRecorder recorder(core, keeper.record(), [&] { keeper.save(); });

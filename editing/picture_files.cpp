@@ -258,15 +258,6 @@ constexpr const char* kNotAPicture = "не е във формат JPEG или PN
 
 }  // namespace
 
-fs::path pathOfUtf8(std::string_view utf8) {
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string utf8OfPath(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 fs::path pictureFolder(const fs::path& testFile) {
     return testFile.parent_path() / testFile.stem();
 }

@@ -15,12 +15,9 @@
 #include <vector>
 
 #include "content/draft_model.h"
+#include "content/path_text.h"
 
 namespace zor::editing {
-
-// A UTF-8 text as a path, and back, the same on every system.
-std::filesystem::path pathOfUtf8(std::string_view utf8);
-std::string utf8OfPath(const std::filesystem::path& path);
 
 // The folder of the pictures of the test saved as `testFile`: beside it, named after its
 // stem (the name without its last extension).

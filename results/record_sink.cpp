@@ -34,7 +34,7 @@ std::string reasonOf(const std::error_code& error) {
 }
 
 WriteOutcome failure(const fs::path& where, const std::error_code& error) {
-    return WriteOutcome::failed("Не може да се пише в „" + pathText(where.parent_path()) +
+    return WriteOutcome::failed("Не може да се пише в „" + utf8OfPath(where.parent_path()) +
                                 "“: " + reasonOf(error) + ".");
 }
 
@@ -63,15 +63,6 @@ void syncFolder(const fs::path& folder) {
 
 }  // namespace
 
-std::string pathText(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-fs::path pathOfText(std::string_view text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
-
 WriteOutcome writeNewFile(const fs::path& path, std::string_view bytes, bool& existed) {
     ExclusiveFile file(path);
     existed = file.existed();
@@ -92,7 +83,7 @@ WriteOutcome FolderSink::writeTemporary(fs::path& temporary, std::string_view by
 WriteOutcome FolderSink::probe() {
     std::error_code error;
     if (!fs::is_directory(folder_, error)) {
-        return WriteOutcome::failed("Папката „" + pathText(folder_) +
+        return WriteOutcome::failed("Папката „" + utf8OfPath(folder_) +
                                     "“ не съществува или не е достъпна.");
     }
     fs::path temporary;
@@ -105,7 +96,7 @@ WriteOutcome FolderSink::create(const std::string& name, std::string_view bytes)
     nameTaken_ = false;
     fs::path temporary;
     if (WriteOutcome written = writeTemporary(temporary, bytes); !written) return written;
-    const fs::path target = folder_ / pathOfText(name);
+    const fs::path target = folder_ / pathOfUtf8(name);
     std::error_code error;
     fs::create_hard_link(temporary, target, error);
     if (error && error != std::errc::file_exists) {
@@ -132,7 +123,7 @@ WriteOutcome FolderSink::create(const std::string& name, std::string_view bytes)
 WriteOutcome FolderSink::replace(const std::string& name, std::string_view bytes) {
     fs::path temporary;
     if (WriteOutcome written = writeTemporary(temporary, bytes); !written) return written;
-    const fs::path target = folder_ / pathOfText(name);
+    const fs::path target = folder_ / pathOfUtf8(name);
     std::error_code error;
     fs::rename(temporary, target, error);
     if (error) {

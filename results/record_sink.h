@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "content/path_text.h"
+
 namespace zor {
 
 struct WriteOutcome {
@@ -52,12 +54,6 @@ class FolderSink final : public RecordSink {
     std::filesystem::path folder_;
     bool nameTaken_ = false;
 };
-
-// A path as UTF-8 text, for messages and records.
-std::string pathText(const std::filesystem::path& path);
-// The path that UTF-8 text names. A plain std::string would be taken in the system's narrow
-// encoding: on Windows its ANSI code page, which garbles a Cyrillic name.
-std::filesystem::path pathOfText(std::string_view text);
 
 // Writes a new file with the bytes, failing when it exists (O_EXCL), and flushes it to the
 // disk. The error is the message for the user.

@@ -78,15 +78,15 @@ std::string AttemptStore::saveState(const KeptAttempt& attempt) {
 
 void AttemptStore::remove(const std::string& fileName) {
     std::error_code error;
-    fs::remove(folder_ / pathOfText(fileName + kStateSuffix), error);
-    fs::remove(folder_ / pathOfText(fileName), error);
+    fs::remove(folder_ / pathOfUtf8(fileName + kStateSuffix), error);
+    fs::remove(folder_ / pathOfUtf8(fileName), error);
 }
 
 std::vector<KeptAttempt> AttemptStore::attempts() const {
     std::vector<KeptAttempt> found;
     std::error_code error;
     for (fs::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = pathText(it->path().filename());
+        const std::string name = utf8OfPath(it->path().filename());
         if (!name.ends_with(kStateSuffix)) continue;
         const std::optional<std::string> stateBytes = readSmallFile(it->path(), kMaxStateBytes);
         if (!stateBytes) continue;
@@ -106,7 +106,7 @@ std::vector<KeptAttempt> AttemptStore::attempts() const {
         }
         if (kept.fileName + kStateSuffix != name) continue;
         const std::optional<std::string> bytes =
-            readSmallFile(folder_ / pathOfText(kept.fileName), kMaxResultFileBytes);
+            readSmallFile(folder_ / pathOfUtf8(kept.fileName), kMaxResultFileBytes);
         if (!bytes) continue;
         auto record = readRecord(*bytes);
         if (auto* read = std::get_if<AttemptRecord>(&record)) {
@@ -145,7 +145,7 @@ void AttemptStore::abandon(KeptAttempt attempt) {
 std::unique_ptr<AttemptLock> AttemptStore::lock(const std::string& id) {
     std::error_code error;
     fs::create_directories(folder_, error);
-    return std::make_unique<AttemptLock>(folder_ / pathOfText(id + kLockSuffix));
+    return std::make_unique<AttemptLock>(folder_ / pathOfUtf8(id + kLockSuffix));
 }
 
 void AttemptStore::dropOrphanLocks() {
@@ -154,7 +154,7 @@ void AttemptStore::dropOrphanLocks() {
         ids.push_back(kept.id);
     std::error_code error;
     for (fs::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
-        std::string name = pathText(it->path().filename());
+        std::string name = utf8OfPath(it->path().filename());
         if (!name.ends_with(kLockSuffix)) continue;
         name.resize(name.size() - std::string_view(kLockSuffix).size());
         // Taken and let go at once: a lock whose program still runs stays.
@@ -163,7 +163,7 @@ void AttemptStore::dropOrphanLocks() {
 }
 
 std::unique_ptr<RecordSink> folderSinkFor(const std::string& folder) {
-    return std::make_unique<FolderSink>(pathOfText(folder));
+    return std::make_unique<FolderSink>(pathOfUtf8(folder));
 }
 
 int deliverPending(AttemptStore& store, const SinkFactory& sinkFor) {

@@ -72,7 +72,7 @@ ResultsFolder readResultsFolder(const fs::path& folder) {
     fs::directory_iterator it(folder, error);
     if (error) {
         result.error =
-            "Папката „" + pathText(folder) + "“ не може да се прочете: " + error.message() + ".";
+            "Папката „" + utf8OfPath(folder) + "“ не може да се прочете: " + error.message() + ".";
         return result;
     }
     struct Entry {
@@ -82,13 +82,13 @@ ResultsFolder readResultsFolder(const fs::path& folder) {
     std::vector<Entry> entries;
     for (const fs::directory_iterator end; it != end; it.increment(error)) {
         if (error) break;
-        std::string name = pathText(it->path().filename());
+        std::string name = utf8OfPath(it->path().filename());
         if (name.starts_with('.') || !name.ends_with(kResultFileSuffix)) continue;
         entries.push_back({std::move(name), *it});
     }
     if (error)
         result.error =
-            "Папката „" + pathText(folder) + "“ не се прочете цялата: " + error.message() + ".";
+            "Папката „" + utf8OfPath(folder) + "“ не се прочете цялата: " + error.message() + ".";
 
     // In name order from the start, so that the records and the unreadable files come out
     // sorted without moving a record.

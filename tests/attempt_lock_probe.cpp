@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     using zor::AttemptLock;
     const std::vector<std::string> arguments = zor::launch::programArguments(argc, argv);
     if (arguments.size() != 3) return 2;
-    zor::AttemptStore store(zor::pathOfText(arguments[1]));
+    zor::AttemptStore store(zor::pathOfUtf8(arguments[1]));
     const std::unique_ptr<AttemptLock> lock = store.lock(arguments[2]);
     const AttemptLock::State state = lock->state();
     std::puts(state == AttemptLock::State::held            ? "held"

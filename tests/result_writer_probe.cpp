@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     const PictureSet pictures = picturesFor(7, {});
     ZOR zor(content.content, pictures);
     zor.Form_Load();
-    AttemptStore store(pathOfText(arguments[2]));
+    AttemptStore store(pathOfUtf8(arguments[2]));
 
     const std::chrono::system_clock::time_point start{
         std::chrono::milliseconds(std::strtoll(arguments[3].c_str(), nullptr, 10))};

@@ -51,7 +51,7 @@ struct Session {
           content(attemptContent(reading, {1, 2, 3, 4, 5, 6})),
           pictures(picturesFor(7, {})),
           zor(content.content, pictures),
-          keeper(std::move(sink), pathText(resultsFolder), store,
+          keeper(std::move(sink), utf8OfPath(resultsFolder), store,
                  newRecord(content, sha256Hex(support::kCapitals), name, "7а", {1000, 120}),
                  random) {
         zor.Form_Load();
@@ -134,7 +134,7 @@ TEST(ResultKeeper, KeepsEveryStepThroughFailures) {
         session.choose("България", "София");
         const std::string name = recordName(results);
         ASSERT_FALSE(name.empty());
-        EXPECT_EQ(readBack(results / pathOfText(name)).steps.size(), 1u);
+        EXPECT_EQ(readBack(results / pathOfUtf8(name)).steps.size(), 1u);
 
         if (c.removeFolder) {
             fs::remove_all(results);
@@ -146,7 +146,7 @@ TEST(ResultKeeper, KeepsEveryStepThroughFailures) {
         EXPECT_EQ(session.toldLearner, 1);
         EXPECT_TRUE(session.keeper.failedOnce());
         EXPECT_FALSE(session.keeper.lostStep());
-        EXPECT_EQ(readBack(store.folder() / pathOfText(name)).steps.size(), 3u);
+        EXPECT_EQ(readBack(store.folder() / pathOfUtf8(name)).steps.size(), 3u);
 
         if (c.removeFolder) {
             fs::create_directory(results);
@@ -154,12 +154,12 @@ TEST(ResultKeeper, KeepsEveryStepThroughFailures) {
             failing = false;
         }
         session.choose("Сърбия", "Белград");
-        EXPECT_EQ(readBack(results / pathOfText(name)).steps.size(), 4u);
+        EXPECT_EQ(readBack(results / pathOfUtf8(name)).steps.size(), 4u);
         EXPECT_EQ(session.toldLearner, 1);
         EXPECT_EQ(fileNames(results), std::vector<std::string>{name});  // no temporaries left
 
         session.answerAllAndGrade();
-        EXPECT_EQ(readBack(results / pathOfText(name)).grade, session.zor.ndapis());
+        EXPECT_EQ(readBack(results / pathOfUtf8(name)).grade, session.zor.ndapis());
         EXPECT_TRUE(fileNames(store.folder()).empty());  // delivered whole: no copy kept
     }
 }
@@ -185,7 +185,7 @@ TEST(ResultKeeper, DeliversPendingRecordsOnTheNextStart) {
     AttemptStore store(root.path() / "data");
     std::string name;
     {
-        Session session(folderSinkFor(pathText(results)), results, store);
+        Session session(folderSinkFor(utf8OfPath(results)), results, store);
         session.answerAllAndGrade();
         name = session.keeper.kept().fileName;
         EXPECT_EQ(session.toldLearner, 1);
@@ -194,7 +194,7 @@ TEST(ResultKeeper, DeliversPendingRecordsOnTheNextStart) {
     fs::create_directory(results);
     EXPECT_EQ(deliverPending(store), 0);
     EXPECT_EQ(fileNames(results), std::vector<std::string>{name});
-    EXPECT_EQ(readBack(results / pathOfText(name)).grade, "Верни: 100%");
+    EXPECT_EQ(readBack(results / pathOfUtf8(name)).grade, "Верни: 100%");
     std::vector<std::string> left = fileNames(store.folder());
 #ifdef _WIN32
     // Windows keeps a lock's file, unlocked (results/attempt_lock.cpp).
@@ -211,15 +211,15 @@ TEST(ResultKeeper, SameNameSameSecondNeverCollide) {
         TemporaryFolder root;
         AttemptStore storeA(root.path() / "a");
         AttemptStore storeB(root.path() / "b");
-        Session first(folderSinkFor(pathText(root.path())), root.path(), storeA, "Иван", 7);
-        Session second(folderSinkFor(pathText(root.path())), root.path(), storeB, "Иван",
+        Session first(folderSinkFor(utf8OfPath(root.path())), root.path(), storeA, "Иван", 7);
+        Session second(folderSinkFor(utf8OfPath(root.path())), root.path(), storeB, "Иван",
                        sameRandom ? 7 : 8);
         first.choose("България", "София");
         second.choose("Гърция", "Атина");
         first.choose("Сърбия", "Белград");
         EXPECT_NE(first.keeper.kept().fileName, second.keeper.kept().fileName);
-        const AttemptRecord a = readBack(root.path() / pathOfText(first.keeper.kept().fileName));
-        const AttemptRecord b = readBack(root.path() / pathOfText(second.keeper.kept().fileName));
+        const AttemptRecord a = readBack(root.path() / pathOfUtf8(first.keeper.kept().fileName));
+        const AttemptRecord b = readBack(root.path() / pathOfUtf8(second.keeper.kept().fileName));
         ASSERT_EQ(a.steps.size(), 2u);
         EXPECT_EQ(a.steps[0].left, "България");
         ASSERT_EQ(b.steps.size(), 1u);
@@ -239,7 +239,7 @@ TEST(ResultKeeper, ResumesAnUnfinishedAttempt) {
     std::string before;
     std::string name;
     {
-        Session session(folderSinkFor(pathText(results)), results, store);
+        Session session(folderSinkFor(utf8OfPath(results)), results, store);
         session.choose("България", "Атина");
         session.choose("Гърция", "Прага");
         session.zor.Slowo(2).setListIndex(0);
@@ -267,13 +267,13 @@ TEST(ResultKeeper, ResumesAnUnfinishedAttempt) {
     EXPECT_EQ(support::observableState(zor), before);
 
     // Going on writes the same file; finishing leaves no copy to resume.
-    ResultKeeper keeper(folderSinkFor(pathText(results)), store, *kept);
+    ResultKeeper keeper(folderSinkFor(utf8OfPath(results)), store, *kept);
     AttemptRecorder recorder(zor, keeper.record(), [&] { keeper.save(); });
     zor.Slowo(0).setListIndex(support::rowOf(zor.Slowo(0), "Сърбия"));
     zor.Slowo(1).setListIndex(support::rowOf(zor.Slowo(1), "Белград"));
     zor.pressUprawl(0);
     EXPECT_EQ(fileNames(results), std::vector<std::string>{name});
-    EXPECT_EQ(readBack(results / pathOfText(name)).steps.size(), 5u);
+    EXPECT_EQ(readBack(results / pathOfUtf8(name)).steps.size(), 5u);
     recorder.windowClosed();
     EXPECT_TRUE(store.unfinished(fingerprint, "Иван Петров", "7а"));
 
@@ -285,7 +285,7 @@ TEST(ResultKeeper, ResumesAnUnfinishedAttempt) {
     // Nor one that its results folder has not had yet; that one still waits to be delivered.
     const fs::path away = root.path() / "away";
     {
-        Session session(folderSinkFor(pathText(away)), away, store);
+        Session session(folderSinkFor(utf8OfPath(away)), away, store);
         session.choose("България", "Атина");
     }
     std::optional<KeptAttempt> waiting = store.unfinished(fingerprint, "Иван Петров", "7а");
@@ -295,7 +295,7 @@ TEST(ResultKeeper, ResumesAnUnfinishedAttempt) {
     EXPECT_FALSE(store.unfinished(fingerprint, "Иван Петров", "7а"));
     fs::create_directory(away);
     EXPECT_EQ(deliverPending(store), 0);
-    EXPECT_EQ(readBack(away / pathOfText(waiting->fileName)).steps.size(), 1u);
+    EXPECT_EQ(readBack(away / pathOfUtf8(waiting->fileName)).steps.size(), 1u);
 }
 
 std::vector<std::string> lockFiles(const fs::path& folder) {
@@ -314,7 +314,7 @@ TEST(AttemptLock, AnAttemptOpenInAnotherProgramIsLeftToIt) {
     AttemptStore store(root.path() / "data");
     std::string id;
     {
-        Session session(folderSinkFor(pathText(results)), results, store);
+        Session session(folderSinkFor(utf8OfPath(results)), results, store);
         session.choose("България", "София");
         id = session.keeper.kept().id;
     }
@@ -324,7 +324,7 @@ TEST(AttemptLock, AnAttemptOpenInAnotherProgramIsLeftToIt) {
     support::LockProbe holder(ZOR_LOCK_PROBE, store.folder(), id);
     ASSERT_EQ(holder.answer(), "held");
 #ifndef _WIN32  // Windows keeps other programs from reading a locked file's bytes
-    EXPECT_EQ(fileText(store.folder() / pathOfText(id + ".lock")),
+    EXPECT_EQ(fileText(store.folder() / pathOfUtf8(id + ".lock")),
               std::to_string(holder.pid()) + "\n");
 #endif
     EXPECT_EQ(store.lock(id)->state(), AttemptLock::State::heldElsewhere);
@@ -390,8 +390,8 @@ TEST(ResultKeeper, TwentyFiveProgramsAtOnce) {
     std::vector<pid_t> children;
 #endif
     for (int i = 0; i < 25; ++i) {
-        const std::string data = pathText(root.path() / ("data" + std::to_string(i)));
-        const std::string folder = pathText(results);
+        const std::string data = utf8OfPath(root.path() / ("data" + std::to_string(i)));
+        const std::string folder = utf8OfPath(results);
         const std::string when = std::to_string(at);
 #ifdef _WIN32
         const HANDLE child = support::startProgram({writer, folder, data, when}, false).process;
@@ -421,7 +421,7 @@ TEST(ResultKeeper, TwentyFiveProgramsAtOnce) {
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(name.starts_with("7а-Иван_Петров-"));
-        const AttemptRecord record = readBack(results / pathOfText(name));
+        const AttemptRecord record = readBack(results / pathOfUtf8(name));
         EXPECT_EQ(record.grade, "Верни: 100%");
     }
 }

@@ -341,7 +341,7 @@ TEST(Names, HostileNamesMakeSafeFileNames) {
     const std::vector<std::string> names = support::fileNames(folder.path());
     EXPECT_EQ(names.size(), std::size(cases));
     for (const std::string& name : names) {
-        EXPECT_TRUE(std::filesystem::is_regular_file(folder.path() / pathOfText(name))) << name;
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder.path() / pathOfUtf8(name))) << name;
         EXPECT_NE(name.front(), '.');
     }
     EXPECT_EQ(safeNamePart("7б клас", 40), "7б_клас");

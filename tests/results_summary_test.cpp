@@ -70,7 +70,7 @@ TEST(Summary, RowsSharesFiltersAndUnreadableFiles) {
         {"7б-Ана-2.zor-result.json", attempt("Ана", "7б", "Столици", 3, false)},
     };
     for (const auto& g : good)
-        write(dir / pathOfText(g.file), writeRecord(g.record));
+        write(dir / pathOfUtf8(g.file), writeRecord(g.record));
     const std::string sound = writeRecord(attempt("Х", "7в", "Столици", 3, true));
     std::string edited = sound;
     const std::string grade = "Верни: 100%";

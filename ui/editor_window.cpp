@@ -1386,7 +1386,7 @@ void EditorWindow::importFile(QString file) {
     // Pictures by full paths until the test is saved; only those inside the imported file's
     // folder, and each row whose picture is left out is named.
     for (const editing::LeftPicture& left : editing::takeImportedPictures(
-             result.draft, editing::pathOfUtf8(QFileInfo(file).absoluteFilePath().toStdString()))) {
+             result.draft, pathOfUtf8(QFileInfo(file).absoluteFilePath().toStdString()))) {
         const importing::RowOrigin& origin = result.origins[static_cast<std::size_t>(left.row)];
         result.notes.push_back(importing::describe({origin.line, origin.element, left.message}));
     }

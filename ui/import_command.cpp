@@ -40,7 +40,7 @@ QString placeText(const QString& file, const importing::ImportResult& result,
 }
 
 std::filesystem::path pathOf(const QString& path) {
-    return editing::pathOfUtf8(path.toStdString());
+    return pathOfUtf8(path.toStdString());
 }
 
 }  // namespace
@@ -182,9 +182,9 @@ int importTestFile(const ImportRequest& request) {
     std::error_code error;
     for (int n = 1;; ++n) {
         std::string name(1, '.');
-        name.append(editing::utf8OfPath(target.filename()));
+        name.append(utf8OfPath(target.filename()));
         if (n > 1) name.append("-").append(std::to_string(n));
-        ExclusiveFile out(target.parent_path() / editing::pathOfUtf8(name.append(".writing")));
+        ExclusiveFile out(target.parent_path() / pathOfUtf8(name.append(".writing")));
         if (out.existed() && n < 100) continue;
         error = !out.write(text) ? out.error()
                 : request.force  ? out.replace(target)
@@ -206,10 +206,9 @@ int importTestFile(const ImportRequest& request) {
     const int there = pictures.count(editing::PictureAction::Reuse) +
                       pictures.count(editing::PictureAction::Keep);
     if (copied + there > 0) {
-        QString line =
-            QStringLiteral("Копирани картини в %1: %2")
-                .arg(fromUtf8(editing::utf8OfPath(editing::pictureFolder(pathOf(output)))))
-                .arg(copied);
+        QString line = QStringLiteral("Копирани картини в %1: %2")
+                           .arg(fromUtf8(utf8OfPath(editing::pictureFolder(pathOf(output)))))
+                           .arg(copied);
         if (there > 0) line += QStringLiteral(" (вече бяха там: %1)").arg(there);
         print(Stream::Output, line + QStringLiteral(".\n"));
     }

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 constexpr QSize kNoScreen{1280, 1024};
 
 fs::path pathOf(const QString& path) {
-    return editing::pathOfUtf8(path.toStdString());
+    return pathOfUtf8(path.toStdString());
 }
 
 QString quoted(const QString& text) {
@@ -76,7 +76,7 @@ QString placeInFolder(const QString& file, const QString& name, const fs::path& 
         std::error_code error;
         fs::create_directories(folder, error);
         const std::string failed =
-            editing::copyPicture(pathOf(file), folder / editing::pathOfUtf8(place.name));
+            editing::copyPicture(pathOf(file), folder / pathOfUtf8(place.name));
         if (!failed.empty()) {
             why = QString::fromStdString(failed);
             return {};
@@ -175,8 +175,7 @@ std::optional<std::string> bringPictureIn(const QString& source, const QString& 
         return done(std::nullopt);
     }
     // A picture chosen from the test's own picture folder stays as it is there.
-    const QString folder =
-        QString::fromStdString(editing::utf8OfPath(editing::pictureFolder(test)));
+    const QString folder = QString::fromStdString(utf8OfPath(editing::pictureFolder(test)));
     if (!encoded && QFileInfo(source).canonicalPath() == QFileInfo(folder).canonicalFilePath())
         return editing::pictureReference(test, name.toStdString());
     QString why;
