@@ -875,6 +875,27 @@ TEST_F(EditorWindowTest, ATestIsTypedWithEnterAndTabAlone) {
     EXPECT_EQ(window->model()->rowCount(), 11);
 }
 
+// The last pair ended with Enter, and Ctrl+S at once, from the row Enter began: the empty
+// row is not saved, and the test has no problem to ask about.
+TEST_F(EditorWindowTest, ARowBegunByEnterAndLeftEmptyIsNotSaved) {
+    auto window = shown();
+    window->openNew({});
+    window->table()->setFocus();
+    QTest::keyClick(window->table(), Qt::Key_Return);
+    type(QApplication::focusWidget(), QStringLiteral("кръг"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    type(QApplication::focusWidget(), QStringLiteral("кръгла фигура"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(window->model()->rowCount(), 2);
+    script.fileToChoose = path("nabarzo.zor");
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence::Save);
+    EXPECT_TRUE(script.asked.empty());
+    EXPECT_EQ(window->model()->rowCount(), 1);
+    const std::unique_ptr<LoadedZorFile> saved = loadZorFile(path("nabarzo.zor"), {});
+    EXPECT_TRUE(saved->sound());
+    EXPECT_TRUE(readAll(path("nabarzo.zor")).contains("кръг = кръгла фигура"));
+}
+
 // A new test shows how to begin until it has a pair, and a screen reader reads it.
 TEST_F(EditorWindowTest, ANewTestShowsHowToBeginUntilItHasAPair) {
     auto window = shown();

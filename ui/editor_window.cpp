@@ -497,8 +497,8 @@ void EditorWindow::buildControls() {
     table_->setModel(model_);
     cells_ = new CellDelegate(table_, [this] { updateTitle(); });
     table_->setItemDelegate(cells_);
-    auto* typing = new PairsTyping(table_, [this] { addRow(); });
-    cells_->keys = [typing](QWidget* editor, const QKeyEvent& key) {
+    typing_ = new PairsTyping(table_, [this] { addRow(); });
+    cells_->keys = [typing = typing_](QWidget* editor, const QKeyEvent& key) {
         return typing->editorKey(editor, key);
     };
     // Tab leaves the table, the arrows move in it; in a cell's editor Tab goes on to the
@@ -1110,6 +1110,7 @@ void EditorWindow::describePicture() {
 
 void EditorWindow::tryTest() {
     commitEdits();
+    typing_->takeBackEmptyRow();  // a row Enter began and left empty is no pair
     const QDir folder = pictureFolder();
     // The try never asks for results: its attempts are not a learner's.
     TestDraft draft = (path_.isEmpty() ? readableFrom(document_->draft(), folder) : std::nullopt)
@@ -1172,6 +1173,7 @@ QString EditorWindow::ask(const EditorDialogs::Question& question) {
 
 bool EditorWindow::save() {
     commitEdits();
+    typing_->takeBackEmptyRow();  // a row Enter began and left empty is no pair
     if (path_.isEmpty()) return saveAs();
     if (!agreeToProblems()) return false;
     if (!writeBackAgreed_ && !fileBytes_.isEmpty()) {
@@ -1221,6 +1223,7 @@ bool EditorWindow::agreeToProblems() {
 
 bool EditorWindow::saveAs() {
     commitEdits();
+    typing_->takeBackEmptyRow();  // a row Enter began and left empty is no pair
     return agreeToProblems() && chooseFileAndWrite();
 }
 

@@ -35,6 +35,7 @@ class QToolButton;
 namespace zor::ui {
 
 class CellDelegate;
+class PairsTyping;
 class LayoutPreview;
 class NumberBox;
 class PairsModel;
@@ -168,6 +169,7 @@ class EditorWindow : public QMainWindow {
     QTableView* table_ = nullptr;
     PairsModel* model_ = nullptr;
     CellDelegate* cells_ = nullptr;
+    PairsTyping* typing_ = nullptr;
     QToolButton* layoutToggle_ = nullptr;
     QWidget* layoutPanel_ = nullptr;
     std::array<NumberBox*, kLayoutEntries> layout_{};

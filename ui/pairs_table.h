@@ -29,15 +29,17 @@ class PairsTyping : public QObject {
     // and the cursor moved on, a row added where the table ended).
     bool editorKey(QWidget* editor, const QKeyEvent& key);
 
+    // The row that Enter or Tab added, when it is still the last and empty and no longer
+    // edited: taken away. Called by the keys, and before the test is saved or tried, so that
+    // an empty row begun by Enter is never part of it.
+    void takeBackEmptyRow();
+
   protected:
     // Enter on the table itself (no cell edited).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void addRow();
-    // The row that Enter or Tab added, when it is still the last and empty and no longer
-    // edited: taken away.
-    void takeBackEmptyRow();
 
     QTableView* table_;
     std::function<void()> addRow_;
