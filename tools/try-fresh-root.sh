@@ -12,6 +12,7 @@
 # The log is left in build/try-fresh-root/test.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tools/fresh-debian-root.sh
 
 [ "$(id -u)" -eq 0 ] || { echo "try-fresh-root: run as root (it mounts and chroots)" >&2; exit 1; }
 command -v mmdebstrap >/dev/null || tools/setup-packages.sh try-package
@@ -23,11 +24,7 @@ trap 'rm -rf --one-file-system "$root"' EXIT
 step() { printf '== %s (%ds)\n' "$*" "$SECONDS"; }
 
 step "making a fresh Debian 12 root with mmdebstrap"
-mmdebstrap --quiet --variant=apt --components=main bookworm "$root" \
-    "deb http://deb.debian.org/debian bookworm main" \
-    "deb http://deb.debian.org/debian bookworm-updates main" \
-    "deb http://deb.debian.org/debian-security bookworm-security main"
-cp /etc/resolv.conf "$root/etc/resolv.conf"
+make_fresh_debian_root "$root"
 
 step "copying the committed tree to /src"
 mkdir "$root/src"

@@ -20,6 +20,7 @@
 # The screenshots, logs and file lists are left in build/try-package/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tools/fresh-debian-root.sh
 
 [ "$(id -u)" -eq 0 ] || { echo "try-package: run as root (it mounts and chroots)" >&2; exit 1; }
 tools/setup-packages.sh try-package
@@ -66,11 +67,7 @@ list_files() {
 }
 
 step "making a fresh Debian 12 root with mmdebstrap"
-mmdebstrap --quiet --variant=apt --components=main bookworm "$root" \
-    "deb http://deb.debian.org/debian bookworm main" \
-    "deb http://deb.debian.org/debian bookworm-updates main" \
-    "deb http://deb.debian.org/debian-security bookworm-security main"
-cp /etc/resolv.conf "$root/etc/resolv.conf"
+make_fresh_debian_root "$root"
 mkdir -p "$root/tmp/.X11-unix"
 # What any desktop has, so that the file type's default is asked as a file manager asks it.
 in_root sh -c "apt-get update -qq && apt-get install -y -qq --no-install-recommends \
