@@ -21,9 +21,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtCharts/QAbstractBarSeries>
-#include <QtCharts/QBarSet>
-#include <QtCharts/QChart>
 
 #include "results/sha256.h"
 #include "results/summary.h"
@@ -608,11 +605,14 @@ TEST_F(ResultsWindowTest, ShowsRowsUnreadableFilesAndTheHardestPairsFirst) {
     EXPECT_TRUE(window.unreadableList()->item(0)->text().startsWith(
         QStringLiteral("счупен.zor-result.json: ")));
     // Two finished attempts: Гърция and Румъния right once in two, the others twice.
-    QBarSet* bars = window.chartValues();
-    ASSERT_EQ(bars->count(), 6);
-    const std::vector<double> want{100, 100, 100, 100, 50, 50};  // the hardest on top
-    for (int i = 0; i < 6; ++i)
-        EXPECT_DOUBLE_EQ(bars->at(i), want[static_cast<std::size_t>(i)]) << i;
+    const std::vector<ShareChart::Bar>& bars = window.chart()->bars();
+    ASSERT_EQ(bars.size(), 6u);
+    const std::vector<double> want{50, 50, 100, 100, 100, 100};  // the hardest on top
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_DOUBLE_EQ(bars[i].percent, want[i]) << i;
+    EXPECT_TRUE(bars[0].name.contains(QStringLiteral("Гърция"))) << bars[0].name.toStdString();
+    // A screen reader hears the shares in words.
+    EXPECT_TRUE(window.chart()->accessibleDescription().contains(QStringLiteral(": 50%")));
 
     // Sorted by name.
     window.attemptsView()->sortByColumn(ResultsWindow::Name, Qt::AscendingOrder);
@@ -632,7 +632,7 @@ TEST_F(ResultsWindowTest, ShowsRowsUnreadableFilesAndTheHardestPairsFirst) {
     ASSERT_EQ(window.attempts()->rowCount(), 1);
     EXPECT_EQ(window.attempts()->index(0, ResultsWindow::Name).data().toString(),
               QStringLiteral("Петър Илиев"));
-    EXPECT_EQ(window.chartValues()->count(), 0);  // nothing finished in 7б
+    EXPECT_TRUE(window.chart()->bars().empty());  // nothing finished in 7б
     EXPECT_EQ(window.csv().find("Иван"), std::string::npos);
     EXPECT_NE(window.csv().find("Петър Илиев"), std::string::npos);
     EXPECT_TRUE(window.printedHtml().contains(QStringLiteral("Петър Илиев")));
@@ -669,9 +669,9 @@ TEST_F(ResultsWindowTest, TwoVersionsOfATestAreFilteredApart) {
     EXPECT_EQ(window.attempts()->index(0, ResultsWindow::Started).data(Qt::UserRole).toLongLong(),
               1'700'000'300);
     // Its chart counts only its own attempt: every pair right.
-    ASSERT_EQ(window.chartValues()->count(), 6);
-    for (int i = 0; i < 6; ++i)
-        EXPECT_DOUBLE_EQ(window.chartValues()->at(i), 100) << i;
+    ASSERT_EQ(window.chart()->bars().size(), 6u);
+    for (const ShareChart::Bar& bar : window.chart()->bars())
+        EXPECT_DOUBLE_EQ(bar.percent, 100) << bar.name.toStdString();
     window.testFilter()->setCurrentIndex(3 - edited);
     EXPECT_EQ(window.attempts()->rowCount(), 3);
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds, for 64-bit Windows with MinGW-w64, exactly the Qt parts the program uses:
 # qtbase (Core, Gui, Widgets, PrintSupport, the "qwindows" platform plugin, PNG and JPEG
-# images, with Qt's bundled zlib, libpng, libjpeg, HarfBuzz, PCRE2 and double-conversion)
-# and qtcharts, as shared libraries (DLLs), from Debian's own source packages fetched with
-# `apt-get source` through a private deb-src list. Debian's host Qt (qt6-base-dev and
+# images, with Qt's bundled zlib, libpng, libjpeg, HarfBuzz, PCRE2 and double-conversion),
+# as shared libraries (DLLs), from Debian's own source package fetched with `apt-get source`
+# through a private deb-src list. Debian's host Qt (qt6-base-dev and
 # qt6-base-dev-tools, same version) provides moc, rcc and uic. Qt's Bulgarian texts
 # (qtbase_bg.qm, platform-independent) are copied from the host's qt6-translations-l10n.
 #
@@ -21,7 +21,7 @@ jobs="${JOBS:-2}"
 
 say() { echo "build-qt-windows.sh: $*" >&2; }
 
-# Only what the program needs; no OpenGL (Qt Charts draws without it), no network, SQL,
+# Only what the program needs; no OpenGL (the program draws with the painter), no network, SQL,
 # D-Bus, test library, tools, tests or examples. Nothing is taken from the build machine's
 # libraries: they are not for Windows.
 qtbase_options=(
@@ -37,12 +37,10 @@ qtbase_options=(
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
     -DFEATURE_system_doubleconversion=OFF
 )
-qtcharts_options=(-DCMAKE_BUILD_TYPE=Release -DQT_BUILD_TESTS=OFF -DQT_BUILD_EXAMPLES=OFF)
 
 compiler="$(x86_64-w64-mingw32-g++-posix -dumpfullversion 2>/dev/null || true)"
 [ -n "$compiler" ] || { say "x86_64-w64-mingw32-g++-posix is missing (tools/setup-packages.sh windows)"; exit 1; }
-key=$(printf '%s\n' "$qt_version" "$compiler" "${qtbase_options[@]}" -- "${qtcharts_options[@]}" |
-    sha256sum | cut -c1-12)
+key=$(printf '%s\n' "$qt_version" "$compiler" "${qtbase_options[@]}" | sha256sum | cut -c1-12)
 prefix="$cache/qt-$qt_version-mingw-$key"
 work="$cache/qt-$qt_version-mingw-$key.build"
 sources="$cache/sources"
@@ -152,12 +150,6 @@ if [ ! -f "$prefix/.qtbase-installed" ]; then
     qtbase=$(unpack_source qt6-base)
     without_wintab "$qtbase" || { say "could not leave Wintab out of $qtbase"; exit 1; }
     build_module qtbase "$qtbase" "$mingw_toolchain" "${qtbase_options[@]}"
-fi
-if [ ! -f "$prefix/.qtcharts-installed" ]; then
-    qtcharts=$(unpack_source qt6-charts)
-    # The modules after qtbase find it through its qt.toolchain.cmake.
-    build_module qtcharts "$qtcharts" "$prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
-        "${qtcharts_options[@]}"
 fi
 
 # Qt's own texts in Bulgarian, from the host's qt6-translations-l10n: .qm files are the

@@ -16,11 +16,11 @@ build=(cmake ninja-build pkg-config)
 # records are JSON, read and written with nlohmann-json (header-only), and name their test by
 # its SHA-256 from nettle; the importers read XML with pugixml.
 core=("${build[@]}" libutf8proc-dev nlohmann-json3-dev nettle-dev libpugixml-dev)
-# qt6-translations-l10n: Qt's own texts in Bulgarian. qt6-charts-dev: the results window's
-# chart; its CMake package needs libqt6opengl6-dev. fonts-dejavu-core: a proportional
-# sans-serif with Cyrillic for menus and dialogs, as the package depends on it.
-program=("${core[@]}" g++ qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev fonts-liberation
-    fonts-dejavu-core qt6-translations-l10n)
+# qt6-translations-l10n: Qt's own texts in Bulgarian. libgl-dev: Qt's CMake package for its
+# GUI module looks for OpenGL's headers. fonts-dejavu-core: a proportional sans-serif with
+# Cyrillic for menus and dialogs, as the package depends on it.
+program=("${core[@]}" g++ qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core
+    qt6-translations-l10n)
 packages=()
 for purpose in "${@:-run}"; do
     case "$purpose" in

@@ -22,12 +22,6 @@
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QVBoxLayout>
-#include <QtCharts/QBarCategoryAxis>
-#include <QtCharts/QBarSet>
-#include <QtCharts/QChart>
-#include <QtCharts/QChartView>
-#include <QtCharts/QHorizontalBarSeries>
-#include <QtCharts/QValueAxis>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -93,7 +87,7 @@ ResultsWindow::ResultsWindow(const QString& folder, ResultsFolder results, QWidg
       view_(new QTableView(this)),
       classBox_(new QComboBox(this)),
       testBox_(new QComboBox(this)),
-      chartView_(new QChartView(this)),
+      chart_(new ShareChart(this)),
       unreadable_(new QListWidget(this)) {
     setWindowTitle(QStringLiteral("Резултати — %1").arg(QDir::toNativeSeparators(folder)));
     setWindowIcon(programIcon());
@@ -167,10 +161,9 @@ ResultsWindow::ResultsWindow(const QString& folder, ResultsFolder results, QWidg
     filters->addWidget(testLabel);
     filters->addWidget(testBox_, 2);
 
-    chartView_->setRenderHint(QPainter::Antialiasing);
-    chartView_->setAccessibleName(QStringLiteral("Верни отговори по двойки"));
+    chart_->setAccessibleName(QStringLiteral("Верни отговори по двойки"));
     auto* chartArea = new QScrollArea(this);
-    chartArea->setWidget(chartView_);
+    chartArea->setWidget(chart_);
     chartArea->setWidgetResizable(true);
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
@@ -215,10 +208,6 @@ ResultsWindow::ResultsWindow(const QString& folder, ResultsFolder results, QWidg
     resize(1000, 800);
 }
 
-QChart* ResultsWindow::chart() const {
-    return chartView_->chart();
-}
-
 std::vector<ResultFile> ResultsWindow::shownFiles() const {
     std::vector<ResultFile> shown = results_.records;
     const QString c = classBox_->currentData().toString();
@@ -234,44 +223,14 @@ void ResultsWindow::filtersChanged() {
 }
 
 void ResultsWindow::showChart(const std::vector<PairRow>& rows) {
-    auto* chart = new QChart;
-    chart->setTitle(
-        QStringLiteral("Верни отговори по двойки (завършени опити), най-трудните "
-                       "отгоре"));
-    chart->legend()->hide();
-    bars_ = new QBarSet(QStringLiteral("Верни (%)"));
-    QStringList categories;
-    // Horizontal bars are drawn from the bottom: the hardest pair goes last to be on top.
-    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-        *bars_ << row->share * 100;
-        QString name = pairText(row->left, row->right);
-        if (name.size() > 60) name = name.left(59) + QChar(0x2026);
-        // Categories must differ; a pair of two tests may have the same texts.
-        while (categories.contains(name))
-            name += QChar(0x200B);
-        categories << name;
-    }
-    auto* series = new QHorizontalBarSeries;
-    series->append(bars_);
-    series->setLabelsVisible(true);
-    series->setLabelsFormat(QStringLiteral("@value%"));
-    series->setLabelsPrecision(3);
-    chart->addSeries(series);
-    auto* names = new QBarCategoryAxis;
-    names->append(categories);
-    chart->addAxis(names, Qt::AlignLeft);
-    series->attachAxis(names);
-    auto* shares = new QValueAxis;
-    shares->setRange(0, 100);
-    shares->setLabelFormat(QStringLiteral("%d%%"));
-    shares->setTickCount(6);
-    chart->addAxis(shares, Qt::AlignBottom);
-    series->attachAxis(shares);
-    if (rows.empty()) chart->setTitle(QStringLiteral("Няма завършени опити за диаграмата"));
-    QChart* old = chartView_->chart();
-    chartView_->setChart(chart);
-    delete old;
-    chartView_->setMinimumHeight(120 + 26 * static_cast<int>(rows.size()));
+    std::vector<ShareChart::Bar> bars;
+    for (const PairRow& row : rows)
+        bars.push_back({pairText(row.left, row.right), row.share * 100});
+    chart_->setBars(rows.empty()
+                        ? QStringLiteral("Няма завършени опити за диаграмата")
+                        : QStringLiteral("Верни отговори по двойки (завършени опити), най-трудните "
+                                         "отгоре"),
+                    std::move(bars));
 }
 
 std::string ResultsWindow::csv() const {

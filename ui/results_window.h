@@ -13,10 +13,8 @@
 #include <vector>
 
 #include "results/summary.h"
+#include "ui/share_chart.h"
 
-class QBarSet;
-class QChart;
-class QChartView;
 class QComboBox;
 class QListWidget;
 class QPrinter;
@@ -53,8 +51,8 @@ class ResultsWindow : public QMainWindow {
     QComboBox* classFilter() const { return classBox_; }
     QComboBox* testFilter() const { return testBox_; }
     QListWidget* unreadableList() const { return unreadable_; }
-    QBarSet* chartValues() const { return bars_; }
-    QChart* chart() const;
+    // The chart of right answers per pair, the hardest pair first.
+    ShareChart* chart() const { return chart_; }
     // The attempts the filters let through, in file order.
     std::vector<ResultFile> shownFiles() const;
     // Both tables as CSV, and as a document to print, for the shown attempts.
@@ -77,8 +75,7 @@ class ResultsWindow : public QMainWindow {
     QTableView* view_;
     QComboBox* classBox_;
     QComboBox* testBox_;
-    QChartView* chartView_;
-    QBarSet* bars_ = nullptr;
+    ShareChart* chart_;
     QListWidget* unreadable_;
 };
 

@@ -1,0 +1,41 @@
+#pragma once
+
+// A horizontal bar chart of shares (0 to 100 %), one bar per named row, drawn in the order
+// given (the first on top), with a title, a value at each bar's end and a scale at the
+// bottom. Drawn with the painter alone, so the results window needs no charting library and
+// nothing more than the widgets the program already loads.
+
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+namespace zor::ui {
+
+class ShareChart : public QWidget {
+    Q_OBJECT
+  public:
+    struct Bar {
+        QString name;
+        double percent = 0;  // 0 to 100
+    };
+
+    explicit ShareChart(QWidget* parent = nullptr);
+
+    void setBars(const QString& title, std::vector<Bar> bars);
+    const QString& title() const { return title_; }
+    const std::vector<Bar>& bars() const { return bars_; }
+    // A bar's value as the chart writes it: "66.7%".
+    static QString valueText(double percent);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QString title_;
+    std::vector<Bar> bars_;
+};
+
+}  // namespace zor::ui
