@@ -8,6 +8,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$root/build/windows"
 toolchain="$root/tools/mingw-w64.cmake"
+# utf8proc, pugixml and nlohmann-json for the target (prepare_windows_libraries).
+. "$root/tools/windows-libraries.sh"
 suites=(content_tests test_window_tests appearance_tests launch_tests results_tests import_tests
         editing_tests)
 
@@ -20,55 +22,6 @@ build_googletest() {
         -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$out/googletest/install" >/dev/null &&
         cmake --build "$out/googletest" -j2 &&
         cmake --install "$out/googletest" >/dev/null
-}
-
-# utf8proc and pugixml come from Debian's own source packages, fetched with apt-get through a
-# private deb-src list (the system's apt configuration stays untouched). Prints the folder
-# that holds the named file of the unpacked sources.
-fetch_source() {
-    local package=$1 marker=$2 apt="$out/apt" found
-    found=$(find "$out/$package" -maxdepth 3 -name "$marker" -printf '%h\n' 2>/dev/null | head -1)
-    if [ -n "$found" ]; then
-        echo "$found"
-        return
-    fi
-    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$out/$package"
-    . /etc/os-release
-    echo "deb-src http://deb.debian.org/debian ${VERSION_CODENAME:-bookworm} main" >"$apt/sources.list"
-    local options=(-o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent
-                   -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache"
-                   -o Debug::NoLocking=1)
-    apt-get "${options[@]}" -qq update >&2 &&
-        (cd "$out/$package" && apt-get "${options[@]}" -qq source --download-only "$package" >&2) ||
-        return 1
-    local tarball
-    for tarball in "$out/$package/$package"_*.orig.tar.*; do
-        case "$tarball" in *.asc) ;; *) tar -xf "$tarball" -C "$out/$package" || return 1 ;; esac
-    done
-    find "$out/$package" -maxdepth 3 -name "$marker" -printf '%h\n' | head -1
-}
-
-# pugixml (the importers' XML), a static library for Windows from its sources.
-build_pugixml() {
-    local source
-    source=$(fetch_source pugixml pugixml.cpp) && [ -n "$source" ] || return 1
-    cmake -S "$source/.." -B "$out/pugixml/build" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_SHARED_LIBS=OFF -DPUGIXML_BUILD_TESTS=OFF \
-        -DCMAKE_INSTALL_PREFIX="$out/pugixml/install" >/dev/null &&
-        cmake --build "$out/pugixml/build" -j2 &&
-        cmake --install "$out/pugixml/build" >/dev/null
-}
-
-# nlohmann-json is headers only, the same on every platform: the host's nlohmann-json3-dev
-# serves, through a folder of its own, so that the host's /usr/include stays out of the
-# build. Its CMake files find the headers beside them.
-prepare_nlohmann_json() {
-    local dir="$out/nlohmann-json"
-    mkdir -p "$dir/include" "$dir/share/cmake"
-    ln -sfn /usr/include/nlohmann "$dir/include/nlohmann"
-    rm -rf "$dir/share/cmake/nlohmann_json"
-    cp -r /usr/share/cmake/nlohmann_json "$dir/share/cmake/"
 }
 
 # Without Qt; the tests are run below with gtest's own runner, not discovered at build time
@@ -122,12 +75,7 @@ suite_result() {
 "$root/tools/setup-packages.sh" windows
 say "building GoogleTest for Windows"
 build_googletest || { say "FAILED: building GoogleTest for Windows"; exit 1; }
-say "fetching utf8proc's sources from Debian"
-utf8proc=$(fetch_source utf8proc utf8proc.c) && [ -n "$utf8proc" ] ||
-    { say "FAILED: fetching utf8proc's sources"; exit 1; }
-say "building pugixml for Windows from Debian's sources"
-build_pugixml || { say "FAILED: building pugixml for Windows"; exit 1; }
-prepare_nlohmann_json
+prepare_windows_libraries || exit 1
 say "cross-building the core and its tests with $(x86_64-w64-mingw32-g++-posix --version | head -1)"
 build_core || { say "FAILED: cross-building the core and its tests"; exit 1; }
 prepare_wine

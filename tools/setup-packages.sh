@@ -31,7 +31,9 @@ for purpose in "${@:-run}"; do
         # libclang-rt-dev is the libFuzzer runtime of the distribution's default clang,
         # whichever its version.
         fuzz) packages+=("${core[@]}" clang libclang-rt-dev) ;;
-        windows) packages+=("${build[@]}" g++-mingw-w64-x86-64-posix wine wine64 googletest) ;;
+        windows)
+            packages+=("${build[@]}" g++-mingw-w64-x86-64-posix wine wine64 googletest icoutils nsis
+                       zip) ;;
         package) packages+=("${program[@]}" dpkg-dev file) ;;
         check-package)
             packages+=("${program[@]}" dpkg-dev file lintian desktop-file-utils appstream

@@ -1,0 +1,126 @@
+; The installer of zor-test for Windows, in Bulgarian. Made by tools/package-windows.sh:
+;   makensis -INPUTCHARSET UTF8 -DVERSION=1.1.0 -DSOURCE=build/windows/zor-test
+;            -DLISTS=build/windows/nsis -DOUTFILE=zor-test-1.1.0-setup.exe zor-test.nsi
+; SOURCE is the laid-out program folder; LISTS holds install-files.nsh and
+; uninstall-files.nsh, which name each of its files, so that the uninstaller removes exactly
+; what was installed (and leaves what the user made, e.g. results in examples\rezultati).
+;
+; Installs for the current user, without administrator rights, into
+; %LOCALAPPDATA%\Programs\zor-test: the Start menu entries, the .zor file type (open and
+; edit) and the uninstaller's entry are the user's own (HKCU). /S installs silently;
+; /D=FOLDER (last on the command line) chooses another folder.
+
+Unicode true
+SetCompressor /SOLID lzma
+RequestExecutionLevel user
+ManifestDPIAware true
+
+!include MUI2.nsh
+!include LogicLib.nsh
+
+!define NAME "zor-test"
+!define SHOWN_NAME "ZOR Билки в България"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\zor-test"
+!define FILE_TYPE "zor-test.file"
+!define CLASSES "Software\Classes"
+!define MENU "$SMPROGRAMS\ZOR Билки в България"
+
+Name "${SHOWN_NAME}"
+OutFile "${OUTFILE}"
+InstallDir "$LOCALAPPDATA\Programs\zor-test"
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
+BrandingText "zor-test ${VERSION}"
+
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey /LANG=1026 "ProductName" "zor-test"
+VIAddVersionKey /LANG=1026 "FileDescription" "Инсталиране на zor-test"
+VIAddVersionKey /LANG=1026 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1026 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1026 "LegalCopyright" "GNU GPL"
+
+!define MUI_ICON "${SOURCE}\zor-test.ico"
+!define MUI_UNICON "${SOURCE}\zor-test.ico"
+!define MUI_ABORTWARNING
+!define MUI_FINISHPAGE_RUN "$INSTDIR\zor-test.exe"
+!define MUI_FINISHPAGE_RUN_TEXT "Започни теста „${SHOWN_NAME}“"
+!define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\examples"
+!define MUI_FINISHPAGE_SHOWREADME_TEXT "Покажи примерните тестове"
+!define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
+
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "Bulgarian"
+
+Section "zor-test"
+    SetShellVarContext current
+    !include "${LISTS}\install-files.nsh"
+    SetOutPath "$INSTDIR"
+    WriteUninstaller "$INSTDIR\uninstall.exe"
+
+    ; The Start menu: the built-in test, the editor, the class example's results, the
+    ; example tests' folder and the uninstaller.
+    CreateDirectory "${MENU}"
+    CreateShortcut "${MENU}\ZOR Билки в България.lnk" "$INSTDIR\zor-test.exe" "" \
+        "$INSTDIR\zor-test.exe" 0 SW_SHOWNORMAL "" "Тест: български и латински имена на лечебни билки"
+    CreateShortcut "${MENU}\Редактор на тестове ZOR.lnk" "$INSTDIR\zor-test.exe" "--edit" \
+        "$INSTDIR\zor-test.exe" 0 SW_SHOWNORMAL "" "Нов тест или промяна на тест (*.zor)"
+    CreateShortcut "${MENU}\Резултати от примера „Столици на Европа“.lnk" \
+        "$INSTDIR\zor-test.exe" '--results "$INSTDIR\examples\rezultati"' \
+        "$INSTDIR\zor-test.exe" 0 SW_SHOWNORMAL "" "Резултатите на класа от примерния тест"
+    CreateShortcut "${MENU}\Примерни тестове.lnk" "$INSTDIR\examples"
+    CreateShortcut "${MENU}\Премахване на zor-test.lnk" "$INSTDIR\uninstall.exe"
+
+    ; Test files (*.zor): a double click starts the test, "Редактирай" opens the editor.
+    WriteRegStr HKCU "${CLASSES}\.zor" "" "${FILE_TYPE}"
+    WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}" "" "Тест за свързване на двойки"
+    WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\DefaultIcon" "" '"$INSTDIR\zor-test.exe",0'
+    WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\shell" "" "open"
+    WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\shell\open" "" "&Започни теста"
+    WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\shell\open\command" "" \
+        '"$INSTDIR\zor-test.exe" -- "%1"'
+    WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\shell\edit" "" "&Редактирай"
+    WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\shell\edit\command" "" \
+        '"$INSTDIR\zor-test.exe" --edit -- "%1"'
+    ; Explorer shows the new icon and verbs at once.
+    System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+
+    ; "Apps" / "Programs and Features" lists it, and removes it with the uninstaller.
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${SHOWN_NAME} (zor-test)"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\zor-test.exe",0'
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" ${SIZE_KB}
+SectionEnd
+
+Section "Uninstall"
+    SetShellVarContext current
+    Delete "${MENU}\ZOR Билки в България.lnk"
+    Delete "${MENU}\Редактор на тестове ZOR.lnk"
+    Delete "${MENU}\Резултати от примера „Столици на Европа“.lnk"
+    Delete "${MENU}\Примерни тестове.lnk"
+    Delete "${MENU}\Премахване на zor-test.lnk"
+    RMDir "${MENU}"
+
+    ; The file type goes only while it is still this program's.
+    ReadRegStr $0 HKCU "${CLASSES}\.zor" ""
+    ${If} $0 == "${FILE_TYPE}"
+        DeleteRegKey HKCU "${CLASSES}\.zor"
+    ${EndIf}
+    DeleteRegKey HKCU "${CLASSES}\${FILE_TYPE}"
+    System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+    DeleteRegKey HKCU "${UNINSTALL_KEY}"
+
+    ; Exactly the installed files; folders go when empty, so that results kept in
+    ; examples\rezultati (and the folder around them) stay.
+    !include "${LISTS}\uninstall-files.nsh"
+    Delete "$INSTDIR\uninstall.exe"
+    RMDir "$INSTDIR"
+SectionEnd
