@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFont>
 #include <QMessageBox>
 #include <QScreen>
 #include <cstdlib>
@@ -131,6 +132,13 @@ int main(int argc, char** argv) {
         return zor::ui::kExitNoDisplay;
     }
     QApplication app(toolkitArgc, argv);
+#ifdef Q_OS_WIN
+    // Windows has "Times New Roman". Wine has only its host's fonts, and without a stand-in
+    // of ours Qt takes a wider serif face: the metric-compatible Liberation Serif (where the
+    // host has it) keeps the layout as designed, as fontconfig does on Linux.
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"),
+                              QStringLiteral("Liberation Serif"));
+#endif
     QApplication::setApplicationName(QStringLiteral("zor-test"));
     QApplication::setWindowIcon(zor::ui::programIcon());  // dialogs and every window
     zor::ui::installToolkitTranslation(app);

@@ -10,7 +10,9 @@
 ; edit) and the uninstaller's entry are the user's own (HKCU). /S installs silently;
 ; /D=FOLDER (last on the command line) chooses another folder.
 
-Unicode true
+; A 64-bit installer for the 64-bit program: it runs wherever the program does, and it needs
+; no 32-bit Windows layer (WoW64; Wine without wine32).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true
