@@ -4,7 +4,9 @@
 #   test             build and run every test
 #   virtual-display  start the program on a machine without a desktop, under Xvfb
 #   fuzz             the test-file reader's fuzz target: clang and its libFuzzer runtime, no Qt
-#   windows          cross-build the core for Windows and run its tests under Wine
+#   windows          cross-build the core for Windows and run its tests under Wine; build the
+#                    program's installer and portable zip (tools/package-windows.sh)
+#   try-windows      try them under Wine on a virtual display (tools/try-windows.sh)
 #   package          build the Debian package (tools/package.sh)
 #   check-package    build it and check it as Debian's tools do (tools/check-package.sh)
 #   try-package      build it and try it on a fresh Debian root (tools/try-package.sh)
@@ -34,6 +36,11 @@ for purpose in "${@:-run}"; do
         windows)
             packages+=("${build[@]}" g++-mingw-w64-x86-64-posix wine wine64 googletest icoutils nsis
                        zip) ;;
+        # fonts-wine: Wine's Tahoma, the dialogs' font on Windows; fonts-liberation: the
+        # metric-compatible stand-in for Times New Roman.
+        try-windows)
+            packages+=(wine wine64 fonts-wine fonts-liberation xvfb xauth xdotool imagemagick
+                       unzip bsdutils) ;;
         package) packages+=("${program[@]}" dpkg-dev file) ;;
         check-package)
             packages+=("${program[@]}" dpkg-dev file lintian desktop-file-utils appstream
