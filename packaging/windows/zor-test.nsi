@@ -43,6 +43,9 @@ VIAddVersionKey /LANG=1026 "LegalCopyright" "GNU GPL"
 !define MUI_ICON "${SOURCE}\zor-test.ico"
 !define MUI_UNICON "${SOURCE}\zor-test.ico"
 !define MUI_ABORTWARNING
+; The program's name is long: the titles of the first and last pages take three lines.
+!define MUI_WELCOMEPAGE_TITLE_3LINES
+!define MUI_FINISHPAGE_TITLE_3LINES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\zor-test.exe"
 !define MUI_FINISHPAGE_RUN_TEXT "Започни теста „${SHOWN_NAME}“"
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\examples"
