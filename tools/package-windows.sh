@@ -27,7 +27,8 @@ fail() {
 
 "$root/tools/setup-packages.sh" windows
 say "Qt for Windows (built once a machine; the first time takes over an hour)"
-qt=$("$root/tools/build-qt-windows.sh") && [ -d "$qt" ] || fail "building Qt for Windows"
+qt=$("$root/tools/build-qt-windows.sh") || fail "building Qt for Windows"
+[ -d "$qt" ] || fail "building Qt for Windows: no folder '$qt'"
 prepare_windows_libraries || exit 1
 
 # The program links the compiler's runtime as DLLs, the same ones Qt's DLLs use (the

@@ -31,13 +31,15 @@ result() { # result ok|FAILED WHAT
 }
 
 "$root/tools/setup-packages.sh" try-windows
-installer=$(ls "$out"/zor-test-*-setup.exe 2>/dev/null | tail -1)
-archive=$(ls "$out"/zor-test-*-windows.zip 2>/dev/null | tail -1)
+# The newest of what tools/package-windows.sh made (it runs when there is nothing yet).
+newest() { find "$out" -maxdepth 1 -name "$1" -printf '%T@ %p\n' | sort -n | tail -1 | cut -d' ' -f2-; }
+installer=$(newest 'zor-test-*-setup.exe')
+archive=$(newest 'zor-test-*-windows.zip')
 if [ -z "$installer" ] || [ -z "$archive" ]; then
     say "no installer yet: tools/package-windows.sh"
     "$root/tools/package-windows.sh" >/dev/null
-    installer=$(ls "$out"/zor-test-*-setup.exe | tail -1)
-    archive=$(ls "$out"/zor-test-*-windows.zip | tail -1)
+    installer=$(newest 'zor-test-*-setup.exe')
+    archive=$(newest 'zor-test-*-windows.zip')
 fi
 rm -rf "$try"
 mkdir -p "$try"
@@ -47,7 +49,8 @@ exec 5> >(cat >"$try/display")
 Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp >"$try/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 50); do [ -s "$try/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$try/display")"
+display=$(cat "$try/display")
+export DISPLAY=":$display"
 export WINEPREFIX="$try/prefix" WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 finish() {
@@ -111,7 +114,7 @@ programs="$WINEPREFIX/drive_c/users/${USER:-$(id -un)}/AppData/Local/Programs/zo
 [ -d "$programs" ] || programs=$(dirname "$(find "$WINEPREFIX/drive_c/users" -path '*Programs/zor-test/zor-test.exe' | head -1)")
 menu=$(dirname "$(find "$WINEPREFIX/drive_c/users" -name 'Редактор на тестове ZOR.lnk' | head -1)")
 if [ -x "$programs/zor-test.exe" ] && [ -f "$programs/uninstall.exe" ] &&
-    [ "$(ls "$menu"/*.lnk 2>/dev/null | wc -l)" -eq 5 ] &&
+    [ "$(find "$menu" -name '*.lnk' | wc -l)" -eq 5 ] &&
     grep -q '^\[Software\\\\Classes\\\\.zor\]' "$try/installed.user.reg" &&
     grep -q 'CurrentVersion\\\\Uninstall\\\\zor-test\]' "$try/installed.user.reg"; then
     result ok "installed into $(windows_path "$programs"): $(grep -c '^> f' "$try/install.files.diff") files, 5 Start menu entries, .zor file type, uninstall entry"
@@ -172,7 +175,7 @@ if window=$(wait_window "Столици на Европа"); then
     shot class-test
     click 18 11 # Изход
     sleep 2
-    record=$(ls "$programs/examples/rezultati/"*.zor-result.json 2>/dev/null | head -1)
+    record=$(find "$programs/examples/rezultati" -name '*.zor-result.json' | head -1)
     if [ -n "$record" ] && grep -q '"name": "Ana Ivanova"' "$record" &&
         [ "$(grep -c '"action": "recorded"' "$record")" -eq 2 ]; then
         cp "$record" "$try/"
@@ -186,6 +189,7 @@ else
 fi
 close_all
 
+# shellcheck disable=SC1111  # the quotes are the Bulgarian ones of the entry's name
 wine start "$(windows_path "$menu/Резултати от примера „Столици на Европа“.lnk")" || true
 if wait_window "Резултати" >/dev/null; then
     shot results

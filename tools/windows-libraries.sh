@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154  # $out, $toolchain and say() come from the sourcing script
 # Sourced by tools/check-windows.sh and tools/package-windows.sh: prepares, in $out (normally
 # build/windows/), the libraries the program needs for Windows besides Qt, each built with
 # the toolchain $toolchain (tools/mingw-w64.cmake). prepare_windows_libraries sets $utf8proc
@@ -56,8 +57,11 @@ prepare_nlohmann_json() {
 
 prepare_windows_libraries() {
     say "fetching utf8proc's sources from Debian"
-    utf8proc=$(fetch_source utf8proc utf8proc.c) && [ -n "$utf8proc" ] ||
-        { say "FAILED: fetching utf8proc's sources"; return 1; }
+    utf8proc=$(fetch_source utf8proc utf8proc.c) || utf8proc=
+    if [ -z "$utf8proc" ]; then
+        say "FAILED: fetching utf8proc's sources"
+        return 1
+    fi
     if [ ! -f "$out/pugixml/install/lib/cmake/pugixml/pugixml-config.cmake" ]; then
         say "building pugixml for Windows from Debian's sources"
         build_pugixml || { say "FAILED: building pugixml for Windows"; return 1; }
