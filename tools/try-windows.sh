@@ -117,7 +117,7 @@ if [ -x "$programs/zor-test.exe" ] && [ -f "$programs/uninstall.exe" ] &&
     [ "$(find "$menu" -name '*.lnk' | wc -l)" -eq 5 ] &&
     grep -q '^\[Software\\\\Classes\\\\.zor\]' "$try/installed.user.reg" &&
     grep -q 'CurrentVersion\\\\Uninstall\\\\zor-test\]' "$try/installed.user.reg"; then
-    result ok "installed into $(windows_path "$programs"): $(grep -c '^> f' "$try/install.files.diff") files, 5 Start menu entries, .zor file type, uninstall entry"
+    result ok "installed into $(windows_path "$programs"): $(find "$programs" -type f | wc -l) files, 5 Start menu entries, .zor file type, uninstall entry"
 else
     result FAILED "installing (see $try/install.files.diff, install.user.reg.diff)"
 fi
