@@ -14,7 +14,9 @@
 #   5. unpacks the portable zip into a folder with a Cyrillic name and starts it from there
 #      (portable.png, portable-check.log), and lists what that wrote into the prefix
 #      (portable.files.diff);
-#   6. times the built-in test's start to its window, installed (startup.txt).
+#   6. installs for all users (/S /ALLUSERS), opens figuri.zor through the file type
+#      (all-users.png), uninstalls and compares again (*-all-users.*.diff);
+#   7. times the built-in test's start to its window, installed (startup.txt).
 # Prints a summary. Exits non-zero when a step did not come about. Wine's menu builder is
 # off: the host's desktop menus stay untouched.
 set -euo pipefail
@@ -273,6 +275,45 @@ fi
 close_all
 snapshot portable
 compare before-portable portable portable
+
+# For all users (/ALLUSERS; Wine's user counts as an administrator): Program Files, the
+# common Start menu and HKLM, where Wine finds the file type by itself.
+say "installing for all users: $(basename "$installer") /S /ALLUSERS"
+snapshot before-all-users
+wine "$installer" /S /ALLUSERS
+wineserver -w
+snapshot all-users
+compare before-all-users all-users install-all-users
+everyone="$WINEPREFIX/drive_c/Program Files/zor-test"
+if [ -x "$everyone/zor-test.exe" ] &&
+    grep -q '^> f drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/ZOR.*\.lnk$' "$try/install-all-users.files.diff" &&
+    grep -q 'Classes\\\\zor-test.file\\\\shell\\\\open\\\\command\]' "$try/install-all-users.system.reg.diff" &&
+    [ ! -s "$try/install-all-users.user.reg.diff" ]; then
+    result ok "all users: installed into $(windows_path "$everyone"), Start menu and file type for everyone (HKLM), nothing in the user's registry"
+else
+    result FAILED "all users: installing (install-all-users.*.diff)"
+fi
+wine start "$(windows_path "$everyone/examples/figuri.zor")" || true
+if wait_window "Геометрични фигури" >/dev/null; then
+    shot all-users
+    result ok "all users: figuri.zor opened through the file type, without help (all-users.png)"
+else
+    import -window root "$try/all-users.png"
+    result FAILED "all users: figuri.zor opened no window (all-users.png)"
+fi
+close_all
+wine "$everyone/uninstall.exe" /S
+wineserver -w
+sleep 2
+wineserver -w
+snapshot all-users-uninstalled
+compare before-all-users all-users-uninstalled uninstall-all-users
+if ! grep -v '/Temp/~nsu' "$try/uninstall-all-users.files.diff" | grep -q '^>' &&
+    ! grep -q 'zor' "$try/uninstall-all-users.system.reg.diff"; then
+    result ok "all users: uninstalled, nothing of it left (uninstall-all-users.*.diff)"
+else
+    result FAILED "all users: uninstalling left files or keys (uninstall-all-users.*.diff)"
+fi
 
 # Start-up of the built-in test to its window: the first start after Wine's own services
 # have ended, then with them running.

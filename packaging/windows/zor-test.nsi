@@ -8,7 +8,10 @@
 ; Installs for the current user, without administrator rights, into
 ; %LOCALAPPDATA%\Programs\zor-test: the Start menu entries, the .zor file type (open and
 ; edit) and the uninstaller's entry are the user's own (HKCU). /S installs silently;
-; /D=FOLDER (last on the command line) chooses another folder.
+; /D=FOLDER (last on the command line) chooses another folder. /ALLUSERS, run as
+; administrator (an elevated prompt or a deployment tool), installs for every user of the
+; computer instead: into Program Files, with the entries and the file type in the common
+; Start menu and HKLM; its uninstaller must then run as administrator too.
 
 ; A 64-bit installer for the 64-bit program: it runs wherever the program does, and it needs
 ; no 32-bit Windows layer (WoW64; Wine without wine32).
@@ -19,6 +22,7 @@ ManifestDPIAware true
 
 !include MUI2.nsh
 !include LogicLib.nsh
+!include FileFunc.nsh
 
 !define NAME "zor-test"
 !define SHOWN_NAME "ZOR Билки в България"
@@ -60,8 +64,43 @@ VIAddVersionKey /LANG=1026 "LegalCopyright" "GNU GPL"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Bulgarian"
 
+; SHCTX below is HKCU for the user's own installation, HKLM for all users'.
+Function .onInit
+    ${GetParameters} $R0
+    ClearErrors
+    ${GetOptions} $R0 "/ALLUSERS" $R1
+    ${IfNot} ${Errors}
+        UserInfo::GetAccountType
+        Pop $R2
+        ${If} $R2 != "Admin"
+            MessageBox MB_ICONSTOP "За инсталиране за всички потребители (/ALLUSERS) стартирайте инсталатора като администратор." /SD IDOK
+            SetErrorLevel 740
+            Quit
+        ${EndIf}
+        ; Unless /D chose a folder ($LOCALAPPDATA is the user's until the context changes).
+        ${If} $INSTDIR == "$LOCALAPPDATA\Programs\zor-test"
+            StrCpy $INSTDIR "$PROGRAMFILES64\zor-test"
+        ${EndIf}
+        SetShellVarContext all
+    ${EndIf}
+FunctionEnd
+
+; The uninstaller finds out which installation it belongs to from the machine's list.
+Function un.onInit
+    ReadRegStr $R0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $R0 == $INSTDIR
+        UserInfo::GetAccountType
+        Pop $R2
+        ${If} $R2 != "Admin"
+            MessageBox MB_ICONSTOP "zor-test е инсталирана за всички потребители: премахнете я като администратор." /SD IDOK
+            SetErrorLevel 740
+            Quit
+        ${EndIf}
+        SetShellVarContext all
+    ${EndIf}
+FunctionEnd
+
 Section "zor-test"
-    SetShellVarContext current
     !include "${LISTS}\install-files.nsh"
     SetOutPath "$INSTDIR"
     WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -80,33 +119,32 @@ Section "zor-test"
     CreateShortcut "${MENU}\Премахване на zor-test.lnk" "$INSTDIR\uninstall.exe"
 
     ; Test files (*.zor): a double click starts the test, "Редактирай" opens the editor.
-    WriteRegStr HKCU "${CLASSES}\.zor" "" "${FILE_TYPE}"
-    WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}" "" "Тест за свързване на двойки"
-    WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\DefaultIcon" "" '"$INSTDIR\zor-test.exe",0'
-    WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\shell" "" "open"
-    WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\shell\open" "" "&Започни теста"
-    WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\shell\open\command" "" \
+    WriteRegStr SHCTX "${CLASSES}\.zor" "" "${FILE_TYPE}"
+    WriteRegStr SHCTX "${CLASSES}\${FILE_TYPE}" "" "Тест за свързване на двойки"
+    WriteRegStr SHCTX "${CLASSES}\${FILE_TYPE}\DefaultIcon" "" '"$INSTDIR\zor-test.exe",0'
+    WriteRegStr SHCTX "${CLASSES}\${FILE_TYPE}\shell" "" "open"
+    WriteRegStr SHCTX "${CLASSES}\${FILE_TYPE}\shell\open" "" "&Започни теста"
+    WriteRegStr SHCTX "${CLASSES}\${FILE_TYPE}\shell\open\command" "" \
         '"$INSTDIR\zor-test.exe" -- "%1"'
-    WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\shell\edit" "" "&Редактирай"
-    WriteRegStr HKCU "${CLASSES}\${FILE_TYPE}\shell\edit\command" "" \
+    WriteRegStr SHCTX "${CLASSES}\${FILE_TYPE}\shell\edit" "" "&Редактирай"
+    WriteRegStr SHCTX "${CLASSES}\${FILE_TYPE}\shell\edit\command" "" \
         '"$INSTDIR\zor-test.exe" --edit -- "%1"'
     ; Explorer shows the new icon and verbs at once.
     System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 
     ; "Apps" / "Programs and Features" lists it, and removes it with the uninstaller.
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${SHOWN_NAME} (zor-test)"
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\zor-test.exe",0'
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
-    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
-    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
-    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" ${SIZE_KB}
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${SHOWN_NAME} (zor-test)"
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\zor-test.exe",0'
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
+    WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" ${SIZE_KB}
 SectionEnd
 
 Section "Uninstall"
-    SetShellVarContext current
     Delete "${MENU}\ZOR Билки в България.lnk"
     Delete "${MENU}\Редактор на тестове ZOR.lnk"
     Delete "${MENU}\Резултати от примера „Столици на Европа“.lnk"
@@ -115,13 +153,13 @@ Section "Uninstall"
     RMDir "${MENU}"
 
     ; The file type goes only while it is still this program's.
-    ReadRegStr $0 HKCU "${CLASSES}\.zor" ""
+    ReadRegStr $0 SHCTX "${CLASSES}\.zor" ""
     ${If} $0 == "${FILE_TYPE}"
-        DeleteRegKey HKCU "${CLASSES}\.zor"
+        DeleteRegKey SHCTX "${CLASSES}\.zor"
     ${EndIf}
-    DeleteRegKey HKCU "${CLASSES}\${FILE_TYPE}"
+    DeleteRegKey SHCTX "${CLASSES}\${FILE_TYPE}"
     System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
-    DeleteRegKey HKCU "${UNINSTALL_KEY}"
+    DeleteRegKey SHCTX "${UNINSTALL_KEY}"
 
     ; Exactly the installed files; folders go when empty, so that results kept in
     ; examples\rezultati (and the folder around them) stay.
