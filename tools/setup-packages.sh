@@ -8,6 +8,7 @@
 #   package          build the Debian package (tools/package.sh)
 #   check-package    build it and check it as Debian's tools do (tools/check-package.sh)
 #   try-package      build it and try it on a fresh Debian root (tools/try-package.sh)
+#   screenshots      screenshots of every window (tools/screenshot-windows.sh)
 # Uses sudo when not root.
 set -euo pipefail
 
@@ -38,6 +39,7 @@ for purpose in "${@:-run}"; do
                        shared-mime-info xdg-utils libglib2.0-bin) ;;
         try-package)
             packages+=("${program[@]}" dpkg-dev file mmdebstrap xvfb x11-utils imagemagick) ;;
+        screenshots) packages+=(xvfb x11-utils xdotool imagemagick) ;;
         *)
             echo "setup-packages.sh: unknown purpose '$purpose'" >&2
             exit 2
