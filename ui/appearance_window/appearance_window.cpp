@@ -1,4 +1,4 @@
-#include "ui/appearance_window.h"
+#include "ui/appearance_window/appearance_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,14 +17,14 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "ui/accessible_interfaces.h"
-#include "ui/list_box.h"
-#include "ui/menu_bar_keys.h"
-#include "ui/qt_font_system.h"
-#include "ui/read_only_field.h"
-#include "ui/run_time_errors.h"
-#include "ui/units.h"
-#include "ui/value_slider.h"
+#include "ui/appearance_window/qt_font_system.h"
+#include "ui/appearance_window/value_slider.h"
+#include "ui/common/accessible_interfaces.h"
+#include "ui/common/list_box.h"
+#include "ui/common/menu_bar_keys.h"
+#include "ui/common/read_only_field.h"
+#include "ui/common/run_time_errors.h"
+#include "ui/common/units.h"
 
 namespace zor::ui {
 namespace {

@@ -1,10 +1,10 @@
-#include "ui/qt_font_system.h"
+#include "ui/appearance_window/qt_font_system.h"
 
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
 
-#include "ui/units.h"
+#include "ui/common/units.h"
 
 namespace zor::ui {
 

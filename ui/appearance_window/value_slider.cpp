@@ -1,4 +1,4 @@
-#include "ui/value_slider.h"
+#include "ui/appearance_window/value_slider.h"
 
 #include <QMouseEvent>
 #include <QStyleOptionSlider>

@@ -5,6 +5,8 @@
 #include <array>
 #include <optional>
 
+#include "ui/common/exit_statuses.h"
+
 namespace zor::ui {
 
 // What the program was asked to do:
@@ -45,13 +47,5 @@ QString usageText();
 QString versionText();
 // Why a window cannot open, and what to do: Bulgarian, then English.
 QString noDisplayText();
-
-// Exit statuses besides 0; each outcome has its own.
-constexpr int kExitBadTestFile = 1;
-constexpr int kExitRunTimeError = 2;
-constexpr int kExitWrongCommandLine = 64;   // EX_USAGE
-constexpr int kExitResultsUnreadable = 66;  // EX_NOINPUT: --results cannot read its folder
-constexpr int kExitResultsNotWritten = 73;  // EX_CANTCREAT: results or CSV cannot be written
-constexpr int kExitNoDisplay = 69;          // EX_UNAVAILABLE
 
 }  // namespace zor::ui

@@ -1,11 +1,11 @@
-#include "ui/accessible_interfaces.h"
+#include "ui/common/accessible_interfaces.h"
 
 #include <QAccessibleWidget>
 #include <QLabel>
 
-#include "ui/picture_box.h"
-#include "ui/picture_window.h"
-#include "ui/read_only_field.h"
+#include "ui/common/picture_box.h"
+#include "ui/common/picture_window.h"
+#include "ui/common/read_only_field.h"
 
 namespace zor::ui {
 namespace {

@@ -1,9 +1,9 @@
-#include "ui/announcer.h"
+#include "ui/common/announcer.h"
 
 #include <QAccessible>
 #include <QTimer>
 
-#include "ui/accessible_interfaces.h"
+#include "ui/common/accessible_interfaces.h"
 
 namespace zor::ui {
 

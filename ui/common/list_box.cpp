@@ -1,10 +1,10 @@
-#include "ui/list_box.h"
+#include "ui/common/list_box.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "ui/run_time_errors.h"
+#include "ui/common/run_time_errors.h"
 
 namespace zor::ui {
 

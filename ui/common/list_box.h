@@ -3,7 +3,7 @@
 #include <QListView>
 
 #include "test_window/string_list.h"
-#include "ui/string_list_model.h"
+#include "ui/common/string_list_model.h"
 
 namespace zor::ui {
 

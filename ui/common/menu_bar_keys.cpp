@@ -1,4 +1,4 @@
-#include "ui/menu_bar_keys.h"
+#include "ui/common/menu_bar_keys.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

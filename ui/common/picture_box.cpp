@@ -1,4 +1,4 @@
-#include "ui/picture_box.h"
+#include "ui/common/picture_box.h"
 
 #include <QAccessible>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "ui/picture_reading.h"
+#include "ui/common/picture_reading.h"
 
 #include <QFileInfo>
 #include <QImageReader>

@@ -1,10 +1,10 @@
-#include "ui/picture_window.h"
+#include "ui/common/picture_window.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 
-#include "ui/pictures.h"
-#include "ui/units.h"
+#include "ui/common/pictures.h"
+#include "ui/common/units.h"
 
 namespace zor::ui {
 namespace {

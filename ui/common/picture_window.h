@@ -3,8 +3,8 @@
 #include <QWidget>
 
 #include "test_window/zor_graphika.h"
-#include "ui/picture_box.h"
-#include "ui/pictures.h"
+#include "ui/common/picture_box.h"
+#include "ui/common/pictures.h"
 
 namespace zor::ui {
 

@@ -1,10 +1,10 @@
-#include "ui/pictures.h"
+#include "ui/common/pictures.h"
 
 #include <QImage>
 #include <QImageReader>
 #include <QPixmapCache>
 
-#include "ui/picture_reading.h"
+#include "ui/common/picture_reading.h"
 
 namespace zor::ui {
 

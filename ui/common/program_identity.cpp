@@ -1,4 +1,4 @@
-#include "ui/program_identity.h"
+#include "ui/common/program_identity.h"
 
 #include <QString>
 #include <QStringView>

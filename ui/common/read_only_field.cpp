@@ -1,4 +1,4 @@
-#include "ui/read_only_field.h"
+#include "ui/common/read_only_field.h"
 
 #include <QFontMetrics>
 

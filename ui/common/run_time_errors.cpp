@@ -1,4 +1,4 @@
-#include "ui/run_time_errors.h"
+#include "ui/common/run_time_errors.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

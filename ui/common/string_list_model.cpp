@@ -1,6 +1,6 @@
-#include "ui/string_list_model.h"
+#include "ui/common/string_list_model.h"
 
-#include "ui/units.h"
+#include "ui/common/units.h"
 
 namespace zor::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/toolkit_translation.h"
+#include "ui/common/toolkit_translation.h"
 
 #include <QCoreApplication>
 #include <QDir>

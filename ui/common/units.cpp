@@ -1,4 +1,4 @@
-#include "ui/units.h"
+#include "ui/common/units.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "ui/zor_file_loader.h"
+#include "ui/common/zor_file_loader.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +9,8 @@
 #include "content/zor_file.h"
 #include "results/attempt_content.h"
 #include "results/sha256.h"
-#include "ui/picture_reading.h"
-#include "ui/units.h"
+#include "ui/common/picture_reading.h"
+#include "ui/common/units.h"
 
 namespace zor::ui {
 namespace {

@@ -18,7 +18,7 @@
 #include "content/content_set.h"
 #include "content/picture_set.h"
 #include "content/zor_file.h"
-#include "ui/pictures.h"
+#include "ui/common/pictures.h"
 
 namespace zor::ui {
 

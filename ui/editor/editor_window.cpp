@@ -1,4 +1,4 @@
-#include "ui/editor_window.h"
+#include "ui/editor/editor_window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -39,17 +39,17 @@
 #include "import/importers.h"
 #include "results/attempt_content.h"
 #include "test_window/zor.h"
-#include "ui/import_command.h"
-#include "ui/layout_preview.h"
-#include "ui/number_box.h"
-#include "ui/pairs_model.h"
-#include "ui/pairs_table.h"
-#include "ui/picture_intake.h"
-#include "ui/program_identity.h"
-#include "ui/units.h"
-#include "ui/window_placement.h"
-#include "ui/zor_file_loader.h"
-#include "ui/zor_window_view.h"
+#include "ui/common/import_source.h"
+#include "ui/common/program_identity.h"
+#include "ui/common/units.h"
+#include "ui/common/window_placement.h"
+#include "ui/common/zor_file_loader.h"
+#include "ui/editor/layout_preview.h"
+#include "ui/editor/number_box.h"
+#include "ui/editor/pairs_model.h"
+#include "ui/editor/pairs_table.h"
+#include "ui/editor/picture_intake.h"
+#include "ui/learner_window/zor_window_view.h"
 
 namespace zor::ui {
 

@@ -17,7 +17,7 @@
 
 #include "editing/draft_check.h"
 #include "editing/draft_document.h"
-#include "ui/zor_file_loader.h"
+#include "ui/common/zor_file_loader.h"
 
 class QAction;
 class QDockWidget;

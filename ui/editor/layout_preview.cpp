@@ -1,4 +1,4 @@
-#include "ui/layout_preview.h"
+#include "ui/editor/layout_preview.h"
 
 #include <QPainter>
 #include <algorithm>

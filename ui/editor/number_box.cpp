@@ -1,4 +1,4 @@
-#include "ui/number_box.h"
+#include "ui/editor/number_box.h"
 
 namespace zor::ui {
 

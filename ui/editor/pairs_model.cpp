@@ -1,4 +1,4 @@
-#include "ui/pairs_model.h"
+#include "ui/editor/pairs_model.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -6,13 +6,13 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "ui/picture_reading.h"
+#include "ui/common/picture_reading.h"
 
 namespace zor::ui {
 
 namespace {
 
-// The picture in `path` read as the learner's window reads it (ui/picture_reading.h): the
+// The picture in `path` read as the learner's window reads it (ui/common/picture_reading.h): the
 // same checks of the file and the same decoding, straight at the thumbnail's size. Null
 // when the learner's window could not show it either.
 QImage thumbnailImage(const QString& path) {

@@ -1,4 +1,4 @@
-#include "ui/pairs_table.h"
+#include "ui/editor/pairs_table.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "editing/table_typing.h"
-#include "ui/pairs_model.h"
+#include "ui/editor/pairs_model.h"
 
 namespace zor::ui {
 

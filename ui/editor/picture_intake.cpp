@@ -1,4 +1,4 @@
-#include "ui/picture_intake.h"
+#include "ui/editor/picture_intake.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +15,7 @@
 
 #include "content/zor_file.h"
 #include "editing/picture_files.h"
-#include "ui/picture_reading.h"
+#include "ui/common/picture_reading.h"
 
 namespace zor::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/colour_button.h"
+#include "ui/learner_window/colour_button.h"
 
 #include <qdrawutil.h>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "ui/learner_dialog.h"
+#include "ui/learner_window/learner_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "ui/results_flow.h"
+#include "ui/learner_window/results_flow.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -12,10 +12,10 @@
 #include <stdexcept>
 
 #include "results/file_names.h"
-#include "ui/command_line.h"
-#include "ui/learner_dialog.h"
-#include "ui/units.h"
-#include "ui/zor_window_view.h"
+#include "ui/common/exit_statuses.h"
+#include "ui/common/units.h"
+#include "ui/learner_window/learner_dialog.h"
+#include "ui/learner_window/zor_window_view.h"
 
 namespace zor::ui {
 namespace {

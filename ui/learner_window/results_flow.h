@@ -21,7 +21,7 @@
 #include "results/recorder.h"
 #include "results/result_keeper.h"
 #include "test_window/zor.h"
-#include "ui/zor_file_loader.h"
+#include "ui/common/zor_file_loader.h"
 
 namespace zor::ui {
 

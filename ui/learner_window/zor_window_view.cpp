@@ -1,4 +1,4 @@
-#include "ui/zor_window_view.h"
+#include "ui/learner_window/zor_window_view.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,18 +13,18 @@
 #include <QScrollBar>
 
 #include "test_window/picture_name.h"
-#include "ui/accessible_interfaces.h"
-#include "ui/announcer.h"
-#include "ui/colour_button.h"
-#include "ui/list_box.h"
-#include "ui/menu_bar_keys.h"
-#include "ui/picture_box.h"
-#include "ui/picture_window.h"
-#include "ui/pictures.h"
-#include "ui/program_identity.h"
-#include "ui/read_only_field.h"
-#include "ui/run_time_errors.h"
-#include "ui/units.h"
+#include "ui/common/accessible_interfaces.h"
+#include "ui/common/announcer.h"
+#include "ui/common/list_box.h"
+#include "ui/common/menu_bar_keys.h"
+#include "ui/common/picture_box.h"
+#include "ui/common/picture_window.h"
+#include "ui/common/pictures.h"
+#include "ui/common/program_identity.h"
+#include "ui/common/read_only_field.h"
+#include "ui/common/run_time_errors.h"
+#include "ui/common/units.h"
+#include "ui/learner_window/colour_button.h"
 
 namespace zor::ui {
 namespace {

@@ -11,9 +11,9 @@
 #include <array>
 
 #include "test_window/zor.h"
-#include "ui/appearance_window.h"
-#include "ui/picture_window.h"
-#include "ui/pictures.h"
+#include "ui/appearance_window/appearance_window.h"
+#include "ui/common/picture_window.h"
+#include "ui/common/pictures.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "ui/results_window.h"
+#include "ui/results_window/results_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,9 +29,9 @@
 #include <set>
 
 #include "results/timestamp.h"
-#include "ui/command_line.h"
-#include "ui/program_identity.h"
-#include "ui/units.h"
+#include "ui/common/exit_statuses.h"
+#include "ui/common/program_identity.h"
+#include "ui/common/units.h"
 
 namespace zor::ui {
 namespace {

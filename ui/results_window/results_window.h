@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "results/summary.h"
-#include "ui/share_chart.h"
+#include "ui/results_window/share_chart.h"
 
 class QComboBox;
 class QListWidget;

@@ -1,4 +1,4 @@
-#include "ui/share_chart.h"
+#include "ui/results_window/share_chart.h"
 
 #include <QFontMetrics>
 #include <QPainter>
