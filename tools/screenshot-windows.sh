@@ -9,7 +9,7 @@
 #
 # Each window is shown on a private Xvfb of a fixed size, without a window manager, with
 # the same inputs: the built-in test, its appearance window, the editor on
-# examples/figuri.zor, the results window on a fixed folder of records, and the learner's
+# examples/figuri.zor (and its focus after a few Tabs), the results window on a fixed folder of records, and the learner's
 # name dialog of examples/stolici-klas.zor. A text field's caret blinks, so each window is
 # taken several times; a window is the same when every shot of one folder equals some shot
 # of the other. Needs xvfb, x11-utils, xdotool and imagemagick
@@ -104,6 +104,9 @@ run test-window --
 run appearance-window F10 Right Return -- 
 run editor -- --edit "$root/examples/figuri.zor"
 run new-test-editor -- --edit
+# The order of Tab through the editor's fields, table and problems: the focus after 4 and 7.
+run editor-tab-4 Tab Tab Tab Tab -- --edit "$root/examples/figuri.zor"
+run editor-tab-7 Tab Tab Tab Tab Tab Tab Tab -- --edit "$root/examples/figuri.zor"
 run results-window -- --results "$results"
 run learner-dialog -- stolici-klas.zor
 ls "$out"

@@ -39,16 +39,17 @@
 #include "import/importers.h"
 #include "results/attempt_content.h"
 #include "test_window/zor.h"
-#include "ui/common/import_source.h"
 #include "ui/common/program_identity.h"
 #include "ui/common/units.h"
 #include "ui/common/window_placement.h"
 #include "ui/common/zor_file_loader.h"
-#include "ui/editor/layout_preview.h"
-#include "ui/editor/number_box.h"
+#include "ui/editor/cell_delegate.h"
+#include "ui/editor/editor_fields.h"
+#include "ui/editor/editor_import.h"
 #include "ui/editor/pairs_model.h"
 #include "ui/editor/pairs_table.h"
 #include "ui/editor/picture_intake.h"
+#include "ui/editor/problems_list.h"
 #include "ui/learner_window/zor_window_view.h"
 
 namespace zor::ui {
@@ -61,192 +62,12 @@ struct EditorWindow::TryRun {
 
 namespace {
 
-// How many problems a message box lists before "… и още N".
-constexpr int kListedProblems = 10;
-
 // The window's size where the screen has room for it.
 constexpr QSize kWindowSize{1040, 760};
 
-const char* const kLayoutNames[kLayoutEntries] = {
-    "Ширина на прозореца", "Отстъп на левия списък", "Ширина на левия списък",
-    "Отстъп на десния списък", "Ширина на десния списък"};
-
-QString counted(qsizetype n, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? one : many));
-}
-
 }  // namespace
 
-// The editors of the table's cells: a line for an expression, several for an explanation
-// (Enter adds a line; Ctrl+Enter, Tab or leaving the cell ends the edit).
-class CellDelegate : public QStyledItemDelegate {
-  public:
-    // `typed`: called at each change of the text in an open editor.
-    CellDelegate(QObject* parent, std::function<void()> typed)
-        : QStyledItemDelegate(parent), typed_(std::move(typed)) {}
-
-    // The window goes: its editors tell it nothing any more.
-    void stopTelling() {
-        typed_ = [] {};
-    }
-    // The text in the open editor differs from its cell's.
-    bool editorDiffers() const {
-        if (!open_ || !cell_.isValid()) return false;
-        const QString shown = cell_.data(Qt::EditRole).toString();
-        if (auto* lines = qobject_cast<QPlainTextEdit*>(open_.data()))
-            return lines->toPlainText() != shown;
-        if (auto* line = qobject_cast<QLineEdit*>(open_.data())) return line->text() != shown;
-        return false;
-    }
-    // Puts the open editor's text into its cell and closes the editor, as leaving the cell
-    // does.
-    void commitOpenEditor() {
-        QWidget* editor = open_;
-        if (!editor) return;
-        Q_EMIT commitData(editor);
-        Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
-    void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
-        if (editor == open_) open_.clear();
-        QStyledItemDelegate::destroyEditor(editor, index);
-    }
-
-    // Keys that move on from a cell (PairsTyping): true when taken.
-    std::function<bool(QWidget* editor, const QKeyEvent& key)> keys;
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override {
-        QWidget* editor = nullptr;
-        if (index.column() == PairsModel::Explanation) {
-            auto* lines = new QPlainTextEdit(parent);
-            lines->setTabChangesFocus(true);
-            QObject::connect(lines, &QPlainTextEdit::textChanged, lines, [this] { typed_(); });
-            editor = lines;
-        } else {
-            editor = QStyledItemDelegate::createEditor(parent, option, index);
-            if (auto* line = qobject_cast<QLineEdit*>(editor))
-                QObject::connect(line, &QLineEdit::textEdited, line, [this] { typed_(); });
-        }
-        open_ = editor;
-        cell_ = index;
-        const QString column =
-            index.model()->headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString();
-        editor->setAccessibleName(QStringLiteral("%1, ред %2").arg(column).arg(index.row() + 1));
-        if (index.column() == PairsModel::Explanation)
-            editor->setAccessibleDescription(
-                QStringLiteral("Enter започва нов ред; Ctrl+Enter завършва"));
-        return editor;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-        if (auto* lines = qobject_cast<QPlainTextEdit*>(editor)) {
-            lines->setPlainText(index.data(Qt::EditRole).toString());
-            lines->moveCursor(QTextCursor::End);
-            return;
-        }
-        QStyledItemDelegate::setEditorData(editor, index);
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model,
-                      const QModelIndex& index) const override {
-        if (auto* lines = qobject_cast<QPlainTextEdit*>(editor)) {
-            model->setData(index, lines->toPlainText(), Qt::EditRole);
-            return;
-        }
-        QStyledItemDelegate::setModelData(editor, model, index);
-    }
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const override {
-        if (qobject_cast<QPlainTextEdit*>(editor)) {
-            QRect area = option.rect;
-            area.setHeight(std::max(area.height(), editor->fontMetrics().lineSpacing() * 5 + 12));
-            // Kept inside the table's visible part.
-            const QRect room = editor->parentWidget()->rect();
-            if (area.bottom() > room.bottom()) area.moveBottom(room.bottom());
-            editor->setGeometry(area);
-            return;
-        }
-        QStyledItemDelegate::updateEditorGeometry(editor, option, index);
-    }
-
-  protected:
-    bool eventFilter(QObject* object, QEvent* event) override {
-        auto* editor = qobject_cast<QWidget*>(object);
-        if (keys && editor && event->type() == QEvent::KeyPress &&
-            keys(editor, *static_cast<QKeyEvent*>(event)))
-            return true;
-        auto* lines = qobject_cast<QPlainTextEdit*>(object);
-        if (lines && event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                (key->modifiers() & Qt::ControlModifier)) {
-                Q_EMIT commitData(lines);
-                Q_EMIT closeEditor(lines, QAbstractItemDelegate::NoHint);
-                return true;
-            }
-        }
-        return QStyledItemDelegate::eventFilter(object, event);
-    }
-
-  private:
-    std::function<void()> typed_;
-    mutable QPointer<QWidget> open_;
-    mutable QPersistentModelIndex cell_;
-};
-
 namespace {
-
-QString fieldText(const DraftPlace& place) {
-    const QString row = QStringLiteral("Ред %1").arg(place.row + 1);
-    switch (place.field) {
-        case DraftField::Title:
-            return QStringLiteral("Заглавие");
-        case DraftField::Instruction:
-            return QStringLiteral("Указание, ред %1").arg(place.index + 1);
-        case DraftField::Pair:
-            return row;
-        case DraftField::Picture:
-            return row + QStringLiteral(", картина");
-        case DraftField::PictureDescription:
-            return row + QStringLiteral(", описание на картината");
-        case DraftField::Explanation:
-            return row + QStringLiteral(", обяснение");
-        case DraftField::Layout:
-            return QStringLiteral("Подредба");
-        case DraftField::Results:
-            return place.index == kPairsPerAttemptIndex ? QStringLiteral("Двойки за опит")
-                                                        : QStringLiteral("Папка за резултатите");
-        case DraftField::Kept:
-            return QStringLiteral("Ред от файла");
-    }
-    return {};
-}
-
-// A line of the written file that a message names, as the teacher sees it in the window.
-std::string citedText(const DraftPlace& place) {
-    switch (place.field) {
-        case DraftField::Title:
-            return "заглавието";
-        case DraftField::Instruction:
-            return "указанието";
-        case DraftField::Layout:
-            return "подредбата";
-        case DraftField::Results:
-            return "резултатите от класа";
-        default:
-            return "ред " + std::to_string(place.row + 1);
-    }
-}
-
-QString problemText(const editing::DraftProblem& problem) {
-    std::string message = problem.message;
-    if (problem.cited)
-        message.replace(problem.cited->at, problem.cited->length, citedText(problem.cited->place));
-    const QString text = QString::fromStdString(message);
-    if (problem.fileLine > 0) {
-        const QString line = QString::fromStdString(editing::fileLineText(problem.fileLine));
-        return line.left(1).toUpper() + line.mid(1) + QStringLiteral(": ") + text;
-    }
-    return problem.place ? fieldText(*problem.place) + QStringLiteral(": ") + text : text;
-}
 
 // The draft as the reader is to read it from `folder`: a picture named by its full path (one
 // brought into a test not yet saved) is named relative to the folder, as a test file names
@@ -267,68 +88,7 @@ std::optional<TestDraft> readableFrom(const TestDraft& draft, const QDir& folder
     return readable;
 }
 
-QString listed(const QStringList& lines) {
-    QString text = lines.mid(0, kListedProblems).join(QLatin1Char('\n'));
-    if (lines.size() > kListedProblems)
-        text += QStringLiteral("\n… и още %1").arg(lines.size() - kListedProblems);
-    return text;
-}
-
 }  // namespace
-
-EditorDialogs EditorDialogs::standard() {
-    EditorDialogs dialogs;
-    dialogs.ask = [](QWidget* parent, const Question& q) {
-        QMessageBox box(q.warning ? QMessageBox::Warning : QMessageBox::Question, q.title, q.text,
-                        QMessageBox::NoButton, parent);
-        box.setInformativeText(q.details);
-        std::vector<QPushButton*> buttons;
-        for (int i = 0; i < q.buttons.size(); ++i) {
-            const auto role = i == q.escape ? QMessageBox::RejectRole
-                              : i == 0      ? QMessageBox::AcceptRole
-                                            : QMessageBox::ActionRole;
-            buttons.push_back(box.addButton(q.buttons[i], role));
-        }
-        // A warning's default is the careful answer: Enter never saves over anything.
-        if (q.warning && q.escape >= 0)
-            box.setDefaultButton(buttons[static_cast<std::size_t>(q.escape)]);
-        else if (!buttons.empty())
-            box.setDefaultButton(buttons.front());
-        if (q.escape >= 0) box.setEscapeButton(buttons[static_cast<std::size_t>(q.escape)]);
-        box.exec();
-        const auto at = std::find(buttons.begin(), buttons.end(), box.clickedButton());
-        return at == buttons.end() ? q.escape : static_cast<int>(at - buttons.begin());
-    };
-    dialogs.chooseFile = [](QWidget* parent, const QString& caption, const QString& filter,
-                            bool save) {
-        return save ? QFileDialog::getSaveFileName(parent, caption, {}, filter)
-                    : QFileDialog::getOpenFileName(parent, caption, {}, filter);
-    };
-    dialogs.chooseFolder = [](QWidget* parent, const QString& caption, const QString& start) {
-        return QFileDialog::getExistingDirectory(parent, caption, start);
-    };
-    dialogs.chooseItem = [](QWidget* parent, const QString& label, const QStringList& items) {
-        bool ok = false;
-        const QString item =
-            QInputDialog::getItem(parent, QStringLiteral("zor-test"), label, items, 0, false, &ok);
-        return ok ? static_cast<int>(items.indexOf(item)) : -1;
-    };
-    dialogs.enterText = [](QWidget* parent, const QString& label,
-                           const QString& text) -> std::optional<QString> {
-        bool ok = false;
-        const QString entered = QInputDialog::getText(parent, QStringLiteral("zor-test"), label,
-                                                      QLineEdit::Normal, text, &ok);
-        if (!ok) return std::nullopt;
-        return entered;
-    };
-    dialogs.tell = [](QWidget* parent, const QString& title, const QString& text,
-                      const QString& details) {
-        QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
-        box.setInformativeText(details);
-        box.exec();
-    };
-    return dialogs;
-}
 
 EditorWindow::EditorWindow(EditorDialogs dialogs, QWidget* parent)
     : QMainWindow(parent), dialogs_(std::move(dialogs)) {
@@ -339,7 +99,7 @@ EditorWindow::EditorWindow(EditorDialogs dialogs, QWidget* parent)
     buildActions();
     connect(model_, &PairsModel::edited, this, &EditorWindow::changed);
     connect(model_, &PairsModel::pictureDropped, this, &EditorWindow::takePicture);
-    showDraftHeader();
+    fields_->show(document_->draft());
     changed();
     placeWindow(*this, kWindowSize);
 }
@@ -347,7 +107,7 @@ EditorWindow::EditorWindow(EditorDialogs dialogs, QWidget* parent)
 EditorWindow::~EditorWindow() {
     // The children outlive this part of the window: nothing they report (a field losing
     // the focus, the current cell going) may reach it any more.
-    instructions_->removeEventFilter(this);
+    fields_->instructions()->removeEventFilter(this);
     for (QObject* child : findChildren<QObject*>())
         child->disconnect(this);
     cells_->stopTelling();
@@ -360,132 +120,26 @@ ZorWindowView* EditorWindow::tryWindow() const {
     return try_ && try_->view && try_->view->isVisible() ? try_->view.get() : nullptr;
 }
 
+// The window assembled from its parts: the fields above the table, the table of pairs, the
+// problems under it; Tab goes through them in that order.
 void EditorWindow::buildControls() {
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
-    auto* header = new QFormLayout;
-    title_ = new QLineEdit(central);
-    title_->setObjectName(QStringLiteral("title"));
-    title_->setAccessibleName(QStringLiteral("Заглавие"));
-    title_->setAccessibleDescription(
-        QStringLiteral("Текстът в заглавната лента на теста; празно: името на файла"));
-    title_->setPlaceholderText(QStringLiteral("името на файла"));
-    connect(title_, &QLineEdit::editingFinished, this, &EditorWindow::commitEdits);
-    connect(title_, &QLineEdit::textChanged, this, &EditorWindow::updateTitle);
-    instructions_ = new QPlainTextEdit(central);
-    instructions_->setObjectName(QStringLiteral("instructions"));
-    instructions_->setAccessibleName(QStringLiteral("Указание"));
-    instructions_->setAccessibleDescription(
-        QStringLiteral("Редовете, които ученикът вижда при започване на теста"));
-    instructions_->setTabChangesFocus(true);
-    instructions_->setFixedHeight(instructions_->fontMetrics().lineSpacing() * 3 + 14);
-    instructions_->installEventFilter(this);
-    connect(instructions_, &QPlainTextEdit::textChanged, this, &EditorWindow::updateTitle);
-    auto* titleLabel = new QLabel(QStringLiteral("&Заглавие:"), central);
-    titleLabel->setBuddy(title_);
-    auto* instructionsLabel = new QLabel(QStringLiteral("&Указание:"), central);
-    instructionsLabel->setBuddy(instructions_);
-    header->addRow(titleLabel, title_);
-    header->addRow(instructionsLabel, instructions_);
-    column->addLayout(header);
+    fields_ = std::make_unique<EditorFields>(
+        *this, central, column,
+        EditorFields::Calls{[this] { commitEdits(); }, [this] { updateTitle(); },
+                            [this] { chooseResultsFolder(); }});
+    buildTable(central);
+    column->addWidget(new PairsHowTo(model_, central));
+    column->addWidget(table_, 1);
+    setCentralWidget(central);
+    problemsList_ =
+        std::make_unique<ProblemsList>(*this, [this](const DraftPlace& place) { goTo(place); });
+    fields_->chainTabOrder(table_);
+    setTabOrder(table_, problemsList_->list());
+}
 
-    results_ = new QGroupBox(QStringLiteral("Резултати от класа"), central);
-    results_->setObjectName(QStringLiteral("results"));
-    auto* resultsRow = new QHBoxLayout(results_);
-    resultsFolder_ = new QLineEdit(results_);
-    resultsFolder_->setObjectName(QStringLiteral("resultsFolder"));
-    resultsFolder_->setAccessibleName(QStringLiteral("Папка за резултатите"));
-    resultsFolder_->setAccessibleDescription(
-        QStringLiteral("Папката, в която се записва опитът на всеки ученик: относително спрямо "
-                       "папката на теста или пълен път; празно: тестът не пази резултати"));
-    resultsFolder_->setPlaceholderText(QStringLiteral("тестът не пази резултати"));
-    connect(resultsFolder_, &QLineEdit::editingFinished, this, &EditorWindow::commitEdits);
-    connect(resultsFolder_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        pairsPerAttempt_->setEnabled(!text.trimmed().isEmpty());
-        updateTitle();
-    });
-    chooseResultsFolder_ = new QPushButton(QStringLiteral("Избери…"), results_);
-    chooseResultsFolder_->setObjectName(QStringLiteral("chooseResultsFolder"));
-    chooseResultsFolder_->setAccessibleName(QStringLiteral("Избери папка за резултатите"));
-    chooseResultsFolder_->setAccessibleDescription(
-        QStringLiteral("Папка в папката на теста се записва относително спрямо нея"));
-    connect(chooseResultsFolder_, &QPushButton::clicked, this, &EditorWindow::chooseResultsFolder);
-    pairsPerAttempt_ = new NumberBox(results_);
-    pairsPerAttempt_->setObjectName(QStringLiteral("pairsPerAttempt"));
-    pairsPerAttempt_->setRange(0, kMaxExpressionsPerSide);
-    pairsPerAttempt_->setSpecialValueText(QStringLiteral("всички"));
-    pairsPerAttempt_->setKeyboardTracking(false);
-    pairsPerAttempt_->setAccessibleName(QStringLiteral("Двойки за опит"));
-    if (auto* field = pairsPerAttempt_->findChild<QLineEdit*>()) {
-        field->setAccessibleName(QStringLiteral("Двойки за опит"));
-        connect(field, &QLineEdit::textChanged, this, &EditorWindow::updateTitle);
-    }
-    pairsPerAttempt_->setAccessibleDescription(
-        QStringLiteral("Колко от двойките получава всеки опит, избрани случайно; най-малката "
-                       "стойност е „всички“. Само с папка за резултатите"));
-    connect(pairsPerAttempt_, &QSpinBox::valueChanged, this, [this] {
-        if (!updatingHeader_) commitEdits();
-    });
-    auto* folderLabel = new QLabel(QStringLiteral("&Папка за резултатите:"), results_);
-    folderLabel->setBuddy(resultsFolder_);
-    auto* pairsLabel = new QLabel(QStringLiteral("&Двойки за опит:"), results_);
-    pairsLabel->setBuddy(pairsPerAttempt_);
-    resultsRow->addWidget(folderLabel);
-    resultsRow->addWidget(resultsFolder_, 1);
-    resultsRow->addWidget(chooseResultsFolder_);
-    resultsRow->addSpacing(fontMetrics().horizontalAdvance(QLatin1Char('M')) * 2);
-    resultsRow->addWidget(pairsLabel);
-    resultsRow->addWidget(pairsPerAttempt_);
-    column->addWidget(results_);
-
-    layoutToggle_ = new QToolButton(central);
-    layoutToggle_->setObjectName(QStringLiteral("layoutToggle"));
-    layoutToggle_->setText(QStringLiteral("Подредба на прозореца"));
-    layoutToggle_->setAccessibleName(QStringLiteral("Подредба на прозореца"));
-    layoutToggle_->setAccessibleDescription(
-        QStringLiteral("Показва или скрива размерите на прозореца и списъците"));
-    layoutToggle_->setCheckable(true);
-    layoutToggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    layoutToggle_->setArrowType(Qt::RightArrow);
-    layoutToggle_->setAutoRaise(true);
-    connect(layoutToggle_, &QToolButton::toggled, this, &EditorWindow::showLayout);
-    column->addWidget(layoutToggle_);
-
-    layoutPanel_ = new QWidget(central);
-    layoutPanel_->setObjectName(QStringLiteral("layoutPanel"));
-    auto* panel = new QHBoxLayout(layoutPanel_);
-    panel->setContentsMargins(0, 0, 0, 0);
-    auto* entries = new QFormLayout;
-    for (int i = 0; i < kLayoutEntries; ++i) {
-        auto* spin = new NumberBox(layoutPanel_);
-        spin->setObjectName(QStringLiteral("layout%1").arg(i));
-        spin->setRange(-1, 30000);
-        spin->setSingleStep(15);
-        spin->setSpecialValueText(QStringLiteral("вградено (%1)").arg(LayoutPreview::kBuiltIn[i]));
-        spin->setSuffix(QStringLiteral(" туипа"));
-        spin->setKeyboardTracking(false);
-        spin->setAccessibleName(QString::fromUtf8(kLayoutNames[i]));
-        // Its text field, which a screen reader may reach on its own, says the same.
-        if (auto* field = spin->findChild<QLineEdit*>()) {
-            field->setAccessibleName(QString::fromUtf8(kLayoutNames[i]));
-            connect(field, &QLineEdit::textChanged, this, &EditorWindow::updateTitle);
-        }
-        spin->setAccessibleDescription(
-            QStringLiteral("В туипове (15 туипа са една точка); най-малката стойност е "
-                           "вградената"));
-        connect(spin, &QSpinBox::valueChanged, this, [this] {
-            if (!updatingHeader_) commitEdits();
-        });
-        layout_[static_cast<std::size_t>(i)] = spin;
-        entries->addRow(QString::fromUtf8(kLayoutNames[i]) + u':', spin);
-    }
-    panel->addLayout(entries);
-    preview_ = new LayoutPreview(layoutPanel_);
-    preview_->setObjectName(QStringLiteral("layoutPreview"));
-    panel->addWidget(preview_, 1, Qt::AlignTop);
-    layoutPanel_->hide();
-    column->addWidget(layoutPanel_);
-
+void EditorWindow::buildTable(QWidget* central) {
     table_ = new QTableView(central);
     table_->setObjectName(QStringLiteral("pairs"));
     table_->setAccessibleName(QStringLiteral("Двойки"));
@@ -527,64 +181,49 @@ void EditorWindow::buildControls() {
     table_->setColumnWidth(PairsModel::Left, em * 16);
     table_->setColumnWidth(PairsModel::Right, em * 22);
     table_->setColumnWidth(PairsModel::Picture, em * 14);
-    column->addWidget(new PairsHowTo(model_, central));
-    column->addWidget(table_, 1);
-    setCentralWidget(central);
+}
 
-    messages_ = new QListWidget(this);
-    messages_->setObjectName(QStringLiteral("messages"));
-    messages_->setAccessibleName(QStringLiteral("Проблеми на теста"));
-    messages_->setAccessibleDescription(QStringLiteral("Enter отива на реда и полето на проблема"));
-    messages_->setWordWrap(true);
-    connect(messages_, &QListWidget::itemActivated, this, &EditorWindow::goToMessage);
-    messagesDock_ = new QDockWidget(QStringLiteral("Проблеми"), this);
-    messagesDock_->setObjectName(QStringLiteral("messagesDock"));
-    messagesDock_->setFeatures(QDockWidget::NoDockWidgetFeatures);
-    messagesDock_->setWidget(messages_);
-    addDockWidget(Qt::BottomDockWidgetArea, messagesDock_);
-    // The messages take a few lines; the table the rest.
-    QTimer::singleShot(0, this, [this] { resizeDocks({messagesDock_}, {110}, Qt::Vertical); });
-
-    status_ = new QLabel(this);
-    status_->setObjectName(QStringLiteral("checkStatus"));
-    // Read by its text, which the check keeps up to date.
-    status_->setAccessibleDescription(QStringLiteral("Състояние на проверката"));
-    statusBar()->addPermanentWidget(status_);
-
-    setTabOrder(title_, instructions_);
-    setTabOrder(instructions_, resultsFolder_);
-    setTabOrder(resultsFolder_, chooseResultsFolder_);
-    setTabOrder(chooseResultsFolder_, pairsPerAttempt_);
-    setTabOrder(pairsPerAttempt_, layoutToggle_);
-    setTabOrder(layoutToggle_, layout_[0]);
-    for (int i = 0; i + 1 < kLayoutEntries; ++i)
-        setTabOrder(layout_[static_cast<std::size_t>(i)], layout_[static_cast<std::size_t>(i + 1)]);
-    setTabOrder(layout_[kLayoutEntries - 1], table_);
-    setTabOrder(table_, messages_);
+QListWidget* EditorWindow::messages() const {
+    return problemsList_->list();
 }
 
 void EditorWindow::buildActions() {
-    const auto action = [this](QMenu* menu, const QString& text, const char* name, QKeySequence key,
-                               auto slot) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QLatin1String(name));
-        if (!key.isEmpty()) a->setShortcut(key);
-        connect(a, &QAction::triggered, this, [this, slot] {
-            commitEdits();
-            slot();
-        });
-        menu->addAction(a);
-        return a;
-    };
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
-    action(file, QStringLiteral("&Нов тест"), "newTest", QKeySequence::New, [this] {
-        auto* window = new EditorWindow(dialogs_);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        placeWindow(*window, kWindowSize, this);
-        imported_.push_back(window);
-        window->show();
+    QAction* tryIt = buildFileMenu();
+    QAction* pasteRows = buildEditMenu();
+    buildRowsMenu(pasteRows);
+    buildToolBar(tryIt);
+    connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { updateActions(); });
+}
+
+// A command of a menu: whatever is typed goes into the test before it runs.
+QAction* EditorWindow::addAction(QMenu* menu, const QString& text, const char* name,
+                                 QKeySequence key, std::function<void()> slot) {
+    auto* a = new QAction(text, this);
+    a->setObjectName(QLatin1String(name));
+    if (!key.isEmpty()) a->setShortcut(key);
+    connect(a, &QAction::triggered, this, [this, slot = std::move(slot)] {
+        commitEdits();
+        slot();
     });
-    action(file, QStringLiteral("&Отвори…"), "open", QKeySequence::Open, [this] {
+    menu->addAction(a);
+    return a;
+}
+
+EditorWindow* EditorWindow::newWindow() {
+    auto* window = new EditorWindow(dialogs_);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    placeWindow(*window, kWindowSize, this);
+    imported_.push_back(window);
+    return window;
+}
+
+// "Файл"; returns "Опитай", which the toolbar shows too.
+QAction* EditorWindow::buildFileMenu() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
+    addAction(file, QStringLiteral("&Нов тест"), "newTest", QKeySequence::New,
+              [this] { newWindow()->show(); });
+    addAction(file, QStringLiteral("&Отвори…"), "open", QKeySequence::Open, [this] {
         const QString path = dialogs_.chooseFile(this, QStringLiteral("Отвори тест"),
                                                  QStringLiteral("Тестове (*.zor)"), false);
         if (path.isEmpty()) return;
@@ -593,58 +232,64 @@ void EditorWindow::buildActions() {
             openFile(path);
             return;
         }
-        auto* window = new EditorWindow(dialogs_);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        placeWindow(*window, kWindowSize, this);
-        imported_.push_back(window);
+        EditorWindow* window = newWindow();
         if (window->openFile(path))
             window->show();
         else
             window->close();
     });
-    action(file, QStringLiteral("&Запиши"), "save", QKeySequence::Save, [this] { save(); });
-    action(file, QStringLiteral("Запиши &като…"), "saveAs",
-           QKeySequence(QStringLiteral("Ctrl+Shift+S")), [this] { saveAs(); });
+    addAction(file, QStringLiteral("&Запиши"), "save", QKeySequence::Save, [this] { save(); });
+    addAction(file, QStringLiteral("Запиши &като…"), "saveAs",
+              QKeySequence(QStringLiteral("Ctrl+Shift+S")), [this] { saveAs(); });
     file->addSeparator();
-    action(file, QStringLiteral("&Внеси…"), "import", QKeySequence(QStringLiteral("Ctrl+I")),
-           [this] { importFile(); });
-    QAction* tryIt = action(file, QStringLiteral("О&питай"), "try", QKeySequence(Qt::Key_F5),
-                            [this] { tryTest(); });
+    addAction(file, QStringLiteral("&Внеси…"), "import", QKeySequence(QStringLiteral("Ctrl+I")),
+              [this] { importFile(); });
+    QAction* tryIt = addAction(file, QStringLiteral("О&питай"), "try", QKeySequence(Qt::Key_F5),
+                               [this] { tryTest(); });
     file->addSeparator();
-    action(file, QStringLiteral("&Затвори"), "closeWindow", QKeySequence::Close,
-           [this] { close(); });
+    addAction(file, QStringLiteral("&Затвори"), "closeWindow", QKeySequence::Close,
+              [this] { close(); });
+    return tryIt;
+}
 
+// "Редактиране"; returns "Постави редове", which acts in the table only.
+QAction* EditorWindow::buildEditMenu() {
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Редактиране"));
-    undo_ = action(edit, QStringLiteral("Отмени"), "undo", QKeySequence::Undo, [this] { undo(); });
-    redo_ = action(edit, QStringLiteral("Върни"), "redo", {}, [this] { redo(); });
+    undo_ =
+        addAction(edit, QStringLiteral("Отмени"), "undo", QKeySequence::Undo, [this] { undo(); });
+    redo_ = addAction(edit, QStringLiteral("Върни"), "redo", {}, [this] { redo(); });
     redo_->setShortcuts(
         {QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
     edit->addSeparator();
-    QAction* pasteRows = action(edit, QStringLiteral("&Постави редове от таблица"), "paste",
-                                QKeySequence::Paste, [this] { paste(); });
+    return addAction(edit, QStringLiteral("&Постави редове от таблица"), "paste",
+                     QKeySequence::Paste, [this] { paste(); });
+}
 
+void EditorWindow::buildRowsMenu(QAction* pasteRows) {
     QMenu* rows = menuBar()->addMenu(QStringLiteral("Ре&дове"));
-    QAction* add = action(rows, QStringLiteral("&Добави ред"), "addRow",
-                          QKeySequence(Qt::Key_Insert), [this] { addRow(); });
-    removeRows_ = action(rows, QStringLiteral("&Изтрий редовете"), "removeRows",
-                         QKeySequence(Qt::Key_Delete), [this] { removeRows(); });
-    moveUp_ = action(rows, QStringLiteral("Премести &нагоре"), "moveUp",
-                     QKeySequence(QStringLiteral("Ctrl+Up")), [this] { moveRow(-1); });
-    moveDown_ = action(rows, QStringLiteral("Премести на&долу"), "moveDown",
-                       QKeySequence(QStringLiteral("Ctrl+Down")), [this] { moveRow(1); });
+    addRow_ = addAction(rows, QStringLiteral("&Добави ред"), "addRow", QKeySequence(Qt::Key_Insert),
+                        [this] { addRow(); });
+    removeRows_ = addAction(rows, QStringLiteral("&Изтрий редовете"), "removeRows",
+                            QKeySequence(Qt::Key_Delete), [this] { removeRows(); });
+    moveUp_ = addAction(rows, QStringLiteral("Премести &нагоре"), "moveUp",
+                        QKeySequence(QStringLiteral("Ctrl+Up")), [this] { moveRow(-1); });
+    moveDown_ = addAction(rows, QStringLiteral("Премести на&долу"), "moveDown",
+                          QKeySequence(QStringLiteral("Ctrl+Down")), [this] { moveRow(1); });
     rows->addSeparator();
-    choosePicture_ = action(rows, QStringLiteral("Избери &картина…"), "choosePicture", {},
-                            [this] { choosePicture(); });
-    describePicture_ = action(rows, QStringLiteral("&Описание на картината…"), "describePicture",
-                              {}, [this] { describePicture(); });
-    removePicture_ = action(rows, QStringLiteral("&Махни картината"), "removePicture", {},
-                            [this] { removePicture(); });
+    choosePicture_ = addAction(rows, QStringLiteral("Избери &картина…"), "choosePicture", {},
+                               [this] { choosePicture(); });
+    describePicture_ = addAction(rows, QStringLiteral("&Описание на картината…"), "describePicture",
+                                 {}, [this] { describePicture(); });
+    removePicture_ = addAction(rows, QStringLiteral("&Махни картината"), "removePicture", {},
+                               [this] { removePicture(); });
     // Keys that mean something else in a text field act on rows only in the table.
-    for (QAction* a : {pasteRows, add, removeRows_, moveUp_, moveDown_}) {
+    for (QAction* a : {pasteRows, addRow_, removeRows_, moveUp_, moveDown_}) {
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         table_->addAction(a);
     }
+}
 
+void EditorWindow::buildToolBar(QAction* tryIt) {
     QToolBar* tools = addToolBar(QStringLiteral("Команди"));
     tools->setObjectName(QStringLiteral("tools"));
     tools->setMovable(false);
@@ -662,18 +307,15 @@ void EditorWindow::buildActions() {
     for (QAction* a : {undo_, redo_})
         tools->addAction(a);
     tools->addSeparator();
-    for (QAction* a : {add, removeRows_, moveUp_, moveDown_, choosePicture_})
+    for (QAction* a : {addRow_, removeRows_, moveUp_, moveDown_, choosePicture_})
         tools->addAction(a);
-
-    connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { updateActions(); });
 }
 
 void EditorWindow::setDocument(std::unique_ptr<editing::DraftDocument> document) {
     document_ = std::move(document);
     model_->setDocument(document_.get());
     model_->setPictureFolder(pictureFolder());
-    showDraftHeader();
+    fields_->show(document_->draft());
     changed();
 }
 
@@ -741,66 +383,10 @@ bool EditorWindow::modified() const {
     return !document_->history().isClean() || unsavedImport_ || pendingEdits();
 }
 
-editing::HeaderFields EditorWindow::shownHeader() const {
-    // A text as the field takes it; the draft's own when the field shows just that, so that
-    // opening a file never counts as a change.
-    const TestDraft& draft = document_->draft();
-    const auto text = [](const QString& shown, const std::string& own) {
-        const QString taken = shown.trimmed();
-        return taken == QString::fromStdString(own).trimmed() ? own : taken.toStdString();
-    };
-    const auto lines = [](const QString& shown) {
-        std::vector<std::string> taken = PairsModel::splitLines(shown);
-        for (std::string& line : taken) {
-            const QString l = QString::fromStdString(line);
-            qsizetype blanks = 0;
-            while (blanks < l.size() && l[blanks].isSpace())
-                ++blanks;
-            line = l.mid(blanks).toStdString();
-        }
-        return taken;
-    };
-    editing::HeaderFields fields;
-    fields.title = text(title_->text(), draft.title);
-    fields.instructions = lines(instructions_->toPlainText());
-    if (fields.instructions ==
-        lines(PairsModel::joinedLines(draft.instructions, QStringLiteral("\n"))))
-        fields.instructions = draft.instructions;
-    fields.resultsFolder =
-        text(resultsFolder_->text(), draft.results ? draft.results->folder : std::string());
-    fields.pairsPerAttempt = pairsPerAttempt_->typedValue();
-    for (std::size_t i = 0; i < static_cast<std::size_t>(kLayoutEntries); ++i) {
-        const int twips = layout_[i]->typedValue();
-        if (twips >= 0) fields.layout[i] = twips;
-    }
-    return fields;
-}
-
 bool EditorWindow::pendingEdits() const {
     if (cells_ && cells_->editorDiffers()) return true;
-    return !(editing::withHeader(document_->draft(), shownHeader()) == document_->draft());
-}
-
-void EditorWindow::showDraftHeader() {
     const TestDraft& draft = document_->draft();
-    const QString title = QString::fromStdString(draft.title);
-    if (title_->text() != title) title_->setText(title);
-    const QString lines = PairsModel::joinedLines(draft.instructions, QStringLiteral("\n"));
-    if (PairsModel::splitLines(instructions_->toPlainText()) != draft.instructions)
-        instructions_->setPlainText(lines);
-    std::array<int, kLayoutEntries> twips{};
-    updatingHeader_ = true;
-    const QString folder =
-        draft.results ? QString::fromStdString(draft.results->folder) : QString();
-    if (resultsFolder_->text() != folder) resultsFolder_->setText(folder);
-    pairsPerAttempt_->setValue(draft.results ? draft.results->pairsPerAttempt : 0);
-    pairsPerAttempt_->setEnabled(!folder.trimmed().isEmpty());
-    for (std::size_t i = 0; i < static_cast<std::size_t>(kLayoutEntries); ++i) {
-        layout_[i]->setValue(draft.layout[i].value_or(-1));
-        twips[i] = draft.layout[i].value_or(LayoutPreview::kBuiltIn[i]);
-    }
-    updatingHeader_ = false;
-    preview_->setEntries(twips);
+    return !(editing::withHeader(draft, fields_->shown(draft)) == draft);
 }
 
 void EditorWindow::finishCellEdit() {
@@ -814,10 +400,8 @@ void EditorWindow::commitEdits() {
     if (committing_) return;
     committing_ = true;
     // Number boxes take their text as Enter would; read before a cell's commit redraws them.
-    pairsPerAttempt_->interpretText();
-    for (NumberBox* box : layout_)
-        box->interpretText();
-    const editing::HeaderFields fields = shownHeader();
+    fields_->interpretText();
+    const editing::HeaderFields fields = fields_->shown(document_->draft());
     finishCellEdit();
     document_->setHeader(fields);
     committing_ = false;
@@ -851,7 +435,7 @@ void EditorWindow::chooseResultsFolder() {
 }
 
 void EditorWindow::changed() {
-    showDraftHeader();
+    fields_->show(document_->draft());
     updateTitle();
     updateActions();
     scheduleCheck();
@@ -908,67 +492,27 @@ void EditorWindow::checkNow() {
             return pairsPerAttemptProblem(reading.content, pairs);
         },
         [&](const PictureReference& picture) { return pictureChecks_.check(folder, picture); });
-    messages_->clear();
-    for (std::size_t i = 0; i < problems_.size(); ++i) {
-        auto* item = new QListWidgetItem(problemText(problems_[i]), messages_);
-        item->setData(Qt::UserRole, static_cast<int>(i));
-    }
     const auto pairs =
         std::count_if(document_->draft().rows.begin(), document_->draft().rows.end(),
                       [](const DraftRow& r) { return !r.left.empty() && !r.right.empty(); });
-    const QString pairsText = counted(pairs, "двойка", "двойки");
-    status_->setText(problems_.empty() ? pairsText + QStringLiteral(", няма проблеми")
-                                       : pairsText + QStringLiteral(", ") +
-                                             counted(static_cast<qsizetype>(problems_.size()),
-                                                     "проблем", "проблема"));
-    messagesDock_->setWindowTitle(problems_.empty()
-                                      ? QStringLiteral("Проблеми: няма")
-                                      : QStringLiteral("Проблеми: %1").arg(problems_.size()));
+    problemsList_->show(problems_, pairs);
 }
 
-void EditorWindow::goToMessage(QListWidgetItem* item) {
-    const int i = item->data(Qt::UserRole).toInt();
-    if (i < 0 || static_cast<std::size_t>(i) >= problems_.size()) return;
-    const std::optional<DraftPlace>& place = problems_[static_cast<std::size_t>(i)].place;
-    if (!place) return;
-    switch (place->field) {
-        case DraftField::Title:
-            title_->setFocus();
-            return;
-        case DraftField::Instruction:
-            instructions_->setFocus();
-            return;
-        case DraftField::Results:
-            if (place->index == kPairsPerAttemptIndex && pairsPerAttempt_->isEnabled())
-                pairsPerAttempt_->setFocus();
-            else
-                resultsFolder_->setFocus();
-            return;
-        case DraftField::Layout:
-            layoutToggle_->setChecked(true);
-            if (place->index >= 0 && place->index < kLayoutEntries)
-                layout_[static_cast<std::size_t>(place->index)]->setFocus();
-            return;
-        default:
-            break;
-    }
-    if (place->row < 0 || place->row >= model_->rowCount()) return;
+// The field or cell a problem names, focused.
+void EditorWindow::goTo(const DraftPlace& place) {
+    if (fields_->focus(place)) return;
+    if (place.row < 0 || place.row >= model_->rowCount()) return;
     int column = PairsModel::Left;
-    if (place->field == DraftField::Picture || place->field == DraftField::PictureDescription)
+    if (place.field == DraftField::Picture || place.field == DraftField::PictureDescription)
         column = PairsModel::Picture;
-    else if (place->field == DraftField::Explanation)
+    else if (place.field == DraftField::Explanation)
         column = PairsModel::Explanation;
-    else if (document_->draft().rows[static_cast<std::size_t>(place->row)].left.empty())
+    else if (document_->draft().rows[static_cast<std::size_t>(place.row)].left.empty())
         column = PairsModel::Right;
-    const QModelIndex index = model_->index(place->row, column);
+    const QModelIndex index = model_->index(place.row, column);
     table_->setCurrentIndex(index);
     table_->scrollTo(index, QAbstractItemView::PositionAtCenter);
     table_->setFocus();
-}
-
-void EditorWindow::showLayout(bool shown) {
-    layoutPanel_->setVisible(shown);
-    layoutToggle_->setArrowType(shown ? Qt::DownArrow : Qt::RightArrow);
 }
 
 int EditorWindow::currentRow() const {
@@ -1294,119 +838,18 @@ void EditorWindow::importFile(QString file) {
                            "Всички файлове (*)"),
             false);
     if (file.isEmpty()) return;
-    const ImportSource source = readImportSource(file);
-    if (!source.error.isEmpty()) {
-        dialogs_.tell(this, QStringLiteral("zor-test"), QStringLiteral("Файлът не е внесен."),
-                      source.error);
-        return;
-    }
-    const std::string_view bytes(source.bytes.constData(),
-                                 static_cast<std::size_t>(source.bytes.size()));
-    std::optional<int> question;
-    int left = 0;
-    int right = 1;
-    importing::SheetOptions sheet;
-    if (*source.format == importing::ImportFormat::Sheet) {
-        importing::SheetShape shape = importing::sheetShape(bytes);
-        if (shape.heading) {
-            QStringList cells;
-            for (const std::string& cell : shape.heading->cells)
-                cells << QString::fromStdString(cell);
-            // The importer's guess is the first button, which Enter presses.
-            const QString heading = QStringLiteral("Заглавие е");
-            const QString pair = QStringLiteral("Двойка е");
-            QStringList buttons =
-                shape.heading->certain ? QStringList{heading, pair} : QStringList{pair, heading};
-            buttons << QStringLiteral("Отказ");
-            const QString answer =
-                ask({QStringLiteral("zor-test"),
-                     QStringLiteral("Първият ред „%1“ заглавие ли е?")
-                         .arg(cells.join(QStringLiteral("; "))),
-                     QStringLiteral("Заглавието назовава колоните и не става двойка в теста."),
-                     buttons, 2, false});
-            if (answer != heading && answer != pair) return;
-            sheet.heading = answer == heading;
-            if (*sheet.heading != shape.heading->leftOut)
-                shape = importing::sheetShape(bytes, sheet.heading);
-        }
-        if (shape.columns.size() > 2) {
-            QStringList items;
-            for (const std::string& name : shape.columns)
-                items << QString::fromStdString(name);
-            const int first =
-                dialogs_.chooseItem(this, QStringLiteral("Колона на левия списък:"), items);
-            if (first < 0) return;
-            QStringList rest = items;
-            rest.removeAt(first);
-            int second =
-                dialogs_.chooseItem(this, QStringLiteral("Колона на десния списък:"), rest);
-            if (second < 0) return;
-            if (second >= first) ++second;
-            sheet.columns = std::array<int, 2>{first + 1, second + 1};
-        }
-    } else if (*source.format == importing::ImportFormat::MoodleXml) {
-        const std::vector<std::string> names = importing::moodleMatchingQuestions(bytes);
-        if (names.size() > 1) {
-            QStringList items{QStringLiteral("Всички въпроси като един тест")};
-            for (std::size_t i = 0; i < names.size(); ++i)
-                items << QStringLiteral("%1. %2").arg(i + 1).arg(QString::fromStdString(names[i]));
-            const int chosen = dialogs_.chooseItem(
-                this,
-                QStringLiteral("Файлът има %1 въпроса за свързване. Кои да се внесат?")
-                    .arg(names.size()),
-                items);
-            if (chosen < 0) return;
-            if (chosen > 0) question = chosen;
-        }
-    } else if (*source.format == importing::ImportFormat::Kvtml) {
-        const std::vector<importing::KvtmlLanguage> languages = importing::kvtmlLanguages(bytes);
-        if (languages.size() > 2) {
-            QStringList items;
-            for (const importing::KvtmlLanguage& l : languages)
-                items << QString::fromStdString(l.name);
-            const int first =
-                dialogs_.chooseItem(this, QStringLiteral("Език на левия списък:"), items);
-            if (first < 0) return;
-            QStringList rest = items;
-            rest.removeAt(first);
-            int second = dialogs_.chooseItem(this, QStringLiteral("Език на десния списък:"), rest);
-            if (second < 0) return;
-            if (second >= first) ++second;
-            left = languages[static_cast<std::size_t>(first)].id;
-            right = languages[static_cast<std::size_t>(second)].id;
-        }
-    }
-    importing::ImportResult result = importSource(source, question, left, right, sheet);
-    if (!result.ok()) {
-        QStringList problems;
-        for (const importing::ImportProblem& p : result.problems)
-            problems << QString::fromStdString(importing::describe(p));
-        dialogs_.tell(this, QStringLiteral("zor-test"),
-                      QStringLiteral("Файлът „%1“ не е внесен:").arg(QFileInfo(file).fileName()),
-                      listed(problems));
-        return;
-    }
-    // Pictures by full paths until the test is saved; only those inside the imported file's
-    // folder, and each row whose picture is left out is named.
-    for (const editing::LeftPicture& left : editing::takeImportedPictures(
-             result.draft, pathOfUtf8(QFileInfo(file).absoluteFilePath().toStdString()))) {
-        const importing::RowOrigin& origin = result.origins[static_cast<std::size_t>(left.row)];
-        result.notes.push_back(importing::describe({origin.line, origin.element, left.message}));
-    }
+    std::optional<importing::ImportResult> result = importForEditor(file, dialogs_, this);
+    if (!result) return;
     EditorWindow* target = this;
-    if (!path_.isEmpty() || modified() || !(document_->draft() == TestDraft{})) {
-        target = new EditorWindow(dialogs_);
-        target->setAttribute(Qt::WA_DeleteOnClose);
-        placeWindow(*target, kWindowSize, this);
-        imported_.push_back(target);
-    }
-    target->openNew(std::move(result.draft));
+    if (!path_.isEmpty() || modified() || !(document_->draft() == TestDraft{}))
+        target = newWindow();
+    target->openNew(std::move(result->draft));
     target->show();
     QStringList notes;
-    for (const std::string& note : result.notes)
+    for (const std::string& note : result->notes)
         notes << QString::fromStdString(note);
-    if (result.heading && result.heading->leftOut)
-        notes << QString::fromStdString(importing::describe(*result.heading));
+    if (result->heading && result->heading->leftOut)
+        notes << QString::fromStdString(importing::describe(*result->heading));
     target->statusBar()->showMessage(
         QStringLiteral("Внесен е „%1“. %2").arg(QFileInfo(file).fileName(), notes.join(u' ')));
 }
@@ -1433,7 +876,7 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == instructions_ && event->type() == QEvent::FocusOut) commitEdits();
+    if (watched == fields_->instructions() && event->type() == QEvent::FocusOut) commitEdits();
     return QMainWindow::eventFilter(watched, event);
 }
 

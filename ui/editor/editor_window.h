@@ -6,6 +6,7 @@
 // DraftDocument (editing/), and everything shown is read back from its draft.
 
 #include <QDir>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -18,57 +19,21 @@
 #include "editing/draft_check.h"
 #include "editing/draft_document.h"
 #include "ui/common/zor_file_loader.h"
+#include "ui/editor/editor_dialogs.h"
 
 class QAction;
-class QDockWidget;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QListWidget;
-class QListWidgetItem;
-class QPlainTextEdit;
-class QPushButton;
-class QSpinBox;
+class QMenu;
 class QTableView;
-class QToolButton;
 
 namespace zor::ui {
 
 class CellDelegate;
+class EditorFields;
 class PairsTyping;
-class LayoutPreview;
-class NumberBox;
 class PairsModel;
+class ProblemsList;
 class ZorWindowView;
-
-// The questions the editor asks the teacher. The tests answer them without a dialog.
-struct EditorDialogs {
-    struct Question {
-        QString title;
-        QString text;
-        QString details;  // informative text under it
-        QStringList buttons;
-        int escape = -1;  // the button Escape and the close box give
-        bool warning = true;
-    };
-    // The index of the button pressed.
-    std::function<int(QWidget*, const Question&)> ask;
-    // A file to open (`save` false) or to save as; empty: cancelled.
-    std::function<QString(QWidget*, const QString& caption, const QString& filter, bool save)>
-        chooseFile;
-    // One of `items`; -1: cancelled.
-    std::function<int(QWidget*, const QString& label, const QStringList& items)> chooseItem;
-    // A line of text; nothing: cancelled.
-    std::function<std::optional<QString>(QWidget*, const QString& label, const QString& text)>
-        enterText;
-    // A folder (starting at `start`); empty: cancelled.
-    std::function<QString(QWidget*, const QString& caption, const QString& start)> chooseFolder;
-    // A message that needs no answer.
-    std::function<void(QWidget*, const QString& title, const QString& text, const QString& details)>
-        tell;
-
-    static EditorDialogs standard();
-};
 
 class EditorWindow : public QMainWindow {
     Q_OBJECT
@@ -95,7 +60,7 @@ class EditorWindow : public QMainWindow {
     const editing::DraftDocument& document() const { return *document_; }
     const QString& filePath() const { return path_; }
     QTableView* table() const { return table_; }
-    QListWidget* messages() const { return messages_; }
+    QListWidget* messages() const;
     PairsModel* model() const { return model_; }
     // The learner's window of the last try, while it is open.
     ZorWindowView* tryWindow() const;
@@ -110,17 +75,23 @@ class EditorWindow : public QMainWindow {
     struct TryRun;
 
     void buildControls();
+    void buildTable(QWidget* central);
     void buildActions();
+    QAction* addAction(QMenu* menu, const QString& text, const char* name, QKeySequence key,
+                       std::function<void()> slot);
+    QAction* buildFileMenu();
+    QAction* buildEditMenu();
+    void buildRowsMenu(QAction* pasteRows);
+    void buildToolBar(QAction* tryIt);
+    // A new editor window beside this one, deleted when it closes.
+    EditorWindow* newWindow();
     void setDocument(std::unique_ptr<editing::DraftDocument> document);
     void changed();
     void scheduleCheck();
-    void showDraftHeader();
     void updateTitle();
     void updateActions();
     void finishCellEdit();
     void commitEdits();
-    // The fields above the table as shown, numbers as typed.
-    editing::HeaderFields shownHeader() const;
     // A field or a cell shows a text that is not yet in the test.
     bool pendingEdits() const;
     void chooseResultsFolder();
@@ -135,8 +106,7 @@ class EditorWindow : public QMainWindow {
     void takePicture(int row, const QString& file);
     void removePicture();
     void describePicture();
-    void goToMessage(QListWidgetItem* item);
-    void showLayout(bool shown);
+    void goTo(const DraftPlace& place);
     bool modified() const;
     bool agreeToProblems();
     bool chooseFileAndWrite();
@@ -157,28 +127,17 @@ class EditorWindow : public QMainWindow {
     std::vector<editing::DraftProblem> problems_;
     PictureChecks pictureChecks_;
     bool checkScheduled_ = false;
-    bool updatingHeader_ = false;
     bool committing_ = false;
 
-    QLineEdit* title_ = nullptr;
-    QPlainTextEdit* instructions_ = nullptr;
-    QGroupBox* results_ = nullptr;
-    QLineEdit* resultsFolder_ = nullptr;
-    QPushButton* chooseResultsFolder_ = nullptr;
-    NumberBox* pairsPerAttempt_ = nullptr;
+    std::unique_ptr<EditorFields> fields_;
     QTableView* table_ = nullptr;
     PairsModel* model_ = nullptr;
     CellDelegate* cells_ = nullptr;
     PairsTyping* typing_ = nullptr;
-    QToolButton* layoutToggle_ = nullptr;
-    QWidget* layoutPanel_ = nullptr;
-    std::array<NumberBox*, kLayoutEntries> layout_{};
-    LayoutPreview* preview_ = nullptr;
-    QDockWidget* messagesDock_ = nullptr;
-    QListWidget* messages_ = nullptr;
-    QLabel* status_ = nullptr;
+    std::unique_ptr<ProblemsList> problemsList_;
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
+    QAction* addRow_ = nullptr;
     QAction* removeRows_ = nullptr;
     QAction* moveUp_ = nullptr;
     QAction* moveDown_ = nullptr;
