@@ -193,6 +193,16 @@ void AppearanceWindowView::releaseLists() {
 }
 
 void AppearanceWindowView::buildControls() {
+    buildMenu();
+    buildClient();
+    buildLabels();
+    buildSliders();
+    buildOptions();
+    buildFontControls();
+    chainTabOrder();
+}
+
+void AppearanceWindowView::buildMenu() {
     menuBar_ = new QMenuBar(this);
     menuBar_->setFont(desktopMenuFont());  // the menu keeps the desktop's menu font
     openMenuBarOnF10(menuBar_);
@@ -207,7 +217,10 @@ void AppearanceWindowView::buildControls() {
     // Esc leaves the window as Отказ does.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, mnuOtkaz_,
             &QAction::trigger);
+}
 
+// The client area of a fixed size in twips, under the menu, and the colour swatch in it.
+void AppearanceWindowView::buildClient() {
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("client"));
     client_->setFixedSize(px(kClientWidth), px(kClientHeight));
@@ -228,7 +241,9 @@ void AppearanceWindowView::buildControls() {
     picColor_->setFocusPolicy(Qt::StrongFocus);
     picColor_->setToolTip(QStringLiteral("Получен изходен цвят"));
     setBackground(picColor_, Cwiat::kLayoutPicColorBack);
+}
 
+void AppearanceWindowView::buildLabels() {
     // Labels are opaque in the button face colour, as labels without a colour of their own.
     auto makeLabel = [this](const LabelLayout& look, const QString& objectName) {
         auto* label = new QLabel(QString::fromUtf8(look.caption), client_);
@@ -251,7 +266,9 @@ void AppearanceWindowView::buildControls() {
         labelCv_[i]->setAccessibleName(QString::fromUtf8(kSliderName[i]));
     for (int i = 0; i < 3; ++i)
         labelST_[i] = makeLabel(kLabelST[i], name("Label_ST", i));
+}
 
+void AppearanceWindowView::buildSliders() {
     for (int i = 0; i < 3; ++i) {
         auto* slider = new ValueSlider(client_);
         slider->setObjectName(name("Slider1", i));
@@ -261,7 +278,9 @@ void AppearanceWindowView::buildControls() {
         setBackground(slider, system_colour::kButtonFace);
         slider_[i] = slider;
     }
+}
 
+void AppearanceWindowView::buildOptions() {
     for (int i = 0; i < 4; ++i) {
         auto* option = new QRadioButton(client_);
         option->setObjectName(name("Option1", i));
@@ -272,7 +291,10 @@ void AppearanceWindowView::buildControls() {
         option_[i] = option;
     }
     option_[3]->hide();
+}
 
+// The font lists and the sample of the text.
+void AppearanceWindowView::buildFontControls() {
     for (int i = 0; i < 2; ++i) {
         auto* list = new ListBox(core_->List_font(i), client_);
         list->setObjectName(name("List_font", i));
@@ -291,7 +313,9 @@ void AppearanceWindowView::buildControls() {
     textCv_->setToolTip(
         QStringLiteral("Полето илюстрира шрифт, размер на букви, цвят и фон на букви "));
     textCv_->setAlignment(Qt::AlignCenter);
+}
 
+void AppearanceWindowView::chainTabOrder() {
     QWidget* const tabOrder[] = {picColor_,    slider_[0],   slider_[1], slider_[2],
                                  listFont_[0], listFont_[1], textCv_,    option_[0],
                                  option_[1],   option_[2],   option_[3]};

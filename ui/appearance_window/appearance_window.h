@@ -47,6 +47,13 @@ class AppearanceWindowView : public QWidget {
 
   private:
     void buildControls();
+    void buildMenu();
+    void buildClient();
+    void buildLabels();
+    void buildSliders();
+    void buildOptions();
+    void buildFontControls();
+    void chainTabOrder();
     void bindControls();
     void showChange(CwiatChange what, int index);
     void showAll();

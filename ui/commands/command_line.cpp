@@ -85,143 +85,165 @@ QString spelled(const QString& name) {
     return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
 }
 
-}  // namespace
+using Action = CommandLine::Action;
 
-CommandLine parseCommandLine(const QStringList& arguments) {
-    using Action = CommandLine::Action;
-    const auto wrong = [](const QString& error) {
-        CommandLine command;
-        command.action = Action::Wrong;
-        command.error = error;
-        return command;
-    };
-    const auto only = [](Action action, const QString& file = {}) {
-        CommandLine command;
-        command.action = action;
-        command.file = file;
-        return command;
-    };
+CommandLine wrong(const QString& error) {
+    CommandLine command;
+    command.action = Action::Wrong;
+    command.error = error;
+    return command;
+}
 
-    QCommandLineParser parser;
-    // Qt's options are words after one dash; so are -h and the rest here.
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    const QCommandLineOption version(QStringLiteral("version"));
-    const QCommandLineOption check(QStringLiteral("check"), QString(), QStringLiteral("FILE"));
-    const QCommandLineOption import(QStringLiteral("import"), QString(), QStringLiteral("FILE"));
-    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")},
-                                    QString(), QStringLiteral("OUT"));
-    const QCommandLineOption force(QStringLiteral("force"));
-    const QCommandLineOption question(QStringLiteral("question"), QString(), QStringLiteral("N"));
-    const QCommandLineOption languages(QStringLiteral("languages"), QString(),
-                                       QStringLiteral("L,R"));
-    const QCommandLineOption columns(QStringLiteral("columns"), QString(), QStringLiteral("L,R"));
-    const QCommandLineOption heading(QStringLiteral("heading"));
-    const QCommandLineOption noHeading(QStringLiteral("no-heading"));
-    const QCommandLineOption results(QStringLiteral("results"), QString(),
-                                     QStringLiteral("FOLDER"));
-    const QCommandLineOption csv(QStringLiteral("csv"), QString(), QStringLiteral("FILE"));
+CommandLine only(Action action, const QString& file = {}) {
+    CommandLine command;
+    command.action = action;
+    command.file = file;
+    return command;
+}
+
+// The program's options, and Qt's so that their values are not taken for files.
+struct Options {
+    const QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")}};
+    const QCommandLineOption version{QStringLiteral("version")};
+    const QCommandLineOption check{QStringLiteral("check"), QString(), QStringLiteral("FILE")};
+    const QCommandLineOption import{QStringLiteral("import"), QString(), QStringLiteral("FILE")};
+    const QCommandLineOption output{QStringList{QStringLiteral("o"), QStringLiteral("output")},
+                                    QString(), QStringLiteral("OUT")};
+    const QCommandLineOption force{QStringLiteral("force")};
+    const QCommandLineOption question{QStringLiteral("question"), QString(), QStringLiteral("N")};
+    const QCommandLineOption languages{QStringLiteral("languages"), QString(),
+                                       QStringLiteral("L,R")};
+    const QCommandLineOption columns{QStringLiteral("columns"), QString(), QStringLiteral("L,R")};
+    const QCommandLineOption heading{QStringLiteral("heading")};
+    const QCommandLineOption noHeading{QStringLiteral("no-heading")};
+    const QCommandLineOption results{QStringLiteral("results"), QString(),
+                                     QStringLiteral("FOLDER")};
+    const QCommandLineOption csv{QStringLiteral("csv"), QString(), QStringLiteral("FILE")};
     // The file to edit is the positional argument, which may be left out.
-    const QCommandLineOption edit(QStringLiteral("edit"));
-    parser.addOptions({help, version, check, import, output, force, question, languages, columns,
-                       heading, noHeading, results, csv, edit});
-    for (const ToolkitOption& toolkit : kToolkitOptions) {
-        QCommandLineOption option(QLatin1String(toolkit.name));
-        if (toolkit.takesValue) option.setValueName(QStringLiteral("VALUE"));
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
-    }
-    if (!parser.parse(QStringList{QStringLiteral("zor-test")} + arguments))
-        return wrong(parseError(parser, arguments));
+    const QCommandLineOption edit{QStringLiteral("edit")};
 
+    void addTo(QCommandLineParser& parser) const {
+        // Qt's options are words after one dash; so are -h and the rest here.
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.addOptions({help, version, check, import, output, force, question, languages,
+                           columns, heading, noHeading, results, csv, edit});
+        for (const ToolkitOption& toolkit : kToolkitOptions) {
+            QCommandLineOption option(QLatin1String(toolkit.name));
+            if (toolkit.takesValue) option.setValueName(QStringLiteral("VALUE"));
+            option.setFlags(QCommandLineOption::HiddenFromHelp);
+            parser.addOption(option);
+        }
+    }
+};
+
+// Options that do not go together, or an option without the one it belongs to.
+std::optional<QString> combinationError(const QCommandLineParser& parser, const Options& o) {
     // The program's own requests; Qt's options may go with any of them.
     QStringList own;
     for (const QString& name : parser.optionNames()) {
-        if (help.names().contains(name) || version.names().contains(name) ||
-            check.names().contains(name) || import.names().contains(name) ||
-            results.names().contains(name) || edit.names().contains(name))
+        if (o.help.names().contains(name) || o.version.names().contains(name) ||
+            o.check.names().contains(name) || o.import.names().contains(name) ||
+            o.results.names().contains(name) || o.edit.names().contains(name))
             own << spelled(name);
     }
     // The import's own options mean nothing without it.
     for (const QCommandLineOption* option :
-         {&output, &force, &question, &languages, &columns, &heading, &noHeading}) {
-        if (parser.isSet(*option) && !parser.isSet(import)) {
-            return wrong(QStringLiteral("%1 се използва само с --import")
-                             .arg(spelled(option->names().back())));
+         {&o.output, &o.force, &o.question, &o.languages, &o.columns, &o.heading, &o.noHeading}) {
+        if (parser.isSet(*option) && !parser.isSet(o.import)) {
+            return QStringLiteral("%1 се използва само с --import")
+                .arg(spelled(option->names().back()));
         }
     }
-    if (parser.isSet(csv) && !parser.isSet(results))
-        return wrong(QStringLiteral("--csv се използва само с --results"));
+    if (parser.isSet(o.csv) && !parser.isSet(o.results))
+        return QStringLiteral("--csv се използва само с --results");
     const QStringList files = parser.positionalArguments();
     if (own.size() > 1)
-        return wrong(
-            QStringLiteral("опциите %1 не се съчетават").arg(own.join(QLatin1String(", "))));
-    if (own.size() == 1 && !files.isEmpty() && !parser.isSet(edit)) {
+        return QStringLiteral("опциите %1 не се съчетават").arg(own.join(QLatin1String(", ")));
+    if (own.size() == 1 && !files.isEmpty() && !parser.isSet(o.edit)) {
         if (own.front() == QLatin1String("--check"))
-            return wrong(QStringLiteral("--check проверява точно един файл"));
+            return QStringLiteral("--check проверява точно един файл");
         if (own.front() == QLatin1String("--import"))
-            return wrong(QStringLiteral("--import внася точно един файл"));
-        return wrong(
-            QStringLiteral("излишен аргумент след %1: %2").arg(own.front(), files.front()));
+            return QStringLiteral("--import внася точно един файл");
+        return QStringLiteral("излишен аргумент след %1: %2").arg(own.front(), files.front());
     }
-    if (parser.isSet(help)) return only(Action::Help);
-    if (parser.isSet(version)) return only(Action::Version);
-    if (parser.isSet(check)) return only(Action::Check, parser.value(check));
-    if (parser.isSet(import)) {
-        CommandLine command = only(Action::Import, parser.value(import));
-        command.output = parser.value(output);
-        command.force = parser.isSet(force);
-        if (parser.isSet(question)) {
-            bool number = false;
-            const int n = parser.value(question).toInt(&number);
-            if (!number || n < 1)
-                return wrong(QStringLiteral("--question иска номер на въпрос от 1 нагоре"));
-            command.question = n;
-        }
-        if (parser.isSet(languages)) {
-            const QStringList ids = parser.value(languages).split(QLatin1Char(','));
-            bool left = false;
-            bool right = false;
-            if (ids.size() == 2) {
-                command.leftLanguage = ids[0].toInt(&left);
-                command.rightLanguage = ids[1].toInt(&right);
-            }
-            if (!left || !right || command.leftLanguage < 0 || command.rightLanguage < 0 ||
-                command.leftLanguage == command.rightLanguage)
-                return wrong(
-                    QStringLiteral("--languages иска два различни номера на езици, например 0,1"));
-        }
-        if (parser.isSet(columns)) {
-            const QStringList names = parser.value(columns).split(QLatin1Char(','));
-            std::array<int, 2> chosen{};
-            if (names.size() == 2) chosen = {columnNumber(names[0]), columnNumber(names[1])};
-            if (chosen[0] < 1 || chosen[1] < 1 || chosen[0] == chosen[1])
-                return wrong(QStringLiteral(
-                    "--columns иска две различни колони на таблицата, например 1,3 или A,C"));
-            command.columns = chosen;
-        }
-        if (parser.isSet(heading) && parser.isSet(noHeading))
-            return wrong(QStringLiteral("--heading и --no-heading не се съчетават"));
-        if (parser.isSet(heading) || parser.isSet(noHeading))
-            command.heading = parser.isSet(heading);
+    return std::nullopt;
+}
+
+// --languages L,R into `command`; false when they are not two different numbers.
+bool readLanguages(const QString& value, CommandLine& command) {
+    const QStringList ids = value.split(QLatin1Char(','));
+    bool left = false;
+    bool right = false;
+    if (ids.size() == 2) {
+        command.leftLanguage = ids[0].toInt(&left);
+        command.rightLanguage = ids[1].toInt(&right);
+    }
+    return left && right && command.leftLanguage >= 0 && command.rightLanguage >= 0 &&
+           command.leftLanguage != command.rightLanguage;
+}
+
+CommandLine importCommand(const QCommandLineParser& parser, const Options& o) {
+    CommandLine command = only(Action::Import, parser.value(o.import));
+    command.output = parser.value(o.output);
+    command.force = parser.isSet(o.force);
+    if (parser.isSet(o.question)) {
+        bool number = false;
+        const int n = parser.value(o.question).toInt(&number);
+        if (!number || n < 1)
+            return wrong(QStringLiteral("--question иска номер на въпрос от 1 нагоре"));
+        command.question = n;
+    }
+    if (parser.isSet(o.languages) && !readLanguages(parser.value(o.languages), command))
+        return wrong(QStringLiteral("--languages иска два различни номера на езици, например 0,1"));
+    if (parser.isSet(o.columns)) {
+        const QStringList names = parser.value(o.columns).split(QLatin1Char(','));
+        std::array<int, 2> chosen{};
+        if (names.size() == 2) chosen = {columnNumber(names[0]), columnNumber(names[1])};
+        if (chosen[0] < 1 || chosen[1] < 1 || chosen[0] == chosen[1])
+            return wrong(QStringLiteral(
+                "--columns иска две различни колони на таблицата, например 1,3 или A,C"));
+        command.columns = chosen;
+    }
+    if (parser.isSet(o.heading) && parser.isSet(o.noHeading))
+        return wrong(QStringLiteral("--heading и --no-heading не се съчетават"));
+    if (parser.isSet(o.heading) || parser.isSet(o.noHeading))
+        command.heading = parser.isSet(o.heading);
+    return command;
+}
+
+bool displayNamed(const QCommandLineParser& parser) {
+    return parser.isSet(QStringLiteral("platform")) || parser.isSet(QStringLiteral("display"));
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    const Options o;
+    o.addTo(parser);
+    if (!parser.parse(QStringList{QStringLiteral("zor-test")} + arguments))
+        return wrong(parseError(parser, arguments));
+    if (const std::optional<QString> error = combinationError(parser, o)) return wrong(*error);
+
+    if (parser.isSet(o.help)) return only(Action::Help);
+    if (parser.isSet(o.version)) return only(Action::Version);
+    if (parser.isSet(o.check)) return only(Action::Check, parser.value(o.check));
+    if (parser.isSet(o.import)) return importCommand(parser, o);
+    if (parser.isSet(o.results)) {
+        CommandLine command = only(Action::Results, parser.value(o.results));
+        command.csv = parser.value(o.csv);
+        command.displayNamed = displayNamed(parser);
         return command;
     }
-    if (parser.isSet(results)) {
-        CommandLine command = only(Action::Results, parser.value(results));
-        command.csv = parser.value(csv);
-        command.displayNamed =
-            parser.isSet(QStringLiteral("platform")) || parser.isSet(QStringLiteral("display"));
-        return command;
-    }
+    const QStringList files = parser.positionalArguments();
     if (files.size() > 1) return wrong(QStringLiteral("може да се отвори само един файл"));
 
     CommandLine command;
-    if (parser.isSet(edit)) {
+    if (parser.isSet(o.edit)) {
         command.action = Action::Edit;
         command.file = files.value(0);
     }
-    command.displayNamed =
-        parser.isSet(QStringLiteral("platform")) || parser.isSet(QStringLiteral("display"));
+    command.displayNamed = displayNamed(parser);
     if (!files.isEmpty() && command.action != Action::Edit) {
         command.action = Action::RunFile;
         command.file = files.front();
@@ -229,7 +251,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     return command;
 }
 
-QString usageText() {
+namespace {
+
+// The help in Bulgarian, then in English.
+QString usageInBulgarian() {
     return QStringLiteral(
         "Употреба: zor-test [--] [ФАЙЛ]\n"
         "          zor-test --check ФАЙЛ\n"
@@ -275,7 +300,11 @@ QString usageText() {
         "записано); 2 грешка по време на теста; 64 грешен команден ред; 66 папката с\n"
         "резултати не се чете; 69 няма дисплей; 73 резултатът или CSV файлът не може да\n"
         "се запише.\n"
-        "\n"
+        "\n");
+}
+
+QString usageInEnglish() {
+    return QStringLiteral(
         "Usage: zor-test [--] [FILE] | zor-test --check FILE | zor-test --help | zor-test "
         "--version\n"
         "       zor-test --import FILE [-o OUT.zor] [--force] [--question N] [--languages L,R]\n"
@@ -291,6 +320,12 @@ QString usageText() {
         "Exit status: 0 success, 1 bad test file (nothing written by --import),\n"
         "2 run-time error, 64 wrong command line, 66 results folder unreadable,\n"
         "69 no display, 73 results or CSV not written.\n");
+}
+
+}  // namespace
+
+QString usageText() {
+    return usageInBulgarian() + usageInEnglish();
 }
 
 QString versionText() {

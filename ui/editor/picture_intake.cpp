@@ -85,11 +85,87 @@ QString placeInFolder(const QString& file, const QString& name, const fs::path& 
     return QString::fromStdString(place.name);
 }
 
+// Whether to scale the picture down, asked when it is much larger than the room or too
+// large for a test as it is: nothing when the teacher cancelled.
+std::optional<bool> askToScale(const PictureIntake& intake, QSize upright, qint64 bytes, QSize room,
+                               bool mayKeep) {
+    const bool large = upright.width() > 2 * room.width() || upright.height() > 2 * room.height() ||
+                       bytes > kLargePictureBytes;
+    if (!large && mayKeep) return false;
+    QString question = QStringLiteral(
+                           "Снимката е %1 точки (%2 MB); прозорецът на картината "
+                           "показва най-много %3. Да се смали ли?")
+                           .arg(sizeText(upright), megabytes(bytes), sizeText(room));
+    if (!mayKeep)
+        question += QStringLiteral(" Тест не приема толкова голяма картина без смаляване.");
+    const ScaleAnswer answer = intake.askToScale(question, mayKeep);
+    if (answer == ScaleAnswer::Cancel || (answer == ScaleAnswer::Keep && !mayKeep))
+        return std::nullopt;
+    return answer == ScaleAnswer::Scale;
+}
+
+// The picture decoded upright (scaled down to `room` when `scale`) and written in
+// `writtenFormat` into a temporary file, whose path is returned; nothing and `why` on
+// failure.
+std::optional<QString> encodedCopy(QImageReader& reader, bool turned, QSize upright, bool scale,
+                                   QSize room, const QByteArray& writtenFormat, QString& why) {
+    const QSize fit = scale && (upright.width() > room.width() || upright.height() > room.height())
+                          ? upright.scaled(room, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))
+                          : upright;
+    if (fit != upright) reader.setScaledSize(turned ? fit.transposed() : fit);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        why = QStringLiteral("картината не може да се прочете (%1)").arg(reader.errorString());
+        return std::nullopt;
+    }
+    const QTemporaryDir& temporary = scaledCopies();
+    if (!temporary.isValid()) {
+        why = temporary.errorString();
+        return std::nullopt;
+    }
+    static int counter = 0;
+    const QString encoded = temporary.filePath(QStringLiteral(".encoding-%1").arg(++counter));
+    if (!writePicture(image, encoded, writtenFormat == "jpeg", why)) {
+        QFile::remove(encoded);
+        return std::nullopt;
+    }
+    return encoded;
+}
+
+// Where the picture `bringing` (the source, or its encoded copy when `encoded`) goes: the
+// path the test names it by. Nothing and `why` on failure; nothing and an empty `why` when
+// the teacher has been told already.
+std::optional<std::string> placedPicture(const QString& source, const QString& bringing,
+                                         bool encoded, const QString& testFile,
+                                         const QByteArray& writtenFormat,
+                                         const PictureIntake& intake, QString& why) {
+    const QString name = QFileInfo(source).fileName();
+    if (testFile.isEmpty()) {
+        if (!encoded) return bringing.toStdString();
+        const QString placed =
+            placeInFolder(bringing, name, pathOf(scaledCopies().path()), writtenFormat, why);
+        if (placed.isEmpty()) return std::nullopt;
+        return scaledCopies().filePath(placed).toStdString();
+    }
+    const fs::path test = pathOf(QFileInfo(testFile).absoluteFilePath());
+    if (const std::string problem = editing::pictureFolderProblem(test); !problem.empty()) {
+        intake.tell(QString::fromStdString(problem));
+        return std::nullopt;
+    }
+    // A picture chosen from the test's own picture folder stays as it is there.
+    const QString folder = QString::fromStdString(utf8OfPath(editing::pictureFolder(test)));
+    if (!encoded && QFileInfo(source).canonicalPath() == QFileInfo(folder).canonicalFilePath())
+        return editing::pictureReference(test, name.toStdString());
+    const QString placed =
+        placeInFolder(bringing, name, editing::pictureFolder(test), writtenFormat, why);
+    if (placed.isEmpty()) return std::nullopt;
+    return editing::pictureReference(test, placed.toStdString());
+}
+
 }  // namespace
 
 std::optional<std::string> bringPictureIn(const QString& source, const QString& testFile,
                                           const PictureIntake& intake) {
-    const QString name = QFileInfo(source).fileName();
     const auto refuse = [&](const QString& why) -> std::optional<std::string> {
         intake.tell(QStringLiteral("Картината %1 не може да се добави: %2.")
                         .arg(quoted(QFileInfo(source).absoluteFilePath()), why));
@@ -113,76 +189,25 @@ std::optional<std::string> bringPictureIn(const QString& source, const QString& 
     const QSize room = intake.screenArea.isValid() ? intake.screenArea : kNoScreen;
     // JPEG stays JPEG; anything else is written as a PNG.
     const QByteArray writtenFormat = format == "jpeg" ? "jpeg" : "png";
-    const bool mayKeep = fitsATest(writtenFormat, stored);
-    const bool large = upright.width() > 2 * room.width() || upright.height() > 2 * room.height() ||
-                       file.size() > kLargePictureBytes;
-    bool scale = false;
-    if (large || !mayKeep) {
-        QString question = QStringLiteral(
-                               "Снимката е %1 точки (%2 MB); прозорецът на картината "
-                               "показва най-много %3. Да се смали ли?")
-                               .arg(sizeText(upright), megabytes(file.size()), sizeText(room));
-        if (!mayKeep)
-            question += QStringLiteral(" Тест не приема толкова голяма картина без смаляване.");
-        const ScaleAnswer answer = intake.askToScale(question, mayKeep);
-        if (answer == ScaleAnswer::Cancel || (answer == ScaleAnswer::Keep && !mayKeep))
-            return std::nullopt;
-        scale = answer == ScaleAnswer::Scale;
-    }
+    const std::optional<bool> scale =
+        askToScale(intake, upright, file.size(), room, fitsATest(writtenFormat, stored));
+    if (!scale) return std::nullopt;
 
     // A picture in another format than JPEG or PNG is written as a PNG, and a scaled one in
     // its own format; either is decoded upright, so the written file needs no orientation tag.
     QString bringing = QFileInfo(source).absoluteFilePath();
     std::optional<QString> encoded;
-    if (scale || format != writtenFormat) {
-        const QSize fit =
-            scale && (upright.width() > room.width() || upright.height() > room.height())
-                ? upright.scaled(room, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))
-                : upright;
-        if (fit != upright) reader.setScaledSize(turned ? fit.transposed() : fit);
-        const QImage image = reader.read();
-        if (image.isNull()) {
-            return refuse(
-                QStringLiteral("картината не може да се прочете (%1)").arg(reader.errorString()));
-        }
-        const QTemporaryDir& temporary = scaledCopies();
-        if (!temporary.isValid()) return refuse(temporary.errorString());
-        static int counter = 0;
-        encoded = temporary.filePath(QStringLiteral(".encoding-%1").arg(++counter));
-        QString why;
-        if (!writePicture(image, *encoded, writtenFormat == "jpeg", why)) {
-            QFile::remove(*encoded);
-            return refuse(why);
-        }
+    QString why;
+    if (*scale || format != writtenFormat) {
+        encoded = encodedCopy(reader, turned, upright, *scale, room, writtenFormat, why);
+        if (!encoded) return refuse(why);
         bringing = *encoded;
     }
-    const auto done = [&](std::optional<std::string> result) {
-        if (encoded) QFile::remove(*encoded);
-        return result;
-    };
-
-    if (testFile.isEmpty()) {
-        if (!encoded) return done(bringing.toStdString());
-        QString why;
-        const QString placed =
-            placeInFolder(bringing, name, pathOf(scaledCopies().path()), writtenFormat, why);
-        if (placed.isEmpty()) return done(refuse(why));
-        return done(scaledCopies().filePath(placed).toStdString());
-    }
-    const fs::path test = pathOf(QFileInfo(testFile).absoluteFilePath());
-    if (const std::string problem = editing::pictureFolderProblem(test); !problem.empty()) {
-        intake.tell(QString::fromStdString(problem));
-        return done(std::nullopt);
-    }
-    // A picture chosen from the test's own picture folder stays as it is there.
-    const QString folder = QString::fromStdString(utf8OfPath(editing::pictureFolder(test)));
-    if (!encoded && QFileInfo(source).canonicalPath() == QFileInfo(folder).canonicalFilePath())
-        return editing::pictureReference(test, name.toStdString());
-    QString why;
-    const QString placed =
-        placeInFolder(bringing, name, editing::pictureFolder(test), writtenFormat, why);
-    if (placed.isEmpty()) return done(refuse(why));
-    return done(editing::pictureReference(test, placed.toStdString()));
+    std::optional<std::string> placed =
+        placedPicture(source, bringing, encoded.has_value(), testFile, writtenFormat, intake, why);
+    if (encoded) QFile::remove(*encoded);
+    if (!placed && !why.isEmpty()) return refuse(why);
+    return placed;
 }
 
 std::optional<std::string> bringPictureIn(QWidget* parent, const QString& source,

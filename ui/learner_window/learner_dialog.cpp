@@ -32,6 +32,26 @@ LearnerDialog::LearnerDialog(const QString& testTitle, const QString& writtenFol
                                             "Напишете името и класа си."),
                              this);
     intro->setWordWrap(true);
+    QFormLayout* form = buildFields();
+    QVBoxLayout* where = buildFolder(writtenFolder, resolvedFolder);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(intro);
+    layout->addLayout(form);
+    layout->addSpacing(8);
+    layout->addLayout(where);
+    layout->addWidget(buttons_);
+    setMinimumWidth(460);
+
+    connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(name_, &QLineEdit::textChanged, this, &LearnerDialog::checkFields);
+    connect(class_, &QLineEdit::textChanged, this, &LearnerDialog::checkFields);
+    checkFields();
+    name_->setFocus();
+}
+
+// The learner's name and class, with their labels, and the buttons' words.
+QFormLayout* LearnerDialog::buildFields() {
     // The limits are in characters; a field holds UTF-16 units, so it allows a little more
     // and the record's cleaning cuts at characters.
     name_->setMaxLength(2 * kMaxLearnerNameLength);
@@ -47,7 +67,16 @@ LearnerDialog::LearnerDialog(const QString& testTitle, const QString& writtenFol
     classLabel->setBuddy(class_);
     buttons_->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Започни теста"));
     buttons_->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отказ"));
+    auto* form = new QFormLayout;
+    form->addRow(nameLabel, name_);
+    form->addRow(classLabel, class_);
+    return form;
+}
 
+// Where the results go: the folder's whole path, and how the test file names it when that
+// differs.
+QVBoxLayout* LearnerDialog::buildFolder(const QString& writtenFolder,
+                                        const QString& resolvedFolder) {
     // The whole path, wrapped at its separators rather than cut, and selectable to copy.
     folder_->setWordWrap(true);
     folder_->setTextFormat(Qt::PlainText);
@@ -67,30 +96,13 @@ LearnerDialog::LearnerDialog(const QString& testTitle, const QString& writtenFol
     } else {
         folderNote_->hide();
     }
-
-    auto* form = new QFormLayout;
-    form->addRow(nameLabel, name_);
-    form->addRow(classLabel, class_);
     // Below the fields, across the whole width: a path is long.
     auto* where = new QVBoxLayout;
     where->setSpacing(2);
     where->addWidget(folderLabel);
     where->addWidget(folder_);
     where->addWidget(folderNote_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(intro);
-    layout->addLayout(form);
-    layout->addSpacing(8);
-    layout->addLayout(where);
-    layout->addWidget(buttons_);
-    setMinimumWidth(460);
-
-    connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(name_, &QLineEdit::textChanged, this, &LearnerDialog::checkFields);
-    connect(class_, &QLineEdit::textChanged, this, &LearnerDialog::checkFields);
-    checkFields();
-    name_->setFocus();
+    return where;
 }
 
 std::string LearnerDialog::learnerName() const {

@@ -9,8 +9,10 @@
 #include <string>
 
 class QDialogButtonBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
+class QVBoxLayout;
 
 namespace zor::ui {
 
@@ -32,6 +34,8 @@ class LearnerDialog : public QDialog {
     std::string learnerClass() const;
 
   private:
+    QFormLayout* buildFields();
+    QVBoxLayout* buildFolder(const QString& writtenFolder, const QString& resolvedFolder);
     void checkFields();
 
     QLineEdit* name_;

@@ -188,7 +188,15 @@ std::optional<int> ResultsAttempt::prepare() {
     std::string folder = test_.resultsFolder.toStdString();
     std::unique_ptr<RecordSink> sink = writableSink(folder);
     if (!sink) return kExitResultsNotWritten;
+    startKeeper(std::move(kept), std::move(sink), folder, *learner);
+    tellFirstFailure();
+    return std::nullopt;
+}
 
+// The attempt kept from before, resumed when the learner wants it and this file has its
+// pairs; else a new attempt, its pairs drawn.
+void ResultsAttempt::startKeeper(std::optional<KeptAttempt> kept, std::unique_ptr<RecordSink> sink,
+                                 const std::string& folder, const Learner& learner) {
     if (kept && options_.askResume(*kept)) {
         std::vector<int> filePairs;
         for (const ShownPair& pair : kept->record.pairs)
@@ -203,19 +211,21 @@ std::optional<int> ResultsAttempt::prepare() {
     } else if (kept) {
         store_->abandon(std::move(*kept));
     }
-    if (!resume_) {
-        const int pairs = pairCount(test_.content);
-        const int count = test_.results->pairsPerAttempt > 0
-                              ? std::min(test_.results->pairsPerAttempt, pairs)
-                              : pairs;
-        useAttempt(drawPairs(pairs, count, options_.seed ? *options_.seed : randomBits()));
-        keeper_ =
-            std::make_unique<ResultKeeper>(std::move(sink), folder, *store_,
-                                           newRecord(attempt_, test_.fingerprint, learner->name,
-                                                     learner->learnerClass, localNow()),
-                                           randomBits());
-        lock_ = store_->lock(keeper_->kept().id);  // a new name: no other program has it
-    }
+    if (resume_) return;
+    const int pairs = pairCount(test_.content);
+    const int count = test_.results->pairsPerAttempt > 0
+                          ? std::min(test_.results->pairsPerAttempt, pairs)
+                          : pairs;
+    useAttempt(drawPairs(pairs, count, options_.seed ? *options_.seed : randomBits()));
+    keeper_ = std::make_unique<ResultKeeper>(
+        std::move(sink), folder, *store_,
+        newRecord(attempt_, test_.fingerprint, learner.name, learner.learnerClass, localNow()),
+        randomBits());
+    lock_ = store_->lock(keeper_->kept().id);  // a new name: no other program has it
+}
+
+// The first record that cannot be written is told to the learner, once.
+void ResultsAttempt::tellFirstFailure() {
     keeper_->onFirstFailure = [this](const std::string& error) {
         if (told_) return;
         told_ = true;
@@ -234,7 +244,6 @@ std::optional<int> ResultsAttempt::prepare() {
                      .arg(qs(error)));
         });
     };
-    return std::nullopt;
 }
 
 // A sink of `folder` that can be written, or of a folder chosen instead (then `folder` names

@@ -83,6 +83,9 @@ class ResultsAttempt {
   private:
     void tell(const QString& text) const;
     void useAttempt(const std::vector<int>& filePairs);
+    void startKeeper(std::optional<KeptAttempt> kept, std::unique_ptr<RecordSink> sink,
+                     const std::string& folder, const Learner& learner);
+    void tellFirstFailure();
     std::unique_ptr<RecordSink> writableSink(std::string& folder) const;
 
     LoadedZorFile& test_;

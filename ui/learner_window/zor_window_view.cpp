@@ -110,6 +110,14 @@ ZorWindowView::~ZorWindowView() {
 
 void ZorWindowView::buildControls() {
     announcer_ = new Announcer(canvas_);
+    buildLists();
+    buildCount();
+    buildButtons();
+    buildReview();
+}
+
+// The three lists; the learner hears what a press recorded or took back.
+void ZorWindowView::buildLists() {
     const char* listTips[] = {"Посочете елемента в релацията", "Посочете елемента в релацията",
                               "Набор от вече въведени отговори"};
     const char* listNames[] = {"Леви изрази", "Десни изрази", "Въведени отговори"};
@@ -138,7 +146,10 @@ void ZorWindowView::buildControls() {
                                     .arg(answers->index(row, 0).data().toString()));
             });
     slowo_[2]->setGeometry(twipRect(840, 2640, 9375, 1485));
+}
 
+// The remaining count, then the grade (Ndapis).
+void ZorWindowView::buildCount() {
     auto* label = new QLabel(canvas_);
     ndapis_ = label;
     label->setObjectName(QStringLiteral("Ndapis"));
@@ -151,7 +162,9 @@ void ZorWindowView::buildControls() {
     // first text: a change of text makes Qt create and keep the label's interface.)
     setAccessibleRole(label, QAccessible::StatusBar);
     label->setText(qs(zor_.ndapis()));
+}
 
+void ZorWindowView::buildButtons() {
     for (int i = 0; i < 4; ++i) {
         const Uprawl& button = zor_.uprawl(i);
         uprawl_[i] = new ColourButton(qs(button.caption), toQColor(button.back), canvas_);
@@ -162,7 +175,10 @@ void ZorWindowView::buildControls() {
         uprawl_[i]->setEnabled(button.enabled);
         connect(uprawl_[i], &QPushButton::clicked, this, [this, i] { pressUprawl(i); });
     }
+}
 
+// The explanation, the indicator of a reviewed pair and the picture.
+void ZorWindowView::buildReview() {
     prowerka0_ = new QPlainTextEdit(canvas_);
     prowerka0_->setObjectName(QStringLiteral("Prowerka_0"));
     prowerka0_->setGeometry(twipRect(1800, 4680, 9135, 2055));

@@ -54,6 +54,10 @@ class ZorWindowView : public QMainWindow {
 
   private:
     void buildControls();
+    void buildLists();
+    void buildCount();
+    void buildButtons();
+    void buildReview();
     void buildMenus();
     void pressUprawl(int index);
     void showIndicatorText();

@@ -91,12 +91,24 @@ ResultsWindow::ResultsWindow(const QString& folder, ResultsFolder results, QWidg
       unreadable_(new QListWidget(this)) {
     setWindowTitle(QStringLiteral("Резултати — %1").arg(QDir::toNativeSeparators(folder)));
     setWindowIcon(programIcon());
+    std::set<std::string> classes;
+    std::vector<std::pair<std::string, std::string>> tests;  // fingerprint, title
+    fillAttempts(classes, tests);
+    setUpAttemptsView();
+    QHBoxLayout* filters = buildFilters(classes, tests);
+    buildCentral(filters);
+    buildMenu();
+    filtersChanged();
+    resize(1000, 800);
+}
+
+// A row a record, and the classes and tests (fingerprint, title) they name.
+void ResultsWindow::fillAttempts(std::set<std::string>& classes,
+                                 std::vector<std::pair<std::string, std::string>>& tests) {
     model_->setHorizontalHeaderLabels({QStringLiteral("Клас"), QStringLiteral("Име"),
                                        QStringLiteral("Тест"), QStringLiteral("Начало"),
                                        QStringLiteral("Време"), QStringLiteral("Оценка"),
                                        QStringLiteral("Завършен")});
-    std::set<std::string> classes;
-    std::vector<std::pair<std::string, std::string>> tests;  // fingerprint, title
     const std::vector<AttemptRow> rows = attemptRows(results_.records);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const AttemptRow& row = rows[i];
@@ -118,6 +130,9 @@ ResultsWindow::ResultsWindow(const QString& folder, ResultsFolder results, QWidg
                          [&](const auto& t) { return t.first == row.fingerprint; }))
             tests.emplace_back(row.fingerprint, row.title);
     }
+}
+
+void ResultsWindow::setUpAttemptsView() {
     filter_->setSourceModel(model_);
     filter_->setSortRole(kSortRole);
     filter_->setSortLocaleAware(true);
@@ -132,7 +147,12 @@ ResultsWindow::ResultsWindow(const QString& folder, ResultsFolder results, QWidg
     view_->setToolTip(QStringLiteral("Enter или двойно щракване показва отговорите"));
     connect(view_, &QTableView::activated, this,
             [this](const QModelIndex& index) { openAnswers(index.row())->open(); });
+}
 
+// The filters by class and by test, above the table.
+QHBoxLayout* ResultsWindow::buildFilters(
+    const std::set<std::string>& classes,
+    const std::vector<std::pair<std::string, std::string>>& tests) {
     classBox_->addItem(QStringLiteral("Всички"), QString());
     for (const std::string& c : classes)
         classBox_->addItem(qs(c), qs(c));
@@ -161,6 +181,11 @@ ResultsWindow::ResultsWindow(const QString& folder, ResultsFolder results, QWidg
     filters->addWidget(testLabel);
     filters->addWidget(testBox_, 2);
 
+    return filters;
+}
+
+// The table and the chart one above the other, the unreadable files under them.
+void ResultsWindow::buildCentral(QHBoxLayout* filters) {
     chart_->setAccessibleName(QStringLiteral("Верни отговори по двойки"));
     auto* chartArea = new QScrollArea(this);
     chartArea->setWidget(chart_);
@@ -191,7 +216,9 @@ ResultsWindow::ResultsWindow(const QString& folder, ResultsFolder results, QWidg
     unreadableLabel->setVisible(unreadable_->count() > 0);
     unreadable_->setVisible(unreadable_->count() > 0);
     setCentralWidget(central);
+}
 
+void ResultsWindow::buildMenu() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
     QAction* save = file->addAction(QStringLiteral("Запиши като &CSV…"));
     save->setShortcut(QKeySequence::Save);
@@ -203,9 +230,6 @@ ResultsWindow::ResultsWindow(const QString& folder, ResultsFolder results, QWidg
     QAction* close = file->addAction(QStringLiteral("&Затвори"));
     close->setShortcut(QKeySequence::Close);
     connect(close, &QAction::triggered, this, &QWidget::close);
-
-    filtersChanged();
-    resize(1000, 800);
 }
 
 std::vector<ResultFile> ResultsWindow::shownFiles() const {

@@ -9,13 +9,16 @@
 #include <QDialog>
 #include <QMainWindow>
 #include <QSortFilterProxyModel>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "results/summary.h"
 #include "ui/results_window/share_chart.h"
 
 class QComboBox;
+class QHBoxLayout;
 class QListWidget;
 class QPrinter;
 class QStandardItemModel;
@@ -63,6 +66,13 @@ class ResultsWindow : public QMainWindow {
     QDialog* openAnswers(int viewRow);
 
   private:
+    void fillAttempts(std::set<std::string>& classes,
+                      std::vector<std::pair<std::string, std::string>>& tests);
+    void setUpAttemptsView();
+    QHBoxLayout* buildFilters(const std::set<std::string>& classes,
+                              const std::vector<std::pair<std::string, std::string>>& tests);
+    void buildCentral(QHBoxLayout* filters);
+    void buildMenu();
     void filtersChanged();
     void showChart(const std::vector<PairRow>& rows);
     void exportCsv();
