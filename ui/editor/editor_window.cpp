@@ -1,36 +1,19 @@
 #include "ui/editor/editor_window.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QDockWidget>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHeaderView>
-#include <QInputDialog>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
-#include <QSpinBox>
 #include <QStatusBar>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <set>
 
 #include "content/zor_file.h"
 #include "editing/file_draft.h"
@@ -43,9 +26,9 @@
 #include "ui/common/units.h"
 #include "ui/common/window_placement.h"
 #include "ui/common/zor_file_loader.h"
-#include "ui/editor/cell_delegate.h"
 #include "ui/editor/editor_fields.h"
 #include "ui/editor/editor_import.h"
+#include "ui/editor/editor_table.h"
 #include "ui/editor/pairs_model.h"
 #include "ui/editor/pairs_table.h"
 #include "ui/editor/picture_intake.h"
@@ -98,7 +81,8 @@ EditorWindow::EditorWindow(EditorDialogs dialogs, QWidget* parent)
     buildControls();
     buildActions();
     connect(model_, &PairsModel::edited, this, &EditorWindow::changed);
-    connect(model_, &PairsModel::pictureDropped, this, &EditorWindow::takePicture);
+    connect(model_, &PairsModel::pictureDropped, this,
+            [this](int row, const QString& file) { table_->takePicture(row, file); });
     fields_->show(document_->draft());
     changed();
     placeWindow(*this, kWindowSize);
@@ -110,9 +94,7 @@ EditorWindow::~EditorWindow() {
     fields_->instructions()->removeEventFilter(this);
     for (QObject* child : findChildren<QObject*>())
         child->disconnect(this);
-    cells_->stopTelling();
-    // The model reads the document, which goes first.
-    table_->setModel(nullptr);
+    table_->release();
     delete model_;
 }
 
@@ -129,58 +111,22 @@ void EditorWindow::buildControls() {
         *this, central, column,
         EditorFields::Calls{[this] { commitEdits(); }, [this] { updateTitle(); },
                             [this] { chooseResultsFolder(); }});
-    buildTable(central);
+    table_ = std::make_unique<EditorTable>(
+        *this, central, model_, dialogs_,
+        EditorTable::Calls{
+            [this] { updateTitle(); }, [this] { commitEdits(); }, [this] { updateActions(); },
+            [this]() -> const TestDraft& { return document_->draft(); }, [this] { return path_; }});
     column->addWidget(new PairsHowTo(model_, central));
-    column->addWidget(table_, 1);
+    column->addWidget(table_->view(), 1);
     setCentralWidget(central);
     problemsList_ =
         std::make_unique<ProblemsList>(*this, [this](const DraftPlace& place) { goTo(place); });
-    fields_->chainTabOrder(table_);
-    setTabOrder(table_, problemsList_->list());
+    fields_->chainTabOrder(table_->view());
+    setTabOrder(table_->view(), problemsList_->list());
 }
 
-void EditorWindow::buildTable(QWidget* central) {
-    table_ = new QTableView(central);
-    table_->setObjectName(QStringLiteral("pairs"));
-    table_->setAccessibleName(QStringLiteral("Двойки"));
-    table_->setAccessibleDescription(
-        QStringLiteral("F2 или Enter редактира клетката; в клетката Tab отива на следващата, "
-                       "а Enter на последния ред и Tab в последната клетка започват нов ред; "
-                       "Insert добавя ред, Delete изтрива редовете, Ctrl+стрелка нагоре или "
-                       "надолу мести реда"));
-    table_->setModel(model_);
-    cells_ = new CellDelegate(table_, [this] { updateTitle(); });
-    table_->setItemDelegate(cells_);
-    typing_ = new PairsTyping(table_, [this] { addRow(); });
-    cells_->keys = [typing = typing_](QWidget* editor, const QKeyEvent& key) {
-        return typing->editorKey(editor, key);
-    };
-    // Tab leaves the table, the arrows move in it; in a cell's editor Tab goes on to the
-    // next cell (PairsTyping).
-    table_->setTabKeyNavigation(false);
-    table_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    connect(table_, &QTableView::activated, this, [this](const QModelIndex& index) {
-        if (index.flags() & Qt::ItemIsEditable) table_->edit(index);
-    });
-    table_->setSelectionBehavior(QAbstractItemView::SelectItems);
-    table_->setAlternatingRowColors(true);
-    table_->setWordWrap(false);
-    table_->setAcceptDrops(true);
-    table_->setDragDropMode(QAbstractItemView::DropOnly);
-    table_->setDropIndicatorShown(true);
-    table_->setIconSize(ThumbnailCache::kSize);
-    table_->verticalHeader()->hide();
-    // Every row as high as a thumbnail: nothing is measured row by row.
-    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table_->verticalHeader()->setDefaultSectionSize(ThumbnailCache::kSize.height() + 6);
-    QHeaderView* columns = table_->horizontalHeader();
-    columns->setSectionResizeMode(QHeaderView::Interactive);
-    columns->setStretchLastSection(true);
-    const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    table_->setColumnWidth(PairsModel::Number, numberColumnWidth(*table_, kMaxExpressionsPerSide));
-    table_->setColumnWidth(PairsModel::Left, em * 16);
-    table_->setColumnWidth(PairsModel::Right, em * 22);
-    table_->setColumnWidth(PairsModel::Picture, em * 14);
+QTableView* EditorWindow::table() const {
+    return table_->view();
 }
 
 QListWidget* EditorWindow::messages() const {
@@ -192,7 +138,7 @@ void EditorWindow::buildActions() {
     QAction* pasteRows = buildEditMenu();
     buildRowsMenu(pasteRows);
     buildToolBar(tryIt);
-    connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(table_->view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { updateActions(); });
 }
 
@@ -262,30 +208,31 @@ QAction* EditorWindow::buildEditMenu() {
         {QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
     edit->addSeparator();
     return addAction(edit, QStringLiteral("&Постави редове от таблица"), "paste",
-                     QKeySequence::Paste, [this] { paste(); });
+                     QKeySequence::Paste, [this] { table_->paste(); });
 }
 
 void EditorWindow::buildRowsMenu(QAction* pasteRows) {
     QMenu* rows = menuBar()->addMenu(QStringLiteral("Ре&дове"));
     addRow_ = addAction(rows, QStringLiteral("&Добави ред"), "addRow", QKeySequence(Qt::Key_Insert),
-                        [this] { addRow(); });
+                        [this] { table_->addRow(); });
     removeRows_ = addAction(rows, QStringLiteral("&Изтрий редовете"), "removeRows",
-                            QKeySequence(Qt::Key_Delete), [this] { removeRows(); });
+                            QKeySequence(Qt::Key_Delete), [this] { table_->removeRows(); });
     moveUp_ = addAction(rows, QStringLiteral("Премести &нагоре"), "moveUp",
-                        QKeySequence(QStringLiteral("Ctrl+Up")), [this] { moveRow(-1); });
-    moveDown_ = addAction(rows, QStringLiteral("Премести на&долу"), "moveDown",
-                          QKeySequence(QStringLiteral("Ctrl+Down")), [this] { moveRow(1); });
+                        QKeySequence(QStringLiteral("Ctrl+Up")), [this] { table_->moveRow(-1); });
+    moveDown_ =
+        addAction(rows, QStringLiteral("Премести на&долу"), "moveDown",
+                  QKeySequence(QStringLiteral("Ctrl+Down")), [this] { table_->moveRow(1); });
     rows->addSeparator();
     choosePicture_ = addAction(rows, QStringLiteral("Избери &картина…"), "choosePicture", {},
-                               [this] { choosePicture(); });
+                               [this] { table_->choosePicture(); });
     describePicture_ = addAction(rows, QStringLiteral("&Описание на картината…"), "describePicture",
-                                 {}, [this] { describePicture(); });
+                                 {}, [this] { table_->describePicture(); });
     removePicture_ = addAction(rows, QStringLiteral("&Махни картината"), "removePicture", {},
-                               [this] { removePicture(); });
+                               [this] { table_->removePicture(); });
     // Keys that mean something else in a text field act on rows only in the table.
     for (QAction* a : {pasteRows, addRow_, removeRows_, moveUp_, moveDown_}) {
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        table_->addAction(a);
+        table_->view()->addAction(a);
     }
 }
 
@@ -384,14 +331,9 @@ bool EditorWindow::modified() const {
 }
 
 bool EditorWindow::pendingEdits() const {
-    if (cells_ && cells_->editorDiffers()) return true;
+    if (table_ && table_->editorDiffers()) return true;
     const TestDraft& draft = document_->draft();
     return !(editing::withHeader(draft, fields_->shown(draft)) == draft);
-}
-
-void EditorWindow::finishCellEdit() {
-    // Committed as leaving the cell would, wherever the focus is (a menu, a toolbar button).
-    cells_->commitOpenEditor();
 }
 
 // The one place where what is typed goes into the test: every action starts here, however
@@ -402,7 +344,7 @@ void EditorWindow::commitEdits() {
     // Number boxes take their text as Enter would; read before a cell's commit redraws them.
     fields_->interpretText();
     const editing::HeaderFields fields = fields_->shown(document_->draft());
-    finishCellEdit();
+    table_->finishCellEdit();
     document_->setHeader(fields);
     committing_ = false;
     changed();
@@ -460,7 +402,7 @@ void EditorWindow::updateActions() {
                        ? QStringLiteral("&Върни %1").arg(QString::fromStdString(history.redoText()))
                        : QStringLiteral("&Върни"));
     redo_->setToolTip(redo_->text().remove(u'&'));
-    const int row = currentRow();
+    const int row = table_->currentRow();
     const int rows = model_->rowCount();
     const bool hasRow = row >= 0 && row < rows;
     removeRows_->setEnabled(hasRow);
@@ -509,15 +451,7 @@ void EditorWindow::goTo(const DraftPlace& place) {
         column = PairsModel::Explanation;
     else if (document_->draft().rows[static_cast<std::size_t>(place.row)].left.empty())
         column = PairsModel::Right;
-    const QModelIndex index = model_->index(place.row, column);
-    table_->setCurrentIndex(index);
-    table_->scrollTo(index, QAbstractItemView::PositionAtCenter);
-    table_->setFocus();
-}
-
-int EditorWindow::currentRow() const {
-    const QModelIndex current = table_->currentIndex();
-    return current.isValid() ? current.row() : -1;
+    table_->goTo(place.row, column);
 }
 
 void EditorWindow::undo() {
@@ -533,128 +467,19 @@ void EditorWindow::stepHistory(bool back) {
     commitEdits();
     const editing::UndoHistory& history = document_->history();
     if (back ? !history.canUndo() : !history.canRedo()) return;
-    const QModelIndex current = table_->currentIndex();
+    const QModelIndex current = table_->view()->currentIndex();
     if (back)
         document_->undo();
     else
         document_->redo();
     model_->reload();
-    if (current.isValid() && model_->rowCount() > 0)
-        table_->setCurrentIndex(
-            model_->index(std::min(current.row(), model_->rowCount() - 1), current.column()));
+    table_->keepCurrent(current);
     changed();
-}
-
-void EditorWindow::addRow() {
-    finishCellEdit();
-    const int at = currentRow() < 0 ? model_->rowCount() : currentRow() + 1;
-    model_->insertRowsAt(at, {DraftRow{}});
-    const QModelIndex index = model_->index(at, PairsModel::Left);
-    table_->setCurrentIndex(index);
-    table_->scrollTo(index);
-    table_->setFocus();
-    table_->edit(index);
-}
-
-void EditorWindow::removeRows() {
-    finishCellEdit();
-    std::set<int> rows;
-    for (const QModelIndex& index : table_->selectionModel()->selectedIndexes())
-        rows.insert(index.row());
-    if (rows.empty() && currentRow() >= 0) rows.insert(currentRow());
-    if (rows.empty()) return;
-    if (rows.size() > 1) {
-        const int answer =
-            dialogs_.ask(this, {QStringLiteral("zor-test"),
-                                QStringLiteral("Да се изтрият ли %1 реда?").arg(rows.size()),
-                                QStringLiteral("Изтриването може да се отмени с Ctrl+Z."),
-                                {QStringLiteral("Изтрий"), QStringLiteral("Отказ")},
-                                1,
-                                false});
-        if (answer != 0) return;
-    }
-    // From the last: each run of neighbouring rows is one step.
-    const int first = *rows.begin();
-    for (auto it = rows.rbegin(); it != rows.rend();) {
-        int end = *it;
-        int start = end;
-        for (++it; it != rows.rend() && *it == start - 1; ++it)
-            start = *it;
-        model_->removeRowsAt(start, end - start + 1);
-    }
-    if (model_->rowCount() > 0) {
-        table_->setCurrentIndex(model_->index(std::min(first, model_->rowCount() - 1),
-                                              std::max(table_->currentIndex().column(), 1)));
-    }
-    updateActions();
-}
-
-void EditorWindow::moveRow(int by) {
-    finishCellEdit();
-    const QModelIndex current = table_->currentIndex();
-    if (!current.isValid()) return;
-    const int to = current.row() + by;
-    if (to < 0 || to >= model_->rowCount()) return;
-    model_->moveRow(current.row(), to);
-    table_->setCurrentIndex(model_->index(to, current.column()));
-    table_->scrollTo(table_->currentIndex());
-}
-
-void EditorWindow::paste() {
-    finishCellEdit();
-    const QString text = QGuiApplication::clipboard()->text();
-    const int at = currentRow() < 0 ? model_->rowCount() : currentRow() + 1;
-    const int added = model_->pasteAt(at, text.toStdString());
-    if (added == 0) {
-        statusBar()->showMessage(QStringLiteral("В буфера няма редове с изрази за поставяне."),
-                                 5000);
-        return;
-    }
-    table_->setCurrentIndex(model_->index(at, PairsModel::Left));
-    table_->selectionModel()->select(
-        QItemSelection(model_->index(at, 0),
-                       model_->index(at + added - 1, PairsModel::Columns - 1)),
-        QItemSelectionModel::ClearAndSelect);
-    table_->scrollTo(model_->index(at, PairsModel::Left));
-    statusBar()->showMessage(QStringLiteral("Поставени редове: %1.").arg(added), 5000);
-}
-
-void EditorWindow::choosePicture() {
-    const int row = currentRow();
-    if (row < 0) return;
-    const QString file = dialogs_.chooseFile(this, QStringLiteral("Избери картина"),
-                                             QStringLiteral("Картини (*.jpg *.jpeg *.png)"), false);
-    if (!file.isEmpty()) takePicture(row, file);
-}
-
-void EditorWindow::takePicture(int row, const QString& file) {
-    commitEdits();  // a picture dropped while a field is being typed in
-    if (row < 0 || row >= model_->rowCount()) return;
-    const std::optional<std::string> path = bringPictureIn(this, file, path_);
-    if (!path) return;
-    model_->setPicture(row, *path,
-                       document_->draft().rows[static_cast<std::size_t>(row)].pictureDescription);
-}
-
-void EditorWindow::removePicture() {
-    const int row = currentRow();
-    if (row >= 0) model_->setPicture(row, {}, {});
-}
-
-void EditorWindow::describePicture() {
-    const int row = currentRow();
-    if (row < 0) return;
-    const DraftRow& r = document_->draft().rows[static_cast<std::size_t>(row)];
-    if (r.picture.empty()) return;
-    const std::optional<QString> text =
-        dialogs_.enterText(this, QStringLiteral("Какво има на картината (за екранен четец):"),
-                           QString::fromStdString(r.pictureDescription));
-    if (text) model_->setPicture(row, r.picture, text->trimmed().toStdString());
 }
 
 void EditorWindow::tryTest() {
     commitEdits();
-    typing_->takeBackEmptyRow();  // a row Enter began and left empty is no pair
+    table_->takeBackEmptyRow();  // a row Enter began and left empty is no pair
     const QDir folder = pictureFolder();
     // The try never asks for results: its attempts are not a learner's.
     TestDraft draft = (path_.isEmpty() ? readableFrom(document_->draft(), folder) : std::nullopt)
@@ -717,7 +542,7 @@ QString EditorWindow::ask(const EditorDialogs::Question& question) {
 
 bool EditorWindow::save() {
     commitEdits();
-    typing_->takeBackEmptyRow();  // a row Enter began and left empty is no pair
+    table_->takeBackEmptyRow();  // a row Enter began and left empty is no pair
     if (path_.isEmpty()) return saveAs();
     if (!agreeToProblems()) return false;
     if (!writeBackAgreed_ && !fileBytes_.isEmpty()) {
@@ -767,7 +592,7 @@ bool EditorWindow::agreeToProblems() {
 
 bool EditorWindow::saveAs() {
     commitEdits();
-    typing_->takeBackEmptyRow();  // a row Enter began and left empty is no pair
+    table_->takeBackEmptyRow();  // a row Enter began and left empty is no pair
     return agreeToProblems() && chooseFileAndWrite();
 }
 

@@ -28,9 +28,8 @@ class QTableView;
 
 namespace zor::ui {
 
-class CellDelegate;
 class EditorFields;
-class PairsTyping;
+class EditorTable;
 class PairsModel;
 class ProblemsList;
 class ZorWindowView;
@@ -59,7 +58,7 @@ class EditorWindow : public QMainWindow {
 
     const editing::DraftDocument& document() const { return *document_; }
     const QString& filePath() const { return path_; }
-    QTableView* table() const { return table_; }
+    QTableView* table() const;
     QListWidget* messages() const;
     PairsModel* model() const { return model_; }
     // The learner's window of the last try, while it is open.
@@ -75,7 +74,6 @@ class EditorWindow : public QMainWindow {
     struct TryRun;
 
     void buildControls();
-    void buildTable(QWidget* central);
     void buildActions();
     QAction* addAction(QMenu* menu, const QString& text, const char* name, QKeySequence key,
                        std::function<void()> slot);
@@ -90,7 +88,6 @@ class EditorWindow : public QMainWindow {
     void scheduleCheck();
     void updateTitle();
     void updateActions();
-    void finishCellEdit();
     void commitEdits();
     // A field or a cell shows a text that is not yet in the test.
     bool pendingEdits() const;
@@ -98,20 +95,11 @@ class EditorWindow : public QMainWindow {
     void undo();
     void redo();
     void stepHistory(bool back);  // back: undo; else redo
-    void addRow();
-    void removeRows();
-    void moveRow(int by);
-    void paste();
-    void choosePicture();
-    void takePicture(int row, const QString& file);
-    void removePicture();
-    void describePicture();
     void goTo(const DraftPlace& place);
     bool modified() const;
     bool agreeToProblems();
     bool chooseFileAndWrite();
     bool writeTo(const QString& path);
-    int currentRow() const;
     QString defaultTitle() const;
     QDir pictureFolder() const;
     QString ask(const EditorDialogs::Question& question);
@@ -130,10 +118,8 @@ class EditorWindow : public QMainWindow {
     bool committing_ = false;
 
     std::unique_ptr<EditorFields> fields_;
-    QTableView* table_ = nullptr;
+    std::unique_ptr<EditorTable> table_;
     PairsModel* model_ = nullptr;
-    CellDelegate* cells_ = nullptr;
-    PairsTyping* typing_ = nullptr;
     std::unique_ptr<ProblemsList> problemsList_;
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
