@@ -74,15 +74,17 @@ std::optional<std::string> KnownTest::mismatch(const AttemptRecord& record) cons
     int last = 0;
     for (std::size_t k = 0; k < record.pairs.size(); ++k) {
         const ShownPair& pair = record.pairs[k];
-        const std::string which = "двойка " + decimalText(static_cast<long long>(k) + 1) + " (" +
-                                  quotedText(pair.left) + " – " + quotedText(pair.right) + ")";
+        auto which = [&] {
+            return "двойка " + decimalText(static_cast<long long>(k) + 1) + " (" +
+                   quotedText(pair.left) + " – " + quotedText(pair.right) + ")";
+        };
         if (pair.filePair <= last || pair.filePair > pairs())
-            return notTheTest(which + " няма номер на двойка от теста.");
+            return notTheTest(which() + " няма номер на двойка от теста.");
         const std::size_t i = static_cast<std::size_t>(pair.filePair - 1);
         if (pair.left != pairTexts_[0][i] || pair.right != pairTexts_[1][i]) {
-            return notTheTest(which + " не е двойка " + decimalText(pair.filePair) + " на теста (" +
-                              quotedText(pairTexts_[0][i]) + " – " + quotedText(pairTexts_[1][i]) +
-                              ").");
+            return notTheTest(which() + " не е двойка " + decimalText(pair.filePair) +
+                              " на теста (" + quotedText(pairTexts_[0][i]) + " – " +
+                              quotedText(pairTexts_[1][i]) + ").");
         }
         shown[static_cast<std::size_t>(pair.filePair)] = 1;
         last = pair.filePair;
@@ -92,19 +94,19 @@ std::optional<std::string> KnownTest::mismatch(const AttemptRecord& record) cons
     // Every verdict as the test's pairs give it: right only for the two sides of one pair.
     for (std::size_t n = 0; n < record.steps.size(); ++n) {
         const Step& step = record.steps[n];
-        const std::string which = "стъпка " + decimalText(static_cast<long long>(n) + 1) + ": ";
+        auto which = [n] { return "стъпка " + decimalText(static_cast<long long>(n) + 1) + ": "; };
         std::array<int, 2> number{};
         for (std::size_t side = 0; side < 2; ++side) {
             const std::string& text = side == 0 ? step.left : step.right;
             const auto found = numbers_[side].find(text);
             if (found == numbers_[side].end() ||
                 (found->second > 0 && !shown[static_cast<std::size_t>(found->second)]))
-                return notTheTest(which + "изразът " + quotedText(text) + " не е в опита.");
+                return notTheTest(which() + "изразът " + quotedText(text) + " не е в опита.");
             number[side] = found->second;
         }
         const bool right = number[0] > 0 && number[0] == number[1];
         if (right != step.correct) {
-            return notTheTest(which + "отговорът " + quotedText(step.left) + " – " +
+            return notTheTest(which() + "отговорът " + quotedText(step.left) + " – " +
                               quotedText(step.right) + " е отбелязан като " +
                               (step.correct ? "верен" : "грешен") + ".");
         }
