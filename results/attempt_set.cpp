@@ -68,11 +68,12 @@ bool sameShownPair(const ShownPair& a, const ShownPair& b) {
 
 // `copy` is an earlier state of `whole`: the same attempt, its steps a prefix of whole's.
 bool copyOf(const AttemptRecord& copy, const AttemptRecord& whole) {
-    if (copy.attempt != whole.attempt || copy.fingerprint != whole.fingerprint ||
-        copy.pairsInFile != whole.pairsInFile || copy.title != whole.title ||
-        copy.learnerName != whole.learnerName || copy.learnerClass != whole.learnerClass ||
-        !(copy.started == whole.started) || copy.unpaired != whole.unpaired ||
-        copy.steps.size() > whole.steps.size() ||
+    const bool sameId =
+        copy.attempt == whole.attempt || copy.attempt.empty() || whole.attempt.empty();
+    if (!sameId || copy.fingerprint != whole.fingerprint || copy.pairsInFile != whole.pairsInFile ||
+        copy.title != whole.title || copy.learnerName != whole.learnerName ||
+        copy.learnerClass != whole.learnerClass || !(copy.started == whole.started) ||
+        copy.unpaired != whole.unpaired || copy.steps.size() > whole.steps.size() ||
         !std::equal(copy.pairs.begin(), copy.pairs.end(), whole.pairs.begin(), whole.pairs.end(),
                     sameShownPair))
         return false;
@@ -82,10 +83,9 @@ bool copyOf(const AttemptRecord& copy, const AttemptRecord& whole) {
     return std::equal(copy.steps.begin(), copy.steps.end(), whole.steps.begin(), sameStep);
 }
 
-// The records that may be one attempt: by its id, or by test, learner and start.
-std::string groupKey(const AttemptRecord& r) {
-    if (!r.attempt.empty()) return "id " + r.attempt;
-    std::string key = "no id ";
+// A record's test, learner and start.
+std::string startKey(const AttemptRecord& r) {
+    std::string key;
     for (const std::string* part : {&r.fingerprint, &r.learnerName, &r.learnerClass}) {
         key += *part;
         key += '\0';
@@ -96,11 +96,32 @@ std::string groupKey(const AttemptRecord& r) {
 }  // namespace
 
 AttemptSet distinctAttempts(std::vector<ResultFile> files) {
+    // The records that may be one attempt: those with one id; a record without an id goes
+    // with those of its test, learner and start: the id's group when there is one such
+    // group (a copy whose id was taken out), else a group of records without an id.
     std::unordered_map<std::string, std::vector<std::size_t>> groups;
     std::vector<std::string> order;  // keys in the order first met, for a stable result
+    std::unordered_map<std::string, std::vector<std::string>> idsOfStart;
+    std::vector<std::size_t> withoutId;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        auto [at, added] = groups.try_emplace(groupKey(files[i].record));
-        if (added) order.push_back(at->first);
+        const AttemptRecord& r = files[i].record;
+        if (r.attempt.empty()) {
+            withoutId.push_back(i);
+            continue;
+        }
+        auto [at, added] = groups.try_emplace(r.attempt);
+        if (added) {
+            order.push_back(r.attempt);
+            idsOfStart[startKey(r)].push_back(r.attempt);
+        }
+        at->second.push_back(i);
+    }
+    for (const std::size_t i : withoutId) {
+        std::string key = startKey(files[i].record);
+        const auto ids = idsOfStart.find(key);
+        if (ids != idsOfStart.end() && ids->second.size() == 1) key = ids->second.front();
+        auto [at, added] = groups.try_emplace(key);
+        if (added) order.push_back(key);
         at->second.push_back(i);
     }
     AttemptSet set;

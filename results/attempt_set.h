@@ -4,7 +4,8 @@
 // computers and are copied about: a sync client leaves "… (1).zor-result.json" beside the
 // record, a person copies a folder twice. Copies of one attempt count once: the records of
 // an attempt are those with its id (attempt_record.h), or, for records of older programs
-// without one, those of the same test, learner, class and start. Of these the longest wins
+// without one, those of the same test, learner, class and start (which join the records of
+// an id with that start too, as a copy whose id was taken out). Of these the longest wins
 // when the others' steps are a prefix of its steps; records of one attempt whose steps part
 // ways are not copies of each other: each stays, marked as conflicting. An attempt without a
 // step is no row.

@@ -246,7 +246,8 @@ std::vector<std::string> namesOf(const std::vector<ResultFile>& files) {
 // A sync client's "(1)", a person's copy and a record saved part way are one attempt: the
 // longest counts and names the others. Records of one attempt that part ways both stay,
 // marked. Records of older programs, without an id, are one attempt by test, learner and
-// start. An attempt without a step is no row.
+// start, and a copy whose id was taken out joins the attempt of that start. An attempt
+// without a step is no row.
 TEST(AttemptSet, CopiesCountOnceAndRecordsThatPartWaysStayMarked) {
     const AttemptRecord whole = gradedCapitals();
     AttemptRecord partWay = whole;
@@ -258,6 +259,8 @@ TEST(AttemptSet, CopiesCountOnceAndRecordsThatPartWaysStayMarked) {
     parted.steps.resize(2);
     parted.grade.clear();
     answer(parted, "Румъния", "Виена", 31);
+    AttemptRecord idTakenOut = partWay;
+    idTakenOut.attempt.clear();
     AttemptRecord old = whole;
     old.attempt.clear();
     old.learnerName = "Мария";
@@ -267,12 +270,15 @@ TEST(AttemptSet, CopiesCountOnceAndRecordsThatPartWaysStayMarked) {
     AttemptRecord oldLater = old;  // the same learner again, a minute later
     oldLater.started.unixSeconds += 60;
     AttemptRecord empty = attemptAt(support::kCapitals, {1, 2, 3, 4, 5, 6});
+    // Its own start: with two ids at one start, a record without an id joins neither.
+    empty.started.unixSeconds += 1;
 
     const AttemptSet set = distinctAttempts({
         {"x.zor-result.json", partWay},
         {"x (1).zor-result.json", whole},
         {"x копие.zor-result.json", ungraded},
         {"y.zor-result.json", parted},
+        {"x без номер.zor-result.json", idTakenOut},
         {"o.zor-result.json", old},
         {"o (1).zor-result.json", oldPartWay},
         {"o2.zor-result.json", oldLater},
@@ -290,7 +296,8 @@ TEST(AttemptSet, CopiesCountOnceAndRecordsThatPartWaysStayMarked) {
     EXPECT_TRUE(set.attempts[1].copies.empty());
     const ResultFile& x = set.attempts[2];
     EXPECT_EQ(x.record.grade, "Верни: 67%");
-    EXPECT_EQ(x.copies, (std::vector<std::string>{"x копие.zor-result.json", "x.zor-result.json"}));
+    EXPECT_EQ(x.copies, (std::vector<std::string>{"x без номер.zor-result.json",
+                                                  "x копие.zor-result.json", "x.zor-result.json"}));
     EXPECT_EQ(x.marks, std::vector<AttemptMark>{AttemptMark::Conflicting});
     EXPECT_EQ(set.attempts[3].marks, std::vector<AttemptMark>{AttemptMark::Conflicting});
 
