@@ -1,6 +1,7 @@
 #include "results/attempt_set.h"
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 #include <unordered_map>
 
@@ -77,8 +78,10 @@ bool copyOf(const AttemptRecord& copy, const AttemptRecord& whole) {
         !std::equal(copy.pairs.begin(), copy.pairs.end(), whole.pairs.begin(), whole.pairs.end(),
                     sameShownPair))
         return false;
-    // A graded copy with all the steps must have the same grade.
-    if (copy.finished() && copy.steps.size() == whole.steps.size() && copy.grade != whole.grade)
+    // The grade stays once given: a graded record is no earlier state of an ungraded one,
+    // and a graded copy with all the steps has the same grade.
+    if (copy.finished() && (!whole.finished() ||
+                            (copy.steps.size() == whole.steps.size() && copy.grade != whole.grade)))
         return false;
     return std::equal(copy.steps.begin(), copy.steps.end(), whole.steps.begin(), sameStep);
 }

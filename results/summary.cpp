@@ -261,6 +261,7 @@ std::string durationText(std::int64_t seconds) {
 }
 
 std::string percentText(double share) {
+    if (!std::isfinite(share)) return "";
     // In tenths of a percent. The nudge keeps a half that a binary fraction holds a hair
     // below it a half: no share of up to a million answers lies that close to a half
     // otherwise.

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <fstream>
-#include <set>
 #include <system_error>
 
 #include "content/numeric.h"
 #include "content/path_text.h"
 #include "results/attempt_content.h"
-#include "results/file_names.h"
 #include "results/sha256.h"
 
 namespace zor {

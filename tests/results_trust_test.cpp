@@ -307,6 +307,20 @@ TEST(AttemptSet, CopiesCountOnceAndRecordsThatPartWaysStayMarked) {
     EXPECT_EQ(rows[3].marks, std::vector<AttemptMark>{AttemptMark::Conflicting});
     for (const PairRow& pair : pairRows(set.attempts))
         EXPECT_EQ(pair.asked, 3) << pair.left;  // o, o2 and x; y is unfinished
+
+    // The grade stays once given: a graded record is no earlier state of an ungraded record
+    // with more steps. They part ways.
+    AttemptRecord goneOn = whole;
+    goneOn.grade.clear();
+    goneOn.steps.push_back(
+        {StepKind::TakenBack, "Гърция", "Прага", false, StepButton::Choose, goneOn.ended});
+    const AttemptSet parting =
+        distinctAttempts({{"g.zor-result.json", whole}, {"g (1).zor-result.json", goneOn}});
+    ASSERT_EQ(parting.attempts.size(), 2u);
+    for (const ResultFile& file : parting.attempts) {
+        EXPECT_TRUE(file.copies.empty()) << file.fileName;
+        EXPECT_EQ(file.marks, std::vector<AttemptMark>{AttemptMark::Conflicting}) << file.fileName;
+    }
 }
 
 // Times are whole seconds. Each row changes the times of a sound record.
