@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <fstream>
 #include <system_error>
 #include <thread>
@@ -155,9 +156,21 @@ std::vector<AttemptRow> attemptRows(const std::vector<ResultFile>& files) {
         row.finished = r.finished();
         row.grade = row.finished ? r.grade : kUnfinishedGrade;
         if (row.finished) row.percent = percentOf(r.grade);
-        row.answers = static_cast<int>(standingSteps(r).size());
+        const std::vector<const Step*> standing = standingSteps(r);
+        row.answers = static_cast<int>(standing.size());
         row.pairs = static_cast<int>(r.pairs.size());
+        if (!row.finished) {
+            const auto right = std::count_if(standing.begin(), standing.end(),
+                                             [](const Step* step) { return step->correct; });
+            row.percentSoFar = gradePercent(static_cast<int>(right), row.pairs);
+        }
         row.fileName = file.fileName;
+        row.marks = file.marks;
+        for (const AttemptMark mark : timeMarks(r)) {
+            if (std::find(row.marks.begin(), row.marks.end(), mark) == row.marks.end())
+                row.marks.push_back(mark);
+        }
+        row.copies = file.copies;
         rows.push_back(std::move(row));
     }
     return rows;
@@ -247,31 +260,53 @@ std::string durationText(std::int64_t seconds) {
     return text;
 }
 
+std::string percentText(double share) {
+    if (!std::isfinite(share)) return "";
+    // In tenths of a percent. The nudge keeps a half that a binary fraction holds a hair
+    // below it a half: no share of up to a million answers lies that close to a half
+    // otherwise.
+    const double tenths = std::floor(std::abs(share) * 1000 + 0.5 + 1e-7);
+    const long long whole = static_cast<long long>(tenths);
+    return std::string(share < 0 && whole > 0 ? "-" : "") + decimalText(whole / 10) + "," +
+           decimalText(whole % 10) + "%";
+}
+
 std::string attemptsCsv(const std::vector<AttemptRow>& rows) {
     std::string out = kBom;
-    csvLine(out, {"Клас", "Име", "Тест", "Начало", "Минути", "Оценка", "Верни (%)", "Завършен",
-                  "Отговори", "Двойки", "Отпечатък на теста", "Файл"});
+    csvLine(out, {"Клас", "Име", "Тест", "Начало", "Продължителност (секунди)", "Оценка",
+                  "Верни (%)", "Верни досега (%), без оценка", "Завършен", "Отговори", "Двойки",
+                  "Бележки", "Копия", "Отпечатък на теста", "Файл"});
+    auto joined = [](const std::vector<std::string>& texts) {
+        std::string out;
+        for (const std::string& text : texts)
+            out += (out.empty() ? "" : ", ") + text;
+        return out;
+    };
     for (const AttemptRow& row : rows) {
-        csvLine(out, {csvField(row.learnerClass), csvField(row.learnerName), csvField(row.title),
-                      localDateTimeText(row.started),
-                      decimalText((std::max<std::int64_t>(row.seconds, 0) + 30) / 60),
-                      csvField(row.finished ? row.grade : "незавършен"),
-                      row.percent ? decimalText(*row.percent) : "", row.finished ? "да" : "не",
-                      decimalText(row.answers), decimalText(row.pairs), row.fingerprint,
-                      csvField(row.fileName)});
+        std::vector<std::string> marks;
+        for (const AttemptMark mark : row.marks)
+            marks.push_back(markText(mark));
+        csvLine(
+            out,
+            {csvField(row.learnerClass), csvField(row.learnerName), csvField(row.title),
+             localDateTimeText(row.started), decimalText(std::max<std::int64_t>(row.seconds, 0)),
+             csvField(row.finished ? row.grade : "незавършен"),
+             row.percent ? decimalText(*row.percent) : "",
+             row.percentSoFar ? decimalText(*row.percentSoFar) : "", row.finished ? "да" : "не",
+             decimalText(row.answers), decimalText(row.pairs), csvField(joined(marks)),
+             csvField(joined(row.copies)), row.fingerprint, csvField(row.fileName)});
     }
     return out;
 }
 
 std::string pairsCsv(const std::vector<PairRow>& rows) {
     std::string out = kBom;
-    csvLine(out, {"Тест", "Ляв израз", "Десен израз", "Верни (%)", "Верни", "Зададена",
+    csvLine(out, {"Тест", "Ляв израз", "Десен израз", "Дял на верните", "Верни", "Зададена",
                   "Отпечатък на теста"});
     for (const PairRow& row : rows) {
-        const long long percent = (200LL * row.right_ + row.asked) / (2LL * row.asked);
-        csvLine(out,
-                {csvField(row.title), csvField(row.left), csvField(row.right), decimalText(percent),
-                 decimalText(row.right_), decimalText(row.asked), row.fingerprint});
+        csvLine(out, {csvField(row.title), csvField(row.left), csvField(row.right),
+                      percentText(row.share), decimalText(row.right_), decimalText(row.asked),
+                      row.fingerprint});
     }
     return out;
 }
