@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "content/error_text.h"
 #include "content/exclusive_file.h"
 #include "content/picture_format.h"
 #include "content/text.h"
@@ -26,20 +27,6 @@ std::string asciiLower(std::string_view text) {
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
-}
-
-// Why a file operation failed, as the end of a Bulgarian sentence.
-std::string reasonText(const std::error_code& error) {
-    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
-        return "няма разрешение за това";
-    if (error == std::errc::no_space_on_device) return "на диска няма място";
-    if (error == std::errc::read_only_file_system) return "дискът е само за четене";
-    if (error == std::errc::no_such_file_or_directory) return "файлът или папката липсва";
-    if (error == std::errc::filename_too_long) return "пътят е твърде дълъг";
-    if (error == std::errc::not_a_directory) return "част от пътя не е папка";
-    if (error == std::errc::operation_canceled)
-        return "файлът беше подменен по време на копирането";
-    return "грешка на системата (" + error.message() + ")";
 }
 
 // The official Bulgarian transliteration, and the letters of the neighbouring Cyrillic
@@ -434,7 +421,7 @@ std::string copyPicture(const fs::path& source, const fs::path& target) {
     std::error_code error;
     const auto failed = [&](const std::error_code& why) {
         return "Картината " + inQuotes(source) + " не може да се копира в " + inQuotes(target) +
-               ": " + reasonText(why) + ".";
+               ": " + errorText(why) + ".";
     };
     // What has the name already is the copy only when it is a file, not a link, with the
     // same bytes; it is never replaced.
@@ -556,7 +543,7 @@ std::string carryOut(const PicturePlan& plan) {
     fs::create_directories(plan.folder, error);
     if (error) {
         return "Папката за картините " + inQuotes(plan.folder) +
-               " не може да се създаде: " + reasonText(error) + ".";
+               " не може да се създаде: " + errorText(error) + ".";
     }
     for (const PlannedPicture& picture : plan.pictures) {
         if (picture.action != PictureAction::Copy) continue;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <variant>
 
+#include "content/error_text.h"
 #include "content/numeric.h"
 #include "results/file_names.h"
 #include "results/record_sink.h"
@@ -25,7 +26,8 @@ std::optional<UnreadableFile> readBytes(const fs::path& path, const std::string&
                                         std::string& bytes) {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(path, error);
-    if (error) return UnreadableFile{name, "Файлът не може да се прочете: " + error.message()};
+    if (error)
+        return UnreadableFile{name, "Файлът не може да се прочете: " + errorText(error) + "."};
     if (size > kMaxResultFileBytes) return UnreadableFile{name, "Файлът е твърде голям."};
     std::ifstream in(path, std::ios::binary);
     bytes.resize(static_cast<std::size_t>(size));
@@ -72,7 +74,7 @@ ResultsFolder readResultsFolder(const fs::path& folder) {
     fs::directory_iterator it(folder, error);
     if (error) {
         result.error =
-            "Папката „" + utf8OfPath(folder) + "“ не може да се прочете: " + error.message() + ".";
+            "Папката „" + utf8OfPath(folder) + "“ не може да се прочете: " + errorText(error) + ".";
         return result;
     }
     struct Entry {
@@ -88,7 +90,7 @@ ResultsFolder readResultsFolder(const fs::path& folder) {
     }
     if (error)
         result.error =
-            "Папката „" + utf8OfPath(folder) + "“ не се прочете цялата: " + error.message() + ".";
+            "Папката „" + utf8OfPath(folder) + "“ не се прочете цялата: " + errorText(error) + ".";
 
     // In name order from the start, so that the records and the unreadable files come out
     // sorted without moving a record.
