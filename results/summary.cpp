@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <system_error>
 #include <thread>
@@ -282,6 +283,33 @@ std::string resultsCsv(const std::vector<ResultFile>& files) {
     const std::string pairs = pairsCsv(pairRows(files));
     // One byte-order mark, at the start of the file.
     return attemptsCsv(attemptRows(files)) + "\r\n" + pairs.substr(std::string_view(kBom).size());
+}
+
+ResultsCsvOutcome exportResultsCsv(const fs::path& folder, std::string_view csvFile,
+                                   const std::function<void(const std::string&)>& tell) {
+    const ResultsFolder results = readResultsFolder(folder);
+    if (!results.error.empty()) {
+        tell(results.error);
+        return ResultsCsvOutcome::FolderUnreadable;
+    }
+    for (const UnreadableFile& file : results.unreadable)
+        tell(file.fileName + ": " + file.reason);
+    const std::string text = resultsCsv(results.records);
+    if (csvFile == "-") {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return std::fflush(stdout) == 0 ? ResultsCsvOutcome::Written
+                                        : ResultsCsvOutcome::NotWritten;
+    }
+    // Written over in place, not beside and renamed: the name may be a link the teacher
+    // keeps, or a device such as /dev/stdout.
+    std::ofstream out(pathOfUtf8(csvFile), std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) {
+        tell(std::string(csvFile) + ": файлът не може да се запише");
+        return ResultsCsvOutcome::NotWritten;
+    }
+    return ResultsCsvOutcome::Written;
 }
 
 }  // namespace zor
