@@ -10,6 +10,7 @@
 #include "content/error_text.h"
 #include "content/exclusive_file.h"
 #include "content/picture_format.h"
+#include "content/test_paths.h"
 #include "content/text.h"
 
 namespace zor::editing {
@@ -377,8 +378,7 @@ PicturePlan planPictures(const TestDraft& draft, const fs::path& testFile,
         if (written.empty()) continue;
         PlannedPicture picture;
         picture.row = static_cast<int>(r);
-        const fs::path named = pathOfUtf8(written);
-        picture.source = (named.is_absolute() ? named : base / named).lexically_normal();
+        picture.source = pathNamedByTest(base, written);
         const fs::path real = resolved(picture.source);
         const fs::path inside = real.lexically_relative(folder);
         if (!fs::is_regular_file(picture.source, error)) {
