@@ -52,8 +52,9 @@ DelimitedText splitDelimited(std::string_view text, char separator, bool keep) {
                 const std::size_t start = pos;
                 while (!endsCell(text, pos, rules))
                     ++pos;
-                if (!keep && pos > start) cell = "x";  // only whether it has text
-                if (keep) cell.assign(text.substr(start, pos - start));
+                // Not kept: only whether it has text.
+                cell.assign(keep ? text.substr(start, pos - start)
+                                 : std::string_view("x", pos > start ? 1 : 0));
             }
             ++count;
             if (cell.empty()) {
