@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <filesystem>
-#include <system_error>
 
 #include "content/picture_format.h"
 
@@ -68,53 +67,19 @@ bool pngIsComplete(QIODevice& device) {
 }  // namespace
 
 FileKind fileKind(const QString& path) {
-    namespace fs = std::filesystem;
 #ifdef Q_OS_WIN
-    const fs::path native(path.toStdWString());
+    return fileKindOf(std::filesystem::path(path.toStdWString()));
 #else
-    const fs::path native(QFile::encodeName(path).toStdString());
+    return fileKindOf(std::filesystem::path(QFile::encodeName(path).toStdString()));
 #endif
-    std::error_code error;
-    const fs::file_status status = fs::status(native, error);
-    switch (status.type()) {
-        case fs::file_type::not_found:
-            return FileKind::Missing;
-        case fs::file_type::directory:
-            return FileKind::Directory;
-        case fs::file_type::fifo:
-            return FileKind::Fifo;
-        case fs::file_type::block:
-        case fs::file_type::character:
-            return FileKind::Device;
-        case fs::file_type::none:  // not known: a folder on the way may not be entered
-            return error == std::errc::permission_denied ? FileKind::NoAccess : FileKind::Missing;
-        case fs::file_type::regular:
-            return FileKind::Regular;
-        default:
-            return FileKind::Other;
-    }
 }
 
 QString openForReading(QFile& file) {
     // Qt takes a name that starts with ':' for one of the program's own resources.
     if (file.fileName().startsWith(QLatin1Char(':')))
         file.setFileName(QStringLiteral("./") + file.fileName());
-    switch (fileKind(file.fileName())) {
-        case FileKind::Missing:
-            return QStringLiteral("няма такъв файл");
-        case FileKind::Directory:
-            return QStringLiteral("това е папка");
-        case FileKind::Fifo:
-            return QStringLiteral("това е именуван канал (FIFO)");
-        case FileKind::Device:
-            return QStringLiteral("това е устройство");
-        case FileKind::Other:
-            return QStringLiteral("това не е обикновен файл");
-        case FileKind::NoAccess:
-            return QStringLiteral("няма права за достъп до папката му");
-        case FileKind::Regular:
-            break;
-    }
+    if (const FileKind kind = fileKind(file.fileName()); kind != FileKind::Regular)
+        return QString::fromStdString(whyNotRead(kind));
     if (file.open(QIODevice::ReadOnly)) return {};
     if (!QFileInfo(file.fileName()).isReadable()) return QStringLiteral("няма права за четене");
     return file.errorString();
