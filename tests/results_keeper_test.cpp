@@ -95,7 +95,7 @@ TEST(ResultsFolder, ProbeTellsWhyAFolderCannotBeWritten) {
     EXPECT_FALSE(missing);
     EXPECT_NE(missing.error.find("не съществува"), std::string::npos) << missing.error;
     // A file where the folder should be: the write itself fails, and says why.
-    const fs::path file = folder.path() / "файл";
+    const fs::path file = folder.path() / pathOfUtf8("файл");
     std::ofstream(file) << "x";
     const WriteOutcome notAFolder = FolderSink(file).create("a.zor-result.json", "{}");
     EXPECT_EQ(notAFolder.error,
