@@ -9,8 +9,6 @@
 namespace zor::ui {
 namespace {
 
-constexpr qint64 kMiB = 1 << 20;
-
 quint32 bigEndian32(const QByteArray& bytes, qsizetype at) {
     const auto byte = [&](qsizetype i) {
         return static_cast<quint32>(static_cast<uchar>(bytes[i]));
@@ -124,7 +122,7 @@ QImage decodePicture(const QString& path, QSize size, QString& why) {
         why = QStringLiteral("файлът е непълен или повреден");
         return {};
     }
-    if (header.format == "png" && header.decodedBytes > kPictureMemoryMiB * kMiB) {
+    if (pictureTooLargeToDecode(header.format.toStdString(), header.decodedBytes)) {
         why = QStringLiteral("не се побира в паметта за една картина");
         return {};
     }

@@ -49,7 +49,7 @@ QSize checkPicture(const QString& path, const PictureReference& reference,
         return fail(QStringLiteral("Картината %1 не може да се прочете (повредена е).").arg(name));
     }
     const QSize stored = header.stored;
-    if (stored.width() > kMaxPictureSide || stored.height() > kMaxPictureSide) {
+    if (pictureTooLarge(stored.width(), stored.height())) {
         return fail(QStringLiteral("Картината %1 е %2 × %3 точки; най-много %4 точки на страна.")
                         .arg(name)
                         .arg(stored.width())
@@ -57,7 +57,7 @@ QSize checkPicture(const QString& path, const PictureReference& reference,
                         .arg(kMaxPictureSide));
     }
     // A JPEG is decoded straight at its shown size; a PNG is decoded whole first.
-    if (header.format == "png" && header.decodedBytes > qint64(kPictureMemoryMiB) << 20) {
+    if (pictureTooLargeToDecode(header.format.toStdString(), header.decodedBytes)) {
         return fail(QStringLiteral("Картината %1 е %2 × %3 точки и не се побира в паметта за "
                                    "една картина (%4 MiB); смалете я или я запишете като JPEG.")
                         .arg(name)
