@@ -334,7 +334,8 @@ PictureFolder::Place PictureFolder::place(const fs::path& source, std::string_vi
     for (int n = 1;; ++n) {
         std::string name(safeName);
         if (n > 1) {
-            const std::string suffix = "-" + std::to_string(n);
+            std::string suffix = "-";  // appended: "-" + text made GCC 12 warn (-Wrestrict)
+            suffix += std::to_string(n);
             std::string kept = stem.substr(0, kMaxPictureStem - suffix.size());
             while (kept.size() > 1 && (kept.back() == '-' || kept.back() == '_'))
                 kept.pop_back();
