@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <system_error>
 #include <thread>
@@ -10,6 +11,7 @@
 #include <unordered_map>
 #include <variant>
 
+#include "content/error_text.h"
 #include "content/numeric.h"
 #include "results/file_names.h"
 #include "results/record_sink.h"
@@ -26,7 +28,8 @@ std::optional<UnreadableFile> readBytes(const fs::path& path, const std::string&
                                         std::string& bytes) {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(path, error);
-    if (error) return UnreadableFile{name, "Файлът не може да се прочете: " + error.message()};
+    if (error)
+        return UnreadableFile{name, "Файлът не може да се прочете: " + errorText(error) + "."};
     if (size > kMaxResultFileBytes) return UnreadableFile{name, "Файлът е твърде голям."};
     std::ifstream in(path, std::ios::binary);
     bytes.resize(static_cast<std::size_t>(size));
@@ -73,7 +76,7 @@ ResultsFolder readResultsFolder(const fs::path& folder) {
     fs::directory_iterator it(folder, error);
     if (error) {
         result.error =
-            "Папката „" + utf8OfPath(folder) + "“ не може да се прочете: " + error.message() + ".";
+            "Папката „" + utf8OfPath(folder) + "“ не може да се прочете: " + errorText(error) + ".";
         return result;
     }
     struct Entry {
@@ -89,7 +92,7 @@ ResultsFolder readResultsFolder(const fs::path& folder) {
     }
     if (error)
         result.error =
-            "Папката „" + utf8OfPath(folder) + "“ не се прочете цялата: " + error.message() + ".";
+            "Папката „" + utf8OfPath(folder) + "“ не се прочете цялата: " + errorText(error) + ".";
 
     // In name order from the start, so that the records and the unreadable files come out
     // sorted without moving a record.
@@ -315,6 +318,33 @@ std::string resultsCsv(const std::vector<ResultFile>& files) {
     const std::string pairs = pairsCsv(pairRows(files));
     // One byte-order mark, at the start of the file.
     return attemptsCsv(attemptRows(files)) + "\r\n" + pairs.substr(std::string_view(kBom).size());
+}
+
+ResultsCsvOutcome exportResultsCsv(const fs::path& folder, std::string_view csvFile,
+                                   const std::function<void(const std::string&)>& tell) {
+    const ResultsFolder results = readResultsFolder(folder);
+    if (!results.error.empty()) {
+        tell(results.error);
+        return ResultsCsvOutcome::FolderUnreadable;
+    }
+    for (const UnreadableFile& file : results.unreadable)
+        tell(file.fileName + ": " + file.reason);
+    const std::string text = resultsCsv(results.records);
+    if (csvFile == "-") {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return std::fflush(stdout) == 0 ? ResultsCsvOutcome::Written
+                                        : ResultsCsvOutcome::NotWritten;
+    }
+    // Written over in place, not beside and renamed: the name may be a link the teacher
+    // keeps, or a device such as /dev/stdout.
+    std::ofstream out(pathOfUtf8(csvFile), std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) {
+        tell(std::string(csvFile) + ": файлът не може да се запише");
+        return ResultsCsvOutcome::NotWritten;
+    }
+    return ResultsCsvOutcome::Written;
 }
 
 }  // namespace zor

@@ -6,8 +6,10 @@
 // that a window and the command line show the same rows.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "results/attempt_marks.h"
@@ -99,5 +101,13 @@ std::string attemptsCsv(const std::vector<AttemptRow>& rows);
 std::string pairsCsv(const std::vector<PairRow>& rows);
 // Both tables of these files in one CSV text: the attempts, an empty line, the pairs.
 std::string resultsCsv(const std::vector<ResultFile>& files);
+
+// zor-test --results FOLDER --csv FILE, with no window: reads the folder and writes
+// resultsCsv() of its records to `csvFile` (a path in UTF-8), or to the standard output
+// for "-". Each problem goes to `tell` as it is met, one line's text: the folder that
+// cannot be read (nothing is written then), each unreadable file, the CSV not written.
+enum class ResultsCsvOutcome { Written, FolderUnreadable, NotWritten };
+ResultsCsvOutcome exportResultsCsv(const std::filesystem::path& folder, std::string_view csvFile,
+                                   const std::function<void(const std::string&)>& tell);
 
 }  // namespace zor

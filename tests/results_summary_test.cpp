@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "results/file_names.h"
@@ -204,6 +205,44 @@ TEST(Summary, PercentTextHasOneDecimalAndADecimalComma) {
         SCOPED_TRACE(c.share);
         EXPECT_EQ(percentText(c.share), c.text);
     }
+}
+
+// zor-test --results FOLDER --csv FILE: the file holds the folder's tables, whatever it held
+// before; each problem is told; a folder that cannot be read leaves the file alone.
+TEST(Summary, ExportsTheCsvAndTellsWhatItCouldNot) {
+    support::TemporaryFolder folder;
+    const fs::path dir = folder.path() / pathOfUtf8("резултати");
+    fs::create_directory(dir);
+    write(dir / pathOfUtf8("7а-Иван-1.zor-result.json"),
+          writeRecord(attempt("Иван", "7а", "Столици", 3, true)));
+    write(dir / "cut.zor-result.json", "{");
+    const fs::path csv = folder.path() / pathOfUtf8("таблица.csv");
+    write(csv, std::string(100000, 'x'));  // longer than the tables
+    const auto bytesOf = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::vector<std::string> told;
+    const auto tell = [&](const std::string& problem) { told.push_back(problem); };
+
+    EXPECT_EQ(exportResultsCsv(dir, utf8OfPath(csv), tell), ResultsCsvOutcome::Written);
+    const std::string tables = resultsCsv(readResultsFolder(dir).records);
+    EXPECT_NE(tables.find("Иван"), std::string::npos);
+    EXPECT_EQ(bytesOf(csv), tables);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].starts_with("cut.zor-result.json: ")) << told[0];
+
+    told.clear();
+    const std::string nowhere = utf8OfPath(folder.path() / pathOfUtf8("няма") / "r.csv");
+    EXPECT_EQ(exportResultsCsv(dir, nowhere, tell), ResultsCsvOutcome::NotWritten);
+    EXPECT_EQ(told.back(), nowhere + ": файлът не може да се запише");
+
+    told.clear();
+    EXPECT_EQ(exportResultsCsv(folder.path() / pathOfUtf8("липсва"), utf8OfPath(csv), tell),
+              ResultsCsvOutcome::FolderUnreadable);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], readResultsFolder(folder.path() / pathOfUtf8("липсва")).error);
+    EXPECT_EQ(bytesOf(csv), tables);
 }
 
 TEST(Summary, AMissingFolderIsSaidPlainly) {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "content/error_text.h"
 #include "content/exclusive_file.h"
 #include "editing/draft_check.h"
 #include "editing/picture_files.h"
@@ -197,7 +198,7 @@ int importTestFile(const ImportRequest& request) {
             QStringLiteral("%1 се смени, докато тестът се записваше; не е записан.").arg(output));
     }
     if (error) {
-        return fail(QStringLiteral("%1: %2").arg(output, QString::fromLocal8Bit(error.message())));
+        return fail(QStringLiteral("%1: %2").arg(output, QString::fromStdString(errorText(error))));
     }
     print(Stream::Output, QStringLiteral("Записан е %1 (редове с изрази: %2).\n")
                               .arg(output)
