@@ -5,6 +5,8 @@
 #   virtual-display  start the program on a machine without a desktop, under Xvfb
 #   fuzz             the test-file reader's fuzz target: clang and its libFuzzer runtime, no Qt
 #   windows          cross-build the core for Windows and run its tests under Wine
+#   benchmark        the benchmarks: Google Benchmark, and a virtual display for
+#                    benchmarks/startup_memory.sh
 #   package          build the Debian package (tools/package.sh)
 #   check-package    build it and check it as Debian's tools do (tools/check-package.sh)
 #   try-package      build it and try it on a fresh Debian root (tools/try-package.sh)
@@ -33,6 +35,7 @@ for purpose in "${@:-run}"; do
         # whichever its version.
         fuzz) packages+=("${core[@]}" clang libclang-rt-dev) ;;
         windows) packages+=("${build[@]}" g++-mingw-w64-x86-64-posix wine wine64 googletest) ;;
+        benchmark) packages+=("${program[@]}" libbenchmark-dev xvfb xauth x11-utils) ;;
         package) packages+=("${program[@]}" dpkg-dev file) ;;
         check-package)
             packages+=("${program[@]}" dpkg-dev file lintian desktop-file-utils appstream

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "content/error_text.h"
 #include "content/exclusive_file.h"
 #include "editing/draft_check.h"
 #include "editing/picture_files.h"
@@ -190,7 +191,7 @@ int importTestFile(const ImportRequest& request) {
             QStringLiteral("%1 се смени, докато тестът се записваше; не е записан.").arg(output));
     }
     if (error)
-        return fail(QStringLiteral("%1: %2").arg(output, QString::fromLocal8Bit(error.message())));
+        return fail(QStringLiteral("%1: %2").arg(output, QString::fromStdString(errorText(error))));
     printWritten(output, result->draft.rows.size(), imported.plan);
     return 0;
 }

@@ -3,14 +3,11 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <filesystem>
-#include <system_error>
 
 #include "content/picture_format.h"
 
 namespace zor::ui {
 namespace {
-
-constexpr qint64 kMiB = 1 << 20;
 
 quint32 bigEndian32(const QByteArray& bytes, qsizetype at) {
     const auto byte = [&](qsizetype i) {
@@ -68,53 +65,19 @@ bool pngIsComplete(QIODevice& device) {
 }  // namespace
 
 FileKind fileKind(const QString& path) {
-    namespace fs = std::filesystem;
 #ifdef Q_OS_WIN
-    const fs::path native(path.toStdWString());
+    return fileKindOf(std::filesystem::path(path.toStdWString()));
 #else
-    const fs::path native(QFile::encodeName(path).toStdString());
+    return fileKindOf(std::filesystem::path(QFile::encodeName(path).toStdString()));
 #endif
-    std::error_code error;
-    const fs::file_status status = fs::status(native, error);
-    switch (status.type()) {
-        case fs::file_type::not_found:
-            return FileKind::Missing;
-        case fs::file_type::directory:
-            return FileKind::Directory;
-        case fs::file_type::fifo:
-            return FileKind::Fifo;
-        case fs::file_type::block:
-        case fs::file_type::character:
-            return FileKind::Device;
-        case fs::file_type::none:  // not known: a folder on the way may not be entered
-            return error == std::errc::permission_denied ? FileKind::NoAccess : FileKind::Missing;
-        case fs::file_type::regular:
-            return FileKind::Regular;
-        default:
-            return FileKind::Other;
-    }
 }
 
 QString openForReading(QFile& file) {
     // Qt takes a name that starts with ':' for one of the program's own resources.
     if (file.fileName().startsWith(QLatin1Char(':')))
         file.setFileName(QStringLiteral("./") + file.fileName());
-    switch (fileKind(file.fileName())) {
-        case FileKind::Missing:
-            return QStringLiteral("няма такъв файл");
-        case FileKind::Directory:
-            return QStringLiteral("това е папка");
-        case FileKind::Fifo:
-            return QStringLiteral("това е именуван канал (FIFO)");
-        case FileKind::Device:
-            return QStringLiteral("това е устройство");
-        case FileKind::Other:
-            return QStringLiteral("това не е обикновен файл");
-        case FileKind::NoAccess:
-            return QStringLiteral("няма права за достъп до папката му");
-        case FileKind::Regular:
-            break;
-    }
+    if (const FileKind kind = fileKind(file.fileName()); kind != FileKind::Regular)
+        return QString::fromStdString(whyNotRead(kind));
     if (file.open(QIODevice::ReadOnly)) return {};
     if (!QFileInfo(file.fileName()).isReadable()) return QStringLiteral("няма права за четене");
     return file.errorString();
@@ -159,7 +122,7 @@ QImage decodePicture(const QString& path, QSize size, QString& why) {
         why = QStringLiteral("файлът е непълен или повреден");
         return {};
     }
-    if (header.format == "png" && header.decodedBytes > kPictureMemoryMiB * kMiB) {
+    if (pictureTooLargeToDecode(header.format.toStdString(), header.decodedBytes)) {
         why = QStringLiteral("не се побира в паметта за една картина");
         return {};
     }

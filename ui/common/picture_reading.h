@@ -10,15 +10,12 @@
 #include <QSize>
 #include <QString>
 
+#include "content/file_kind.h"
+#include "content/picture_format.h"  // kPictureMemoryMiB
+
 namespace zor::ui {
 
-// The most memory that decoding one picture may take. A photo (JPEG) is decoded straight at
-// its shown size, far below this; a PNG is decoded whole first, so the check refuses one
-// that would not fit.
-constexpr int kPictureMemoryMiB = 128;
-
-// What a path names, told from the file system without opening it.
-enum class FileKind { Missing, Regular, Directory, Fifo, Device, Other, NoAccess };
+// What a path names (content/file_kind.h), for a path in the toolkit's text.
 FileKind fileKind(const QString& path);
 
 // Opens `file` for reading when it is a readable regular file; otherwise opens nothing and

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "content/numeric.h"
+#include "content/path_text.h"
+#include "content/test_paths.h"
 #include "content/zor_file.h"
 #include "results/attempt_content.h"
 #include "results/sha256.h"
@@ -20,14 +22,6 @@ constexpr QSize kWindowFrame{16, 64};
 
 QString quoted(const std::string& text) {
     return QStringLiteral("„%1“").arg(qs(text));
-}
-
-// The file a picture reference names: relative to the test's folder, or absolute. A name
-// that starts with ':' is a file too, never one of the program's own resources.
-QString picturePath(const QDir& folder, const std::string& name) {
-    QString path = qs(name);
-    if (path.startsWith(QLatin1Char(':'))) path.prepend(QStringLiteral("./"));
-    return QDir::cleanPath(folder.absoluteFilePath(path));
 }
 
 // Checks one picture from its header and returns its upright size in pixels, or an invalid
@@ -55,7 +49,7 @@ QSize checkPicture(const QString& path, const PictureReference& reference,
         return fail(QStringLiteral("Картината %1 не може да се прочете (повредена е).").arg(name));
     }
     const QSize stored = header.stored;
-    if (stored.width() > kMaxPictureSide || stored.height() > kMaxPictureSide) {
+    if (pictureTooLarge(stored.width(), stored.height())) {
         return fail(QStringLiteral("Картината %1 е %2 × %3 точки; най-много %4 точки на страна.")
                         .arg(name)
                         .arg(stored.width())
@@ -63,7 +57,7 @@ QSize checkPicture(const QString& path, const PictureReference& reference,
                         .arg(kMaxPictureSide));
     }
     // A JPEG is decoded straight at its shown size; a PNG is decoded whole first.
-    if (header.format == "png" && header.decodedBytes > qint64(kPictureMemoryMiB) << 20) {
+    if (pictureTooLargeToDecode(header.format.toStdString(), header.decodedBytes)) {
         return fail(QStringLiteral("Картината %1 е %2 × %3 точки и не се побира в паметта за "
                                    "една картина (%4 MiB); смалете я или я запишете като JPEG.")
                         .arg(name)
@@ -85,16 +79,22 @@ QSize shownSize(QSize picture, QSize screenArea) {
 
 }  // namespace
 
+QString pathNamedByTest(const QDir& folder, const std::string& written) {
+    const std::filesystem::path named =
+        zor::pathNamedByTest(pathOfUtf8(folder.absolutePath().toStdString()), written);
+    return QDir::cleanPath(qs(utf8OfPath(named)));
+}
+
 std::optional<std::string> checkPictureFile(const QDir& folder, const PictureReference& reference) {
     std::vector<ZorFileProblem> problems;
-    checkPicture(picturePath(folder, reference.path), reference, problems);
+    checkPicture(pathNamedByTest(folder, reference.path), reference, problems);
     if (problems.empty()) return std::nullopt;
     return std::move(problems.front().message);
 }
 
 std::optional<std::string> PictureChecks::check(const QDir& folder,
                                                 const PictureReference& reference) {
-    const QString path = picturePath(folder, reference.path);
+    const QString path = pathNamedByTest(folder, reference.path);
     const QFileInfo file(path);
     if (!file.isFile()) return checkPictureFile(folder, reference);
     Verdict& verdict = verdicts_[path + QLatin1Char('\n') + qs(reference.path)];
@@ -137,7 +137,7 @@ std::unique_ptr<LoadedZorFile> loadZorBytes(const QByteArray& bytes, const QStri
     for (const PictureReference& reference : reading.pictures) {
         // Once the list of problems is full, checking more pictures tells nothing.
         if (reading.problems.size() >= static_cast<std::size_t>(kMaxProblems)) break;
-        const QString picture = picturePath(folder, reference.path);
+        const QString picture = pathNamedByTest(folder, reference.path);
         const QSize size = checkPicture(picture, reference, reading.problems);
         if (!size.isValid()) continue;
         const QSize shown = shownSize(size, screenArea);
@@ -160,7 +160,7 @@ std::unique_ptr<LoadedZorFile> loadZorBytes(const QByteArray& bytes, const QStri
     test->fingerprint =
         sha256Hex(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (reading.results) {
-        test->resultsFolder = QDir::cleanPath(folder.absoluteFilePath(qs(reading.results->folder)));
+        test->resultsFolder = pathNamedByTest(folder, reading.results->folder);
         test->results = std::move(reading.results);
     }
     test->content = std::move(reading.content);

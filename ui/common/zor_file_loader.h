@@ -50,6 +50,10 @@ std::unique_ptr<LoadedZorFile> loadZorBytes(const QByteArray& bytes, const QStri
                                             const QString& defaultTitle, const QDir& folder,
                                             QSize screenArea);
 
+// The file or folder that `written` names in a test in `folder` (content/test_paths.h),
+// as the toolkit writes paths.
+QString pathNamedByTest(const QDir& folder, const std::string& written);
+
 // The problem the check of a test file finds with the picture `reference` names, relative
 // to `folder`, in the check's own words; nothing when the picture is sound.
 std::optional<std::string> checkPictureFile(const QDir& folder, const PictureReference& reference);

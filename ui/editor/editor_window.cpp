@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "content/test_paths.h"
 #include "content/zor_file.h"
 #include "editing/file_draft.h"
 #include "editing/picture_files.h"
@@ -355,24 +356,16 @@ void EditorWindow::chooseResultsFolder() {
     const QDir testFolder = QFileInfo(path_).absoluteDir();
     const std::optional<DraftResults>& results = document_->draft().results;
     QString start = path_.isEmpty() ? QDir::currentPath() : testFolder.absolutePath();
-    if (results && !results->folder.empty())
-        start =
-            QDir::cleanPath(QDir(start).absoluteFilePath(QString::fromStdString(results->folder)));
+    if (results && !results->folder.empty()) start = pathNamedByTest(QDir(start), results->folder);
     QString chosen =
         dialogs_.chooseFolder(this, QStringLiteral("Папка за резултатите от класа"), start);
     if (chosen.isEmpty()) return;
-    chosen = QDir::cleanPath(QDir(start).absoluteFilePath(chosen));
-    // Inside the test's folder: named relative to it, so that the test and its results
-    // move together (to a USB stick or the lab's share).
-    QString folder = QDir::toNativeSeparators(chosen);
-    if (!path_.isEmpty()) {
-        const QString relative = testFolder.relativeFilePath(chosen);
-        if (!QDir::isAbsolutePath(relative) && relative != QLatin1String("..") &&
-            !relative.startsWith(QLatin1String("../")))
-            folder = relative;
-    }
-    document_->setResults(
-        DraftResults{folder.toStdString(), results ? results->pairsPerAttempt : 0});
+    chosen = pathNamedByTest(QDir(start), chosen.toStdString());
+    const std::string folder =
+        writtenPathFor(path_.isEmpty() ? std::filesystem::path()
+                                       : pathOfUtf8(testFolder.absolutePath().toStdString()),
+                       pathOfUtf8(chosen.toStdString()));
+    document_->setResults(DraftResults{folder, results ? results->pairsPerAttempt : 0});
     changed();
 }
 

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "ui/common/picture_reading.h"
+#include "ui/common/zor_file_loader.h"
 
 namespace zor::ui {
 
@@ -88,9 +89,7 @@ void PairsModel::setPictureFolder(const QDir& folder) {
 QString PairsModel::picturePath(int row) const {
     const std::string& picture = rowAt(row).picture;
     if (picture.empty()) return {};
-    QString path = QString::fromStdString(picture);
-    if (path.startsWith(QLatin1Char(':'))) path.prepend(QStringLiteral("./"));
-    return QDir::cleanPath(folder_.absoluteFilePath(path));
+    return pathNamedByTest(folder_, picture);
 }
 
 const DraftRow& PairsModel::rowAt(int row) const {

@@ -48,11 +48,12 @@ QString megabytes(qint64 bytes) {
     return QLocale(QLocale::Bulgarian).toString(static_cast<double>(bytes) / (1 << 20), 'f', 1);
 }
 
-// Whether a test can show a picture of this size as a JPEG or a PNG (see zor_file.h).
+// Whether a test can show a picture of this size as a JPEG or a PNG (content/picture_format.h),
+// a PNG's decoding counted at four bytes a pixel.
 bool fitsATest(const QByteArray& format, QSize stored) {
-    if (stored.width() > kMaxPictureSide || stored.height() > kMaxPictureSide) return false;
-    return format == "jpeg" ||
-           qint64(stored.width()) * stored.height() * 4 <= qint64(kPictureMemoryMiB) << 20;
+    return !pictureTooLarge(stored.width(), stored.height()) &&
+           !pictureTooLargeToDecode(format.toStdString(),
+                                    qint64(stored.width()) * stored.height() * 4);
 }
 
 // Writes `image` (upright, without an orientation tag) as a JPEG or a PNG into `path`.

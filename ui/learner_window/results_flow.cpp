@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "content/path_text.h"
+#include "content/test_paths.h"
 #include "results/file_names.h"
 #include "ui/common/exit_statuses.h"
 #include "ui/common/units.h"
@@ -123,21 +125,10 @@ void tellByDialog(const QString& text) {
 }  // namespace
 
 ResultsPlace resultsPlace(const LoadedZorFile& test) {
-    // Up to the deepest folder that exists: a share mounted only in class may not be there yet.
-    QString existing = test.resultsFolder;
-    QStringList missing;
-    while (!QFileInfo(existing).isDir()) {
-        const QFileInfo info(existing);
-        if (info.isRoot() || info.fileName().isEmpty()) break;
-        missing.prepend(info.fileName());
-        existing = info.path();
-    }
-    QString resolved = QFileInfo(existing).canonicalFilePath();
-    if (resolved.isEmpty()) resolved = existing;
-    for (const QString& name : missing)
-        resolved = QDir(resolved).filePath(name);
+    const std::filesystem::path resolved =
+        resolvedFolder(pathOfUtf8(test.resultsFolder.toStdString()));
     return {test.results ? qs(test.results->folder) : QString(),
-            QDir::toNativeSeparators(QDir::cleanPath(resolved))};
+            QDir::toNativeSeparators(QDir::cleanPath(qs(utf8OfPath(resolved))))};
 }
 
 QString attemptStoreFolder() {

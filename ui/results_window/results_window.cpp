@@ -24,8 +24,6 @@
 #include <QVBoxLayout>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <set>
 
 #include "results/timestamp.h"
@@ -396,28 +394,18 @@ int showResults(const QString& folder) {
 }
 
 int resultsToCsv(const QString& folder, const QString& csvFile) {
-    const ResultsFolder results = readResultsFolder(pathOf(folder));
-    if (!results.error.empty()) {
-        std::fputs(("zor-test: " + results.error + "\n").c_str(), stderr);
-        return kExitResultsUnreadable;
+    const auto tell = [](const std::string& problem) {
+        std::fputs(("zor-test: " + problem + "\n").c_str(), stderr);
+    };
+    switch (exportResultsCsv(pathOf(folder), csvFile.toStdString(), tell)) {
+        case ResultsCsvOutcome::Written:
+            return 0;
+        case ResultsCsvOutcome::FolderUnreadable:
+            return kExitResultsUnreadable;
+        case ResultsCsvOutcome::NotWritten:
+            break;
     }
-    for (const UnreadableFile& file : results.unreadable)
-        std::fputs(("zor-test: " + file.fileName + ": " + file.reason + "\n").c_str(), stderr);
-    const std::string text = resultsCsv(results.records);
-    if (csvFile == QLatin1String("-")) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : kExitResultsNotWritten;
-    }
-    std::ofstream out(pathOf(csvFile), std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-        std::fputs(
-            ("zor-test: " + csvFile.toStdString() + ": файлът не може да се запише\n").c_str(),
-            stderr);
-        return kExitResultsNotWritten;
-    }
-    return 0;
+    return kExitResultsNotWritten;
 }
 
 }  // namespace zor::ui
