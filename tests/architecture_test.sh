@@ -2,7 +2,8 @@
 # Keeps docs/architecture.md true of the sources:
 #   - the core folders (standard C++) include no Qt header and nothing of the window code;
 #   - a room of the window code (ui/ROOM/) includes its own headers and ui/common/, and a
-#     sibling room's only where it opens that window (the table below);
+#     sibling room's only where it opens that window (the table below); its library links
+#     the same rooms;
 #   - every folder of sources is known here, so that a new one is placed on purpose.
 # Prints every file and line that breaks a rule; fails when there is one.
 #
@@ -74,6 +75,12 @@ for room in "${rooms[@]}"; do
             fail "$file:$line: the room $room includes the room $used (only ui/common/ is shared)"
         fi
     done < <(sources "ui/$room" | xargs grep -nE '^\s*#\s*include\s*"ui/' /dev/null)
+    # Its library links the same rooms, and no other.
+    for used in $(grep -o 'ui_[a-z_]*' "ui/$room/CMakeLists.txt" | sort -u); do
+        used=${used#ui_}
+        [[ $allowed == *" $used "* ]] ||
+            fail "ui/$room/CMakeLists.txt: the room $room links the room $used (only ui_common is shared)"
+    done
 done
 
 if ((failures > 0)); then
