@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "content/error_text.h"
 #include "content/numeric.h"
 #include "content/path_text.h"
 #include "results/attempt_content.h"
@@ -26,7 +27,7 @@ std::string notTheTest(const std::string& why) {
 std::optional<std::string> readTestBytes(const fs::path& path, std::string& bytes) {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(path, error);
-    if (error) return error.message();
+    if (error) return errorText(error);
     if (size > kMaxZorFileBytes) return "файлът е по-голям от 16 MiB";
     bytes.resize(static_cast<std::size_t>(size));
     std::ifstream in(path, std::ios::binary);
