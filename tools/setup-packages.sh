@@ -29,7 +29,9 @@ for purpose in "${@:-run}"; do
     case "$purpose" in
         run) packages+=("${program[@]}") ;;
         # The accessibility events are checked on a private session bus.
-        test) packages+=("${program[@]}" libgtest-dev googletest xvfb xauth dbus at-spi2-core) ;;
+        # python3: the check that folders include each other in no circle.
+        test) packages+=("${program[@]}" libgtest-dev googletest xvfb xauth dbus at-spi2-core
+                         python3) ;;
         virtual-display) packages+=(xvfb xauth) ;;
         # libclang-rt-dev is the libFuzzer runtime of the distribution's default clang,
         # whichever its version.
