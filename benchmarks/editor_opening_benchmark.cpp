@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 
 #include "content/zor_file.h"
-#include "ui/editor_window.h"
+#include "ui/editor/editor_window.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 
 #include "../tests/photo_support.h"
 #include "test_window/zor.h"
-#include "ui/picture_box.h"
-#include "ui/zor_file_loader.h"
-#include "ui/zor_window_view.h"
+#include "ui/common/picture_box.h"
+#include "ui/common/zor_file_loader.h"
+#include "ui/learner_window/zor_window_view.h"
 
 namespace {
 

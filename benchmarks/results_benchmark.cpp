@@ -1,8 +1,8 @@
 // Results: writing an attempt's record after a step on a teacher's test of 2,000 pairs (the
 // results folder and the copy in the data folder, each written, flushed to the disk and
 // renamed; goal under 5 ms), and the summary of a folder of 10,000 records of a 40-pair
-// test (goal under 2 s). The folders are made under the current folder, so run it from a
-// local disk:
+// test, read alone and checked against the test file (goal under 2 s). The folders are made under
+// the current folder, so run it from a local disk:
 //   cd build/release && benchmarks/results_benchmark
 
 #include <benchmark/benchmark.h>
@@ -14,6 +14,7 @@
 
 #include "content/zor_file.h"
 #include "results/attempt_content.h"
+#include "results/attempt_set.h"
 #include "results/file_names.h"
 #include "results/recorder.h"
 #include "results/result_keeper.h"
@@ -106,49 +107,62 @@ void WriteRecordText(benchmark::State& state) {
 }
 BENCHMARK(WriteRecordText)->Unit(benchmark::kMillisecond);
 
-// Reading 10,000 records of a 40-pair test (each with 40 answers, some taken back), the
-// rows, the shares per pair and both CSV texts.
-void SummaryOf10000(benchmark::State& state) {
-    Folder folder("bench-summary-");
+// 10,000 records of a 40-pair test (each with 40 answers, some taken back, a step every 5 s)
+// in `folder`. With `copies`, every tenth file is a copy of the one before it saved part
+// way, as a sync client leaves it: 9,000 attempts.
+void writeRecords(const fs::path& folder, const std::string& fingerprint, bool copies) {
     const zor::ZorFileReading reading = zor::readZorFile(testFile(40), "forty");
     std::vector<int> all(40);
     for (int i = 0; i < 40; ++i)
         all[static_cast<std::size_t>(i)] = i + 1;
     const zor::AttemptContent content = zor::attemptContent(reading, all);
     std::mt19937 random(10000);
+    zor::AttemptRecord previous;
     for (int i = 0; i < 10000; ++i) {
+        if (copies && i % 10 == 9) {
+            previous.steps.resize(previous.steps.size() / 2);
+            previous.grade.clear();
+            std::string name = zor::attemptFileName(previous.learnerClass, previous.learnerName,
+                                                    previous.started, zor::randomBits());
+            name.insert(name.size() - std::string_view(zor::kResultFileSuffix).size(), " (1)");
+            std::ofstream(folder / zor::pathOfUtf8(name)) << zor::writeRecord(previous);
+            continue;
+        }
         zor::AttemptRecord record =
-            zor::newRecord(content, zor::sha256Hex("forty"), "Ученик " + std::to_string(i),
+            zor::newRecord(content, fingerprint, "Ученик " + std::to_string(i),
                            std::string{'7', static_cast<char>('a' + i % 4)}, {1709543702 + i, 120});
-        std::vector<int> rights(40);
-        for (int k = 0; k < 40; ++k)
-            rights[static_cast<std::size_t>(k)] = k;
-        // A few answers swapped: wrong, then taken back and given right.
+        auto step = [&](const zor::ShownPair& l, const zor::ShownPair& r) {
+            const zor::Timestamp at{
+                record.started.unixSeconds + 5 * static_cast<std::int64_t>(record.steps.size() + 1),
+                120};
+            record.steps.push_back(
+                {zor::StepKind::Recorded, l.left, r.right, &l == &r, zor::StepButton::Choose, at});
+        };
+        // A few answers swapped: both wrong.
         for (int k = 0; k < 40; k += 2) {
-            const bool wrong = random() % 4 == 0;
             const auto& a = record.pairs[static_cast<std::size_t>(k)];
             const auto& b = record.pairs[static_cast<std::size_t>(k + 1)];
-            if (wrong) {
-                record.steps.push_back({zor::StepKind::Recorded, a.left, b.right, false,
-                                        zor::StepButton::Choose, record.started});
-                record.steps.push_back({zor::StepKind::Recorded, b.left, a.right, false,
-                                        zor::StepButton::Choose, record.started});
-            } else {
-                record.steps.push_back({zor::StepKind::Recorded, a.left, a.right, true,
-                                        zor::StepButton::Choose, record.started});
-                record.steps.push_back({zor::StepKind::Recorded, b.left, b.right, true,
-                                        zor::StepButton::Choose, record.started});
-            }
+            const bool wrong = random() % 4 == 0;
+            step(a, wrong ? b : a);
+            step(b, wrong ? a : b);
         }
         int right = 0;
         for (const zor::Answer& a : zor::finalAnswers(record))
             right += a.correct;
         record.grade = zor::gradeText(right, 40);
         record.ended.unixSeconds += 600;
-        std::ofstream(folder.path / zor::attemptFileName(record.learnerClass, record.learnerName,
-                                                         record.started, zor::randomBits()))
+        std::ofstream(folder /
+                      zor::pathOfUtf8(zor::attemptFileName(record.learnerClass, record.learnerName,
+                                                           record.started, zor::randomBits())))
             << zor::writeRecord(record);
+        previous = std::move(record);
     }
+}
+
+// Reading 10,000 records, the rows, the shares per pair and both CSV texts.
+void SummaryOf10000(benchmark::State& state) {
+    Folder folder("bench-summary-");
+    writeRecords(folder.path, zor::sha256Hex(testFile(40)), false);
     for (auto _ : state) {
         const zor::ResultsFolder read = zor::readResultsFolder(folder.path);
         if (read.records.size() != 10000) state.SkipWithError("records missing");
@@ -157,6 +171,26 @@ void SummaryOf10000(benchmark::State& state) {
     }
 }
 BENCHMARK(SummaryOf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same as a teacher gets it: every record checked against the test file beside the
+// folder, copies counted once (1,000 of the files are copies), the time marks, the rows,
+// the shares and both CSV texts. Goal under 2 s.
+void CheckedSummaryOf10000(benchmark::State& state) {
+    Folder root("bench-checked-");
+    const std::string test = testFile(40);
+    std::ofstream(root.path / "forty.zor", std::ios::binary) << test;
+    const fs::path results = root.path / "rezultati";
+    fs::create_directories(results);
+    writeRecords(results, zor::sha256Hex(test), true);
+    for (auto _ : state) {
+        const zor::ClassResults read = zor::readClassResults(results);
+        if (read.attempts.size() != 9000 || !read.unreadable.empty() || read.notChecked != 0)
+            state.SkipWithError("records missing, refused or not checked");
+        benchmark::DoNotOptimize(zor::attemptsCsv(zor::attemptRows(read.attempts)));
+        benchmark::DoNotOptimize(zor::pairsCsv(zor::pairRows(read.attempts)));
+    }
+}
+BENCHMARK(CheckedSummaryOf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

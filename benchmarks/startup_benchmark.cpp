@@ -9,8 +9,8 @@
 #include <QTranslator>
 
 #include "test_window/zor.h"
-#include "ui/toolkit_translation.h"
-#include "ui/zor_window_view.h"
+#include "ui/common/toolkit_translation.h"
+#include "ui/learner_window/zor_window_view.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 // copy of a picture, so that a file that is not a picture never leaves its folder as one.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -18,5 +19,16 @@ std::string_view pictureFormatOfBytes(std::string_view firstBytes);
 
 // The same for the file at `path` (followed if it is a link); empty when it cannot be read.
 std::string_view pictureFormatOfFile(const std::filesystem::path& path);
+
+// The most memory that decoding one picture may take. A photo (JPEG) is decoded straight at
+// its shown size, far below this; a PNG is decoded whole first, so a test refuses one that
+// would not fit.
+constexpr int kPictureMemoryMiB = 128;
+
+// Which pictures a test cannot show, from their headers: a side longer than
+// kMaxPictureSide (content/zor_file.h), and a PNG whose whole decoding takes more than
+// kPictureMemoryMiB.
+bool pictureTooLarge(int width, int height);
+bool pictureTooLargeToDecode(std::string_view format, std::int64_t decodedBytes);
 
 }  // namespace zor

@@ -8,6 +8,7 @@
 
 #include "content/numeric.h"
 #include "content/sheet_archive.h"
+#include "content/sheet_cells.h"
 #include "content/text.h"
 
 // The format's rules, as docs/test-file.md tells them to teachers:
@@ -120,48 +121,16 @@ struct Row {
     int lines = 1;  // physical lines the row takes
 };
 
-bool endsCell(std::string_view text, std::size_t pos) {
-    return pos == text.size() || text[pos] == '\t' || text[pos] == '\n' ||
-           (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n');
-}
+// A test file's rows: cells end at tabs; lines end at LF or CR LF, so a CR alone is a
+// character (which the reader refuses); a quoted cell past kMaxQuotedLineBreaks is not one.
+constexpr SheetCellRules kRowRules{'\t', false, kMaxQuotedLineBreaks};
 
-// A well-formed quoted cell at pos (a spreadsheet's quoting: `"` opens, `""` is one quote,
-// `"` followed by blanks and a tab or a line end closes); its end, or nothing when the
-// cell is not one. Then the quote is an ordinary character.
-std::optional<std::size_t> quotedCellEnd(std::string_view text, std::size_t pos, Cell& cell) {
-    std::string content;
-    int lineBreaks = 0;
-    for (std::size_t i = pos + 1; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"') {
-            if (i + 1 < text.size() && text[i + 1] == '"') {
-                content += '"';
-                ++i;
-                continue;
-            }
-            std::size_t end = i + 1;
-            while (end < text.size() && text[end] == ' ')
-                ++end;
-            if (!endsCell(text, end)) return std::nullopt;
-            cell.text = std::move(content);
-            cell.quoted = true;
-            cell.lineBreaks = lineBreaks;
-            return end;
-        }
-        if (c == '\n') {
-            if (++lineBreaks > kMaxQuotedLineBreaks) return std::nullopt;
-            if (!content.empty() && content.back() == '\r') content.pop_back();
-        }
-        content += c;
-    }
-    return std::nullopt;
+bool isEmptyCell(const Cell& cell) {
+    return trimBlanks(cell.text).empty();
 }
 
 // The row of cells that starts at the beginning of `text` (the rest of the file): cells
 // end at tabs, the row at the end of the line, unless a quoted cell holds line breaks.
-bool isEmptyCell(const Cell& cell) {
-    return trimBlanks(cell.text).empty();
-}
 
 Row scanRow(std::string_view text) {
     Row row;
@@ -169,11 +138,20 @@ Row scanRow(std::string_view text) {
     for (int column = 0;; ++column) {
         Cell cell;
         cell.column = column;
+        // A quote that does not make a well-formed cell is an ordinary character.
         std::optional<std::size_t> end;
-        if (pos < text.size() && text[pos] == '"') end = quotedCellEnd(text, pos, cell);
+        if (pos < text.size() && text[pos] == '"') {
+            QuotedCell quoted = readQuotedCell(text, pos, kRowRules);
+            if (quoted.end == QuotedCellEnd::Closed) {
+                cell.text = std::move(quoted.text);
+                cell.quoted = true;
+                cell.lineBreaks = quoted.lineBreaks;
+                end = quoted.next;
+            }
+        }
         if (!end) {
             std::size_t stop = pos;
-            while (!endsCell(text, stop))
+            while (!endsCell(text, stop, kRowRules))
                 ++stop;
             cell.text = std::string(text.substr(pos, stop - pos));
             end = stop;

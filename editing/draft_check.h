@@ -43,7 +43,7 @@ using PairsPerAttemptRule =
 
 // Whether the file a picture reference names is a picture a test can show: the check of a
 // test file's pictures, which only the window's toolkit can read (checkPictureFile in
-// ui/zor_file_loader.h). Its message, or nothing.
+// ui/common/zor_file_loader.h). Its message, or nothing.
 using PictureRule = std::function<std::optional<std::string>(const PictureReference&)>;
 
 // Every problem of the draft as the reader finds it, and the texts no line can carry.

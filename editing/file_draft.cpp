@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "content/sheet_cells.h"
 #include "content/text.h"
 #include "content/zor_writer.h"
 
@@ -13,36 +14,38 @@ namespace {
 
 using Key = ZorKeyword;
 
-// A cell as a sheet writes it: in quotes with doubled quotes inside, or as it is.
-std::string unquoted(std::string_view cell) {
-    cell = trimBlanks(cell);
-    if (cell.size() < 2 || cell.front() != '"' || cell.back() != '"') return std::string(cell);
-    std::string text;
-    for (std::size_t i = 1; i + 1 < cell.size(); ++i) {
-        text += cell[i];
-        if (cell[i] == '"' && cell[i + 1] == '"') ++i;
-    }
-    return std::string(trimBlanks(text));
-}
-
 struct Cell {
     std::string text;
     int column;
 };
 
-// The filled cells of a line: split at tabs, or the whole line when it has none.
+// The filled cells of a line: split at tabs as the reader splits a row (a cell in quotes,
+// with doubled quotes inside, may hold tabs), or the whole line when it has none.
 std::vector<Cell> cellsOf(std::string_view line) {
     std::vector<Cell> cells;
     if (line.find('\t') == std::string_view::npos) {
         cells.push_back({std::string(trimBlanks(line)), 0});
         return cells;
     }
+    const SheetCellRules rules{'\t', false};
+    std::size_t pos = 0;
     for (int column = 0;; ++column) {
-        const std::size_t tab = line.find('\t');
-        std::string text = unquoted(line.substr(0, tab));
+        std::string text;
+        std::size_t end = pos;
+        QuotedCell quoted;
+        if (pos < line.size() && line[pos] == '"') quoted = readQuotedCell(line, pos, rules);
+        if (quoted.end == QuotedCellEnd::Closed) {
+            text = std::move(quoted.text);
+            end = quoted.next;
+        } else {
+            while (!endsCell(line, end, rules))
+                ++end;
+            text = line.substr(pos, end - pos);
+        }
+        text = std::string(trimBlanks(text));
         if (!text.empty()) cells.push_back({std::move(text), column});
-        if (tab == std::string_view::npos) break;
-        line.remove_prefix(tab + 1);
+        if (end >= line.size()) break;
+        pos = end + 1;  // past the tab
     }
     return cells;
 }

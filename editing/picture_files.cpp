@@ -7,8 +7,10 @@
 #include <system_error>
 #include <vector>
 
+#include "content/error_text.h"
 #include "content/exclusive_file.h"
 #include "content/picture_format.h"
+#include "content/test_paths.h"
 #include "content/text.h"
 
 namespace zor::editing {
@@ -26,20 +28,6 @@ std::string asciiLower(std::string_view text) {
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
-}
-
-// Why a file operation failed, as the end of a Bulgarian sentence.
-std::string reasonText(const std::error_code& error) {
-    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
-        return "няма разрешение за това";
-    if (error == std::errc::no_space_on_device) return "на диска няма място";
-    if (error == std::errc::read_only_file_system) return "дискът е само за четене";
-    if (error == std::errc::no_such_file_or_directory) return "файлът или папката липсва";
-    if (error == std::errc::filename_too_long) return "пътят е твърде дълъг";
-    if (error == std::errc::not_a_directory) return "част от пътя не е папка";
-    if (error == std::errc::operation_canceled)
-        return "файлът беше подменен по време на копирането";
-    return "грешка на системата (" + error.message() + ")";
 }
 
 // The official Bulgarian transliteration, and the letters of the neighbouring Cyrillic
@@ -346,7 +334,8 @@ PictureFolder::Place PictureFolder::place(const fs::path& source, std::string_vi
     for (int n = 1;; ++n) {
         std::string name(safeName);
         if (n > 1) {
-            const std::string suffix = "-" + std::to_string(n);
+            std::string suffix = "-";  // appended: "-" + text made GCC 12 warn (-Wrestrict)
+            suffix += std::to_string(n);
             std::string kept = stem.substr(0, kMaxPictureStem - suffix.size());
             while (kept.size() > 1 && (kept.back() == '-' || kept.back() == '_'))
                 kept.pop_back();
@@ -390,8 +379,7 @@ PicturePlan planPictures(const TestDraft& draft, const fs::path& testFile,
         if (written.empty()) continue;
         PlannedPicture picture;
         picture.row = static_cast<int>(r);
-        const fs::path named = pathOfUtf8(written);
-        picture.source = (named.is_absolute() ? named : base / named).lexically_normal();
+        picture.source = pathNamedByTest(base, written);
         const fs::path real = resolved(picture.source);
         const fs::path inside = real.lexically_relative(folder);
         if (!fs::is_regular_file(picture.source, error)) {
@@ -434,7 +422,7 @@ std::string copyPicture(const fs::path& source, const fs::path& target) {
     std::error_code error;
     const auto failed = [&](const std::error_code& why) {
         return "Картината " + inQuotes(source) + " не може да се копира в " + inQuotes(target) +
-               ": " + reasonText(why) + ".";
+               ": " + errorText(why) + ".";
     };
     // What has the name already is the copy only when it is a file, not a link, with the
     // same bytes; it is never replaced.
@@ -556,7 +544,7 @@ std::string carryOut(const PicturePlan& plan) {
     fs::create_directories(plan.folder, error);
     if (error) {
         return "Папката за картините " + inQuotes(plan.folder) +
-               " не може да се създаде: " + reasonText(error) + ".";
+               " не може да се създаде: " + errorText(error) + ".";
     }
     for (const PlannedPicture& picture : plan.pictures) {
         if (picture.action != PictureAction::Copy) continue;

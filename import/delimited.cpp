@@ -1,6 +1,7 @@
 #include "import/delimited.h"
 
 #include "content/numeric.h"
+#include "content/sheet_cells.h"
 
 namespace zor::importing {
 
@@ -10,9 +11,8 @@ DelimitedText splitDelimited(std::string_view text, char separator, bool keep) {
     std::size_t pos = 0;
     std::size_t cells = 0;
     std::size_t filled = 0;  // records with text
-    const auto atLineEnd = [&](std::size_t p) {
-        return p >= text.size() || text[p] == '\n' || text[p] == '\r';
-    };
+    // A sheet's lines may end in a CR alone; a quoted cell may hold any number of them.
+    const SheetCellRules rules{separator, true};
     // Past the line end at p (LF, CR LF or CR alone).
     const auto skipLineEnd = [&](std::size_t& p) {
         if (p < text.size() && text[p] == '\r') ++p;
@@ -30,47 +30,31 @@ DelimitedText splitDelimited(std::string_view text, char separator, bool keep) {
         for (;;) {
             std::string cell;
             if (pos < text.size() && text[pos] == '"') {
-                const int opened = line;
-                bool closed = false;
-                for (++pos; pos < text.size(); ++pos) {
-                    const char c = text[pos];
-                    if (c == '"') {
-                        if (pos + 1 < text.size() && text[pos + 1] == '"') {
-                            cell += '"';
-                            ++pos;
-                            continue;
-                        }
-                        closed = true;
-                        ++pos;
-                        break;
-                    }
-                    if (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') continue;
-                    if (c == '\n' || c == '\r') ++line;
-                    cell += c == '\r' ? '\n' : c;
-                }
-                if (!closed) {
-                    out.problem = ImportProblem{opened,
+                QuotedCell quoted = readQuotedCell(text, pos, rules);
+                if (quoted.end == QuotedCellEnd::NeverClosed) {
+                    out.problem = ImportProblem{line,
                                                 {},
                                                 "Кавичката, която отваря клетка на този ред, "
                                                 "не е затворена до края на файла."};
                     return out;
                 }
-                // Blanks a sheet may leave after the closing quote.
-                while (pos < text.size() && text[pos] == ' ')
-                    ++pos;
-                if (!atLineEnd(pos) && text[pos] != separator) {
+                line += quoted.lineBreaks;
+                if (quoted.end != QuotedCellEnd::Closed) {
                     out.problem = ImportProblem{line,
                                                 {},
                                                 "След затварящата кавичка на клетка следва "
                                                 "текст; кавичка в клетка се пише двойна (\"\")."};
                     return out;
                 }
+                cell = std::move(quoted.text);
+                pos = quoted.next;
             } else {
                 const std::size_t start = pos;
-                while (!atLineEnd(pos) && text[pos] != separator)
+                while (!endsCell(text, pos, rules))
                     ++pos;
-                if (!keep && pos > start) cell = "x";  // only whether it has text
-                if (keep) cell.assign(text.substr(start, pos - start));
+                // Not kept: only whether it has text.
+                cell.assign(keep ? text.substr(start, pos - start)
+                                 : std::string_view("x", pos > start ? 1 : 0));
             }
             ++count;
             if (cell.empty()) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "content/numeric.h"
+#include "results/file_names.h"
 
 namespace zor {
 
@@ -79,10 +80,15 @@ AttemptContent attemptContent(const ZorFileReading& reading, const std::vector<i
     return attempt;
 }
 
+std::string newAttemptId() {
+    return hex64(randomBits()) + hex64(randomBits());
+}
+
 AttemptRecord newRecord(const AttemptContent& attempt, const std::string& fingerprint,
                         const std::string& learnerName, const std::string& learnerClass,
                         Timestamp started) {
     AttemptRecord record;
+    record.attempt = newAttemptId();
     // A title taken from the file's name may hold anything a file name can.
     record.title = learnerText(attempt.content.Danni[3].item(0), kMaxTitleLength);
     if (record.title.empty()) record.title.push_back('?');

@@ -39,7 +39,10 @@ std::vector<int> drawPairs(int pairsInFile, int count, std::uint64_t seed);
 // The attempt's content with the given pairs (ascending numbers of the file's pairs).
 AttemptContent attemptContent(const ZorFileReading& reading, const std::vector<int>& filePairs);
 
-// A new record of an attempt at this content, without steps. The name and class pass
+// A new attempt's id: kAttemptIdDigits hexadecimal digits of the system's random source.
+std::string newAttemptId();
+
+// A new record of an attempt at this content, without steps, with a new id. The name and class pass
 // through learnerText; either empty after it is refused (std::invalid_argument).
 AttemptRecord newRecord(const AttemptContent& attempt, const std::string& fingerprint,
                         const std::string& learnerName, const std::string& learnerClass,

@@ -81,9 +81,13 @@ std::string learnerText(std::string_view typed, int maxLength) {
     return cutToCharacters(nfc(kept), maxLength);
 }
 
-std::string gradeText(int correct, int pairs) {
+int gradePercent(int correct, int pairs) {
     const double count = correct;
-    return percentGradeText(roundToInt16(count * 100 / pairs));
+    return roundToInt16(count * 100 / pairs);
+}
+
+std::string gradeText(int correct, int pairs) {
+    return percentGradeText(gradePercent(correct, pairs));
 }
 
 std::string percentGradeText(int percent) {
@@ -118,7 +122,12 @@ std::string writeRecord(const AttemptRecord& record) {
     out.reserve(512 + record.pairs.size() * 96 + record.steps.size() * 160);
     out += "{\n\t\"format\": \"";
     out += kResultFormat;
-    out += "\",\n\t\"version\": " + decimalText(kResultVersion) + ",\n\t\"test\": {\n\t\t";
+    out += "\",\n\t\"version\": " + decimalText(kResultVersion) + ",\n\t";
+    if (!record.attempt.empty()) {
+        appendField(out, "attempt", record.attempt);
+        out += ",\n\t";
+    }
+    out += "\"test\": {\n\t\t";
     appendField(out, "title", record.title);
     out += ",\n\t\t";
     appendField(out, "sha256", record.fingerprint);

@@ -27,6 +27,8 @@ inline constexpr int kMaxLearnerNameLength = 100;
 inline constexpr int kMaxClassLength = 40;
 // The grade of an attempt whose window closed before "Оцени".
 inline constexpr const char* kUnfinishedGrade = "unfinished";
+// An attempt's id: 128 random bits as lower-case hexadecimal digits.
+inline constexpr std::size_t kAttemptIdDigits = 32;
 
 struct ShownPair {
     std::string left;
@@ -49,6 +51,9 @@ struct Step {
 };
 
 struct AttemptRecord {
+    // Made when the attempt starts and kept in every copy of its record, so that copies of
+    // one attempt count once; empty in the records of older programs.
+    std::string attempt;
     std::string title;
     std::string fingerprint;  // SHA-256 of the test file's bytes, lower-case hex
     int pairsInFile = 0;
@@ -85,6 +90,8 @@ std::string learnerText(std::string_view typed, int maxLength);
 
 // The grade the window shows for `correct` right answers out of `pairs`: "Верни: N%".
 std::string gradeText(int correct, int pairs);
+// Its percentage: the nearest integer, halves to the even neighbour.
+int gradePercent(int correct, int pairs);
 // The same for a percentage already rounded.
 std::string percentGradeText(int percent);
 

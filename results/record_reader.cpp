@@ -51,7 +51,7 @@ struct StepFields {
 
 struct RecordFields {
     Field top;
-    Field format, version;
+    Field format, version, attempt;
     Field test, title, sha256, pairsInFile;
     Field learner, name, learnerClass;
     Field started, ended;
@@ -178,6 +178,7 @@ class FieldGatherer {
             case Place::Top:
                 if (name == "format") return {&f.format};
                 if (name == "version") return {&f.version};
+                if (name == "attempt") return {&f.attempt};
                 if (name == "test") return {&f.test, Place::Test};
                 if (name == "learner") return {&f.learner, Place::Learner};
                 if (name == "started") return {&f.started};
@@ -505,6 +506,16 @@ AttemptRecord believe(RecordFields& f) {
     if (version.number != kResultVersion) refuse("Непозната версия на записа.");
 
     AttemptRecord record;
+    // Optional: records of older programs have no id.
+    if (f.attempt.kind != Field::Kind::Missing) {
+        if (f.attempt.kind != Field::Kind::Text || f.attempt.text.size() != kAttemptIdDigits ||
+            f.attempt.text.find_first_not_of("0123456789abcdef") != std::string::npos) {
+            refuse("Номерът на опита (attempt) не е " +
+                   decimalText(static_cast<long long>(kAttemptIdDigits)) +
+                   " шестнадесетични цифри.");
+        }
+        record.attempt = f.attempt.text;
+    }
     believeTest(f, record);
     believeLearner(f, record);
     record.started = timeField(f.started, "started", "Начало");

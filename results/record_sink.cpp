@@ -1,6 +1,5 @@
 #include "results/record_sink.h"
 
-#include <cerrno>
 #include <system_error>
 
 #ifdef _WIN32
@@ -10,6 +9,7 @@
 #include <unistd.h>
 #endif
 
+#include "content/error_text.h"
 #include "content/exclusive_file.h"
 #include "results/file_names.h"
 
@@ -18,24 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string reasonOf(const std::error_code& error) {
-    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
-        return "папката не съществува или не е достъпна";
-    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
-        return "няма право на запис в папката";
-    if (error == std::errc::read_only_file_system) return "папката е само за четене";
-    if (error == std::errc::no_space_on_device) return "дискът е пълен";
-    if (error == std::errc::file_exists) return "файл със същото име вече има";
-#ifdef EDQUOT
-    if (error.value() == EDQUOT && error.category() == std::generic_category())
-        return "квотата на диска е изчерпана";
-#endif
-    return error.message();
-}
-
 WriteOutcome failure(const fs::path& where, const std::error_code& error) {
     return WriteOutcome::failed("Не може да се пише в „" + utf8OfPath(where.parent_path()) +
-                                "“: " + reasonOf(error) + ".");
+                                "“: " + errorText(error) + ".");
 }
 
 // Makes a rename or a link durable: the folder's entry is on the disk too. Some file

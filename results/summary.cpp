@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <system_error>
 #include <thread>
@@ -9,6 +11,7 @@
 #include <unordered_map>
 #include <variant>
 
+#include "content/error_text.h"
 #include "content/numeric.h"
 #include "results/file_names.h"
 #include "results/record_sink.h"
@@ -25,7 +28,8 @@ std::optional<UnreadableFile> readBytes(const fs::path& path, const std::string&
                                         std::string& bytes) {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(path, error);
-    if (error) return UnreadableFile{name, "Файлът не може да се прочете: " + error.message()};
+    if (error)
+        return UnreadableFile{name, "Файлът не може да се прочете: " + errorText(error) + "."};
     if (size > kMaxResultFileBytes) return UnreadableFile{name, "Файлът е твърде голям."};
     std::ifstream in(path, std::ios::binary);
     bytes.resize(static_cast<std::size_t>(size));
@@ -72,7 +76,7 @@ ResultsFolder readResultsFolder(const fs::path& folder) {
     fs::directory_iterator it(folder, error);
     if (error) {
         result.error =
-            "Папката „" + utf8OfPath(folder) + "“ не може да се прочете: " + error.message() + ".";
+            "Папката „" + utf8OfPath(folder) + "“ не може да се прочете: " + errorText(error) + ".";
         return result;
     }
     struct Entry {
@@ -88,7 +92,7 @@ ResultsFolder readResultsFolder(const fs::path& folder) {
     }
     if (error)
         result.error =
-            "Папката „" + utf8OfPath(folder) + "“ не се прочете цялата: " + error.message() + ".";
+            "Папката „" + utf8OfPath(folder) + "“ не се прочете цялата: " + errorText(error) + ".";
 
     // In name order from the start, so that the records and the unreadable files come out
     // sorted without moving a record.
@@ -155,9 +159,21 @@ std::vector<AttemptRow> attemptRows(const std::vector<ResultFile>& files) {
         row.finished = r.finished();
         row.grade = row.finished ? r.grade : kUnfinishedGrade;
         if (row.finished) row.percent = percentOf(r.grade);
-        row.answers = static_cast<int>(standingSteps(r).size());
+        const std::vector<const Step*> standing = standingSteps(r);
+        row.answers = static_cast<int>(standing.size());
         row.pairs = static_cast<int>(r.pairs.size());
+        if (!row.finished) {
+            const auto right = std::count_if(standing.begin(), standing.end(),
+                                             [](const Step* step) { return step->correct; });
+            row.percentSoFar = gradePercent(static_cast<int>(right), row.pairs);
+        }
         row.fileName = file.fileName;
+        row.marks = file.marks;
+        for (const AttemptMark mark : timeMarks(r)) {
+            if (std::find(row.marks.begin(), row.marks.end(), mark) == row.marks.end())
+                row.marks.push_back(mark);
+        }
+        row.copies = file.copies;
         rows.push_back(std::move(row));
     }
     return rows;
@@ -247,31 +263,53 @@ std::string durationText(std::int64_t seconds) {
     return text;
 }
 
+std::string percentText(double share) {
+    if (!std::isfinite(share)) return "";
+    // In tenths of a percent. The nudge keeps a half that a binary fraction holds a hair
+    // below it a half: no share of up to a million answers lies that close to a half
+    // otherwise.
+    const double tenths = std::floor(std::abs(share) * 1000 + 0.5 + 1e-7);
+    const long long whole = static_cast<long long>(tenths);
+    return std::string(share < 0 && whole > 0 ? "-" : "") + decimalText(whole / 10) + "," +
+           decimalText(whole % 10) + "%";
+}
+
 std::string attemptsCsv(const std::vector<AttemptRow>& rows) {
     std::string out = kBom;
-    csvLine(out, {"Клас", "Име", "Тест", "Начало", "Минути", "Оценка", "Верни (%)", "Завършен",
-                  "Отговори", "Двойки", "Отпечатък на теста", "Файл"});
+    csvLine(out, {"Клас", "Име", "Тест", "Начало", "Продължителност (секунди)", "Оценка",
+                  "Верни (%)", "Верни досега (%), без оценка", "Завършен", "Отговори", "Двойки",
+                  "Бележки", "Копия", "Отпечатък на теста", "Файл"});
+    auto joined = [](const std::vector<std::string>& texts) {
+        std::string out;
+        for (const std::string& text : texts)
+            out += (out.empty() ? "" : ", ") + text;
+        return out;
+    };
     for (const AttemptRow& row : rows) {
-        csvLine(out, {csvField(row.learnerClass), csvField(row.learnerName), csvField(row.title),
-                      localDateTimeText(row.started),
-                      decimalText((std::max<std::int64_t>(row.seconds, 0) + 30) / 60),
-                      csvField(row.finished ? row.grade : "незавършен"),
-                      row.percent ? decimalText(*row.percent) : "", row.finished ? "да" : "не",
-                      decimalText(row.answers), decimalText(row.pairs), row.fingerprint,
-                      csvField(row.fileName)});
+        std::vector<std::string> marks;
+        for (const AttemptMark mark : row.marks)
+            marks.push_back(markText(mark));
+        csvLine(
+            out,
+            {csvField(row.learnerClass), csvField(row.learnerName), csvField(row.title),
+             localDateTimeText(row.started), decimalText(std::max<std::int64_t>(row.seconds, 0)),
+             csvField(row.finished ? row.grade : "незавършен"),
+             row.percent ? decimalText(*row.percent) : "",
+             row.percentSoFar ? decimalText(*row.percentSoFar) : "", row.finished ? "да" : "не",
+             decimalText(row.answers), decimalText(row.pairs), csvField(joined(marks)),
+             csvField(joined(row.copies)), row.fingerprint, csvField(row.fileName)});
     }
     return out;
 }
 
 std::string pairsCsv(const std::vector<PairRow>& rows) {
     std::string out = kBom;
-    csvLine(out, {"Тест", "Ляв израз", "Десен израз", "Верни (%)", "Верни", "Зададена",
+    csvLine(out, {"Тест", "Ляв израз", "Десен израз", "Дял на верните", "Верни", "Зададена",
                   "Отпечатък на теста"});
     for (const PairRow& row : rows) {
-        const long long percent = (200LL * row.right_ + row.asked) / (2LL * row.asked);
-        csvLine(out,
-                {csvField(row.title), csvField(row.left), csvField(row.right), decimalText(percent),
-                 decimalText(row.right_), decimalText(row.asked), row.fingerprint});
+        csvLine(out, {csvField(row.title), csvField(row.left), csvField(row.right),
+                      percentText(row.share), decimalText(row.right_), decimalText(row.asked),
+                      row.fingerprint});
     }
     return out;
 }
@@ -280,6 +318,33 @@ std::string resultsCsv(const std::vector<ResultFile>& files) {
     const std::string pairs = pairsCsv(pairRows(files));
     // One byte-order mark, at the start of the file.
     return attemptsCsv(attemptRows(files)) + "\r\n" + pairs.substr(std::string_view(kBom).size());
+}
+
+ResultsCsvOutcome exportResultsCsv(const fs::path& folder, std::string_view csvFile,
+                                   const std::function<void(const std::string&)>& tell) {
+    const ResultsFolder results = readResultsFolder(folder);
+    if (!results.error.empty()) {
+        tell(results.error);
+        return ResultsCsvOutcome::FolderUnreadable;
+    }
+    for (const UnreadableFile& file : results.unreadable)
+        tell(file.fileName + ": " + file.reason);
+    const std::string text = resultsCsv(results.records);
+    if (csvFile == "-") {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return std::fflush(stdout) == 0 ? ResultsCsvOutcome::Written
+                                        : ResultsCsvOutcome::NotWritten;
+    }
+    // Written over in place, not beside and renamed: the name may be a link the teacher
+    // keeps, or a device such as /dev/stdout.
+    std::ofstream out(pathOfUtf8(csvFile), std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) {
+        tell(std::string(csvFile) + ": файлът не може да се запише");
+        return ResultsCsvOutcome::NotWritten;
+    }
+    return ResultsCsvOutcome::Written;
 }
 
 }  // namespace zor

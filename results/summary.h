@@ -6,10 +6,13 @@
 // that a window and the command line show the same rows.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "results/attempt_marks.h"
 #include "results/attempt_record.h"
 
 namespace zor {
@@ -17,6 +20,11 @@ namespace zor {
 struct ResultFile {
     std::string fileName;
     AttemptRecord record;
+    // Set on the way to a teacher's rows (attempt_set.h): the other files of the same
+    // attempt, which do not count, and the marks found there (not the time marks, which
+    // attemptRows adds).
+    std::vector<std::string> copies = {};
+    std::vector<AttemptMark> marks = {};
 };
 
 struct UnreadableFile {
@@ -43,13 +51,18 @@ struct AttemptRow {
     std::int64_t seconds = 0;  // from the start to the last step, "Оцени" or closing
     std::string grade;         // "Верни: N%" or kUnfinishedGrade
     std::optional<int> percent;
+    // Of an unfinished attempt only: what "Оцени" would give for the answers standing now,
+    // rounded as the grade. Not the learner's grade: the learner did not ask for one.
+    std::optional<int> percentSoFar;
     bool finished = false;
     int answers = 0;  // standing at the end
     int pairs = 0;    // asked
     std::string fileName;
+    std::vector<AttemptMark> marks;   // the file's, then its time marks; each once
+    std::vector<std::string> copies;  // other files of the same attempt, not counted
 };
 
-// Rows in the order given.
+// Rows in the order given, one for each file (distinctAttempts leaves one per attempt).
 std::vector<AttemptRow> attemptRows(const std::vector<ResultFile>& files);
 
 struct PairRow {
@@ -72,9 +85,13 @@ std::vector<ResultFile> ofClass(const std::vector<ResultFile>& files,
 std::vector<ResultFile> ofTest(const std::vector<ResultFile>& files,
                                const std::string& fingerprint);
 
-// "0:12:30", for a window. The CSV gives whole minutes instead: spreadsheets would read
-// "0:12:30" as a time of day.
+// "0:12:30", for a window. The CSV gives seconds instead: spreadsheets would read "0:12:30"
+// as a time of day.
 std::string durationText(std::int64_t seconds);
+
+// A share (0 to 1) as a Bulgarian reader writes a percentage: one decimal, a decimal comma,
+// halves rounded up: "55,6%", "100,0%", "0,0%".
+std::string percentText(double share);
 
 // CSV for spreadsheets: UTF-8 with a byte-order mark (which is how Excel knows UTF-8),
 // fields separated by ";" (the list separator of Bulgarian regional settings, which Excel
@@ -84,5 +101,13 @@ std::string attemptsCsv(const std::vector<AttemptRow>& rows);
 std::string pairsCsv(const std::vector<PairRow>& rows);
 // Both tables of these files in one CSV text: the attempts, an empty line, the pairs.
 std::string resultsCsv(const std::vector<ResultFile>& files);
+
+// zor-test --results FOLDER --csv FILE, with no window: reads the folder and writes
+// resultsCsv() of its records to `csvFile` (a path in UTF-8), or to the standard output
+// for "-". Each problem goes to `tell` as it is met, one line's text: the folder that
+// cannot be read (nothing is written then), each unreadable file, the CSV not written.
+enum class ResultsCsvOutcome { Written, FolderUnreadable, NotWritten };
+ResultsCsvOutcome exportResultsCsv(const std::filesystem::path& folder, std::string_view csvFile,
+                                   const std::function<void(const std::string&)>& tell);
 
 }  // namespace zor

@@ -20,8 +20,8 @@
 #include "appearance/font_system.h"
 #include "content/run_time_error.h"
 #include "test_window/zor.h"
-#include "ui/appearance_window.h"
-#include "ui/units.h"
+#include "ui/appearance_window/appearance_window.h"
+#include "ui/common/units.h"
 
 namespace zor::ui {
 namespace {

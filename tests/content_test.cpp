@@ -6,6 +6,7 @@
 
 #include "content/content_set.h"
 #include "content/numeric.h"
+#include "content/picture_format.h"
 #include "content/picture_set.h"
 #include "content/run_time_error.h"
 
@@ -150,6 +151,19 @@ TEST(ShippedPictures, FlagTheFirst21Questions) {
         EXPECT_EQ(p.displayWidth(q), 1695);
         EXPECT_EQ(p.displayHeight(q), 1815);
     }
+}
+
+// The pictures a test refuses from their headers, at the limits: a side of 16,384 pixels
+// and a PNG that decodes to 128 MiB are shown; one pixel or one byte more is not, and a JPEG
+// (decoded at its shown size) never counts its whole decoding.
+TEST(PictureLimits, ReachedNotPassed) {
+    EXPECT_FALSE(pictureTooLarge(16384, 16384));
+    EXPECT_TRUE(pictureTooLarge(16385, 1));
+    EXPECT_TRUE(pictureTooLarge(1, 16385));
+    constexpr std::int64_t kLimit = std::int64_t{128} << 20;
+    EXPECT_FALSE(pictureTooLargeToDecode("png", kLimit));
+    EXPECT_TRUE(pictureTooLargeToDecode("png", kLimit + 1));
+    EXPECT_FALSE(pictureTooLargeToDecode("jpeg", 16 * kLimit));
 }
 
 }  // namespace

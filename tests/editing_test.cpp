@@ -312,6 +312,23 @@ TEST(FileDraft, AFileWithProblemsKeepsItsRowsForTheLiveCheck) {
     EXPECT_TRUE(opened.draft.rows.empty());
 }
 
+// A broken file's rows are split into cells as the reader splits them: a quoted cell keeps
+// its tab, so that the live check finds at the row the tab that --check finds at the line.
+TEST(FileDraft, ARowOfABrokenFileIsSplitAsTheReaderSplitsIt) {
+    const OpenedDraft opened =
+        draftOfFile("\"Марица\tТунджа\"\t\"Бяло море\"\n\"Искър\"  \t\"Дунав\"\n", "реки");
+    ASSERT_FALSE(opened.sound);
+    ASSERT_EQ(opened.problems.size(), 1u);
+    EXPECT_EQ(opened.problems[0].line, 1);
+    EXPECT_EQ(opened.draft.rows, (std::vector<DraftRow>{{"Марица\tТунджа", "Бяло море", {}, {}, {}},
+                                                        {"Искър", "Дунав", {}, {}, {}}}));
+    const std::vector<DraftProblem> problems = checkDraft(opened.draft, "реки");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].place, (DraftPlace{DraftField::Pair, 0}));
+    EXPECT_TRUE(problems[0].message.starts_with("Табулация")) << problems[0].message;
+    EXPECT_TRUE(opened.problems[0].message.starts_with("Табулация")) << opened.problems[0].message;
+}
+
 // Files in the editor's own shape, each with lines that no field of a draft holds. Opened
 // and saved unchanged they come back byte for byte, and each problem of a kept line is
 // named at its line of the file, as --check names it.

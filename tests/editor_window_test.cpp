@@ -35,12 +35,12 @@
 #include "content/zor_file.h"
 #include "editing/file_draft.h"
 #include "tests/window_test_support.h"
-#include "ui/editor_window.h"
-#include "ui/pairs_model.h"
-#include "ui/picture_reading.h"
-#include "ui/window_placement.h"
-#include "ui/zor_file_loader.h"
-#include "ui/zor_window_view.h"
+#include "ui/common/picture_reading.h"
+#include "ui/common/window_placement.h"
+#include "ui/common/zor_file_loader.h"
+#include "ui/editor/editor_window.h"
+#include "ui/editor/pairs_model.h"
+#include "ui/learner_window/zor_window_view.h"
 
 namespace zor::ui {
 namespace {

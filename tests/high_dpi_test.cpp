@@ -9,11 +9,11 @@
 
 #include <cstdlib>
 
-#include "ui/picture_box.h"
-#include "ui/picture_window.h"
-#include "ui/pictures.h"
-#include "ui/units.h"
-#include "ui/zor_window_view.h"
+#include "ui/common/picture_box.h"
+#include "ui/common/picture_window.h"
+#include "ui/common/pictures.h"
+#include "ui/common/units.h"
+#include "ui/learner_window/zor_window_view.h"
 
 namespace zor::ui {
 namespace {

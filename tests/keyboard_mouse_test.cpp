@@ -16,10 +16,10 @@
 
 #include "appearance/font_system.h"
 #include "tests/window_test_support.h"
-#include "ui/colour_button.h"
-#include "ui/picture_box.h"
-#include "ui/units.h"
-#include "ui/zor_window_view.h"
+#include "ui/common/picture_box.h"
+#include "ui/common/units.h"
+#include "ui/learner_window/colour_button.h"
+#include "ui/learner_window/zor_window_view.h"
 
 namespace zor::ui {
 namespace {

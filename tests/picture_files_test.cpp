@@ -222,6 +222,7 @@ TEST_F(PictureFolderTest, CopyNeverReplacesADifferentFile) {
     // A failed copy names the file and leaves nothing half copied behind.
     const std::string missing = copyPicture(root / "lipsva.png", root / "test" / "b.png");
     EXPECT_NE(missing.find("lipsva.png"), std::string::npos) << missing;
+    EXPECT_TRUE(missing.ends_with(": файлът или папката липсва.")) << missing;
     EXPECT_EQ(std::distance(fs::directory_iterator(root / "test"), fs::directory_iterator()), 1);
 }
 

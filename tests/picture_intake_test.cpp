@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "photo_support.h"
-#include "ui/picture_intake.h"
+#include "ui/editor/picture_intake.h"
 #include "window_test_support.h"
 
 namespace zor::ui {

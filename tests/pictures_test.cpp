@@ -4,8 +4,8 @@
 #include <QImage>
 #include <QPixmapCache>
 
-#include "ui/pictures.h"
-#include "ui/zor_window_view.h"
+#include "ui/common/pictures.h"
+#include "ui/learner_window/zor_window_view.h"
 
 namespace zor::ui {
 namespace {

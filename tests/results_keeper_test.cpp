@@ -94,6 +94,13 @@ TEST(ResultsFolder, ProbeTellsWhyAFolderCannotBeWritten) {
     const WriteOutcome missing = FolderSink(folder.path() / "липсва").probe();
     EXPECT_FALSE(missing);
     EXPECT_NE(missing.error.find("не съществува"), std::string::npos) << missing.error;
+    // A file where the folder should be: the write itself fails, and says why.
+    const fs::path file = folder.path() / pathOfUtf8("файл");
+    std::ofstream(file) << "x";
+    const WriteOutcome notAFolder = FolderSink(file).create("a.zor-result.json", "{}");
+    EXPECT_EQ(notAFolder.error,
+              "Не може да се пише в „" + utf8OfPath(file) + "“: част от пътя не е папка.");
+    fs::remove(file);
 
     // Read-only: root writes anywhere, so there only the planted failure stands for it.
     const fs::path readOnly = folder.path() / "ro";

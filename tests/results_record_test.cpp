@@ -87,6 +87,7 @@ TEST(Timestamp, IsoTextRoundTripsAndRefusesOtherForms) {
 
 AttemptRecord sampleRecord() {
     AttemptRecord r;
+    r.attempt = "3f9c2a7b10d4e6850123456789abcdef";
     r.title = "Столици";
     r.fingerprint = sha256Hex("test");
     r.pairsInFile = 5;
@@ -125,6 +126,7 @@ TEST(Record, WritesAndReadsBackEveryField) {
         const AttemptRecord& back = std::get<AttemptRecord>(read);
         EXPECT_EQ(writeRecord(back), text);
         EXPECT_EQ(back.learnerName, "Мария Иванова");
+        EXPECT_EQ(back.attempt, "3f9c2a7b10d4e6850123456789abcdef");
         EXPECT_EQ(back.steps.size(), 5u);
         EXPECT_EQ(back.steps[3].button, StepButton::Explain);
         EXPECT_EQ(back.steps[2].kind, StepKind::TakenBack);
@@ -133,6 +135,18 @@ TEST(Record, WritesAndReadsBackEveryField) {
         EXPECT_NE(text.find(finished ? "\"grade\": \"Верни: 67%\"" : "\"grade\": \"unfinished\""),
                   std::string::npos);
     }
+}
+
+// A record of an older program has no attempt id: it reads, and is written back without one.
+TEST(Record, ARecordWithoutAnAttemptIdReads) {
+    AttemptRecord record = sampleRecord();
+    record.attempt.clear();
+    const std::string text = writeRecord(record);
+    EXPECT_EQ(text.find("\"attempt\""), std::string::npos);
+    auto read = readRecord(text);
+    ASSERT_TRUE(std::holds_alternative<AttemptRecord>(read)) << reasonOf(text);
+    EXPECT_EQ(std::get<AttemptRecord>(read).attempt, "");
+    EXPECT_EQ(writeRecord(std::get<AttemptRecord>(read)), text);
 }
 
 // What a learner may type that JSON writes otherwise: a backslash (as in "C:\"), quotes, a
@@ -183,6 +197,13 @@ TEST(Record, RefusesDamagedForeignAndEditedFiles) {
         {"version past the integers", edit("\"version\": 1", "\"version\": 18446744073709551617"),
          "не е цяло число"},
         {"version as a negative", edit("\"version\": 1", "\"version\": -1"), "Непозната версия"},
+        {"attempt id too short", edit("0123456789abcdef\"", "0123456789abcde\""),
+         "(attempt) не е 32 шестнадесетични"},
+        {"attempt id in capitals", edit("3f9c2a7b10d4e685", "3F9C2A7B10D4E685"),
+         "(attempt) не е 32"},
+        {"attempt id not a text",
+         edit("\"3f9c2a7b10d4e6850123456789abcdef\"", "12345678901234567890"), "(attempt) не е 32"},
+        {"attempt id empty", edit("3f9c2a7b10d4e6850123456789abcdef", ""), "(attempt) не е 32"},
         {"test not an object", edit("\"test\": {", "\"test\": 5, \"x\": {"), "„test“ не е обект"},
         {"no title", edit("\"title\"", "\"titel\""), "Липсва полето „title“"},
         {"pairs not a list", edit("\"pairs\": [", "\"pairs\": 0, \"x\": ["), "„pairs“ не е списък"},

@@ -135,6 +135,7 @@ TEST(Recorder, TurnsEachHandlerIntoAStep) {
 // steps cannot change a byte of what it writes.
 TEST(Recorder, WritesTheSameRecordAsEver) {
     Attempt attempt;
+    attempt.record.attempt = "00112233445566778899aabbccddeeff";  // new records get a random one
     std::int64_t now = 2000;
     AttemptRecorder recorder(attempt.zor, attempt.record, nullptr, [&] {
         return Timestamp{now, 120};
@@ -347,6 +348,12 @@ TEST(DrawnPairs, ContentKeepsPicturesExplanationsAndUnpaired) {
         newRecord(attempt, sha256Hex("x"), std::string(150, 'n'), std::string(60, 'c'), {});
     EXPECT_EQ(longNames.learnerName, std::string(100, 'n'));
     EXPECT_EQ(longNames.learnerClass, std::string(40, 'c'));
+    // Each new record has an id of its own, which the reader takes back.
+    EXPECT_EQ(record.attempt.size(), kAttemptIdDigits);
+    EXPECT_NE(record.attempt, longNames.attempt);
+    const auto read = readRecord(writeRecord(record));
+    ASSERT_TRUE(std::holds_alternative<AttemptRecord>(read));
+    EXPECT_EQ(std::get<AttemptRecord>(read).attempt, record.attempt);
 
     const PictureSet pictures = picturesFor(4, {3});
     ZOR zor(set, pictures);

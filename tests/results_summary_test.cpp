@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "results/file_names.h"
@@ -152,22 +153,96 @@ TEST(Summary, CsvForSpreadsheets) {
     const std::string csv = attemptsCsv(attemptRows(files));
     EXPECT_TRUE(
         csv.starts_with("\xEF\xBB\xBF"
-                        "Клас;Име;Тест;Начало;Минути;Оценка;"));
-    EXPECT_NE(csv.find("\r\n7а;\"'=Иван; \"\"Ванката\"\"\";Столици;2024-03-04 11:15;13;"
-                       "Верни: 100%;100;да;3;3;"),
+                        "Клас;Име;Тест;Начало;Продължителност (секунди);Оценка;Верни (%);"
+                        "Верни досега (%), без оценка;Завършен;"))
+        << csv;
+    // Durations in seconds; an unfinished attempt is scored as its answers stand, in a column
+    // of its own, never as its grade.
+    EXPECT_NE(csv.find("\r\n7а;\"'=Иван; \"\"Ванката\"\"\";Столици;2024-03-04 11:15;750;"
+                       "Верни: 100%;100;;да;3;3;"),
               std::string::npos)
         << csv;
-    EXPECT_NE(csv.find("\r\n7а;Мария;Столици;2024-03-04 11:15;13;незавършен;;не;3;3;"),
+    EXPECT_NE(csv.find("\r\n7а;Мария;Столици;2024-03-04 11:15;750;незавършен;;0;не;3;3;"),
               std::string::npos)
         << csv;
     EXPECT_NE(csv.find("\r\n\"7;б\";Петър;\"Столици; Европа\";"), std::string::npos) << csv;
     const std::string pairs = pairsCsv(pairRows(files));
     EXPECT_TRUE(
         pairs.starts_with("\xEF\xBB\xBF"
-                          "Тест;Ляв израз;Десен израз;Верни (%);"));
-    EXPECT_NE(pairs.find("\r\nСтолици;a;1;100;1;1;"), std::string::npos) << pairs;
-    EXPECT_NE(pairs.find("\r\n\"Столици; Европа\";a;1;100;1;1;"), std::string::npos) << pairs;
+                          "Тест;Ляв израз;Десен израз;Дял на верните;"));
+    EXPECT_NE(pairs.find("\r\nСтолици;a;1;100,0%;1;1;"), std::string::npos) << pairs;
+    EXPECT_NE(pairs.find("\r\n\"Столици; Европа\";a;1;100,0%;1;1;"), std::string::npos) << pairs;
     EXPECT_EQ(durationText(3 * 3600 + 5), "3:00:05");
+}
+
+// An unfinished attempt's score so far rounds as the window's grade; only unfinished
+// attempts have one.
+TEST(Summary, AnUnfinishedAttemptIsScoredAsItStands) {
+    const struct {
+        int right;
+        bool finished;
+        std::optional<int> soFar;
+    } cases[] = {{0, false, 0}, {1, false, 33}, {3, false, 100}, {3, true, std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.right);
+        const AttemptRow row = attemptRows(
+            {{"a.zor-result.json", attempt("Иван", "7а", "Столици", c.right, c.finished)}})[0];
+        EXPECT_EQ(row.percentSoFar, c.soFar);
+        EXPECT_EQ(row.percent.has_value(), c.finished);
+    }
+}
+
+// A share as text for a Bulgarian reader: one decimal, a decimal comma, halves up (also the
+// halves a binary fraction holds a hair below them).
+TEST(Summary, PercentTextHasOneDecimalAndADecimalComma) {
+    const struct {
+        double share;
+        const char* text;
+    } cases[] = {{5.0 / 9, "55,6%"}, {1, "100,0%"},      {0, "0,0%"},        {2.0 / 3, "66,7%"},
+                 {1.0 / 3, "33,3%"}, {1.0 / 8, "12,5%"}, {1.0 / 16, "6,3%"}, {1.0 / 80, "1,3%"},
+                 {0.0005, "0,1%"},   {0.00049, "0,0%"},  {0.9995, "100,0%"}, {0.99949, "99,9%"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.share);
+        EXPECT_EQ(percentText(c.share), c.text);
+    }
+}
+
+// zor-test --results FOLDER --csv FILE: the file holds the folder's tables, whatever it held
+// before; each problem is told; a folder that cannot be read leaves the file alone.
+TEST(Summary, ExportsTheCsvAndTellsWhatItCouldNot) {
+    support::TemporaryFolder folder;
+    const fs::path dir = folder.path() / pathOfUtf8("резултати");
+    fs::create_directory(dir);
+    write(dir / pathOfUtf8("7а-Иван-1.zor-result.json"),
+          writeRecord(attempt("Иван", "7а", "Столици", 3, true)));
+    write(dir / "cut.zor-result.json", "{");
+    const fs::path csv = folder.path() / pathOfUtf8("таблица.csv");
+    write(csv, std::string(100000, 'x'));  // longer than the tables
+    const auto bytesOf = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::vector<std::string> told;
+    const auto tell = [&](const std::string& problem) { told.push_back(problem); };
+
+    EXPECT_EQ(exportResultsCsv(dir, utf8OfPath(csv), tell), ResultsCsvOutcome::Written);
+    const std::string tables = resultsCsv(readResultsFolder(dir).records);
+    EXPECT_NE(tables.find("Иван"), std::string::npos);
+    EXPECT_EQ(bytesOf(csv), tables);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].starts_with("cut.zor-result.json: ")) << told[0];
+
+    told.clear();
+    const std::string nowhere = utf8OfPath(folder.path() / pathOfUtf8("няма") / "r.csv");
+    EXPECT_EQ(exportResultsCsv(dir, nowhere, tell), ResultsCsvOutcome::NotWritten);
+    EXPECT_EQ(told.back(), nowhere + ": файлът не може да се запише");
+
+    told.clear();
+    EXPECT_EQ(exportResultsCsv(folder.path() / pathOfUtf8("липсва"), utf8OfPath(csv), tell),
+              ResultsCsvOutcome::FolderUnreadable);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], readResultsFolder(folder.path() / pathOfUtf8("липсва")).error);
+    EXPECT_EQ(bytesOf(csv), tables);
 }
 
 TEST(Summary, AMissingFolderIsSaidPlainly) {

@@ -14,8 +14,8 @@
 #include <QTranslator>
 #include <memory>
 
-#include "ui/program_identity.h"
-#include "ui/toolkit_translation.h"
+#include "ui/common/program_identity.h"
+#include "ui/common/toolkit_translation.h"
 
 namespace {
 

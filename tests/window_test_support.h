@@ -12,8 +12,8 @@
 
 #include "appearance/font_system.h"
 #include "test_window/zor.h"
-#include "ui/run_time_errors.h"
-#include "ui/zor_window_view.h"
+#include "ui/common/run_time_errors.h"
+#include "ui/learner_window/zor_window_view.h"
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) {

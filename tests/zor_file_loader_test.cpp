@@ -18,13 +18,13 @@
 #include "content/zor_file.h"
 #include "photo_support.h"
 
-#include "ui/command_line.h"
-#include "ui/picture_box.h"
-#include "ui/picture_reading.h"
-#include "ui/picture_window.h"
-#include "ui/units.h"
-#include "ui/zor_file_loader.h"
-#include "ui/zor_window_view.h"
+#include "ui/commands/command_line.h"
+#include "ui/common/picture_box.h"
+#include "ui/common/picture_reading.h"
+#include "ui/common/picture_window.h"
+#include "ui/common/units.h"
+#include "ui/common/zor_file_loader.h"
+#include "ui/learner_window/zor_window_view.h"
 
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << text.toStdString();

@@ -9,13 +9,13 @@
 
 #include <optional>
 
-#include "ui/colour_button.h"
-#include "ui/list_box.h"
-#include "ui/picture_box.h"
-#include "ui/picture_window.h"
-#include "ui/run_time_errors.h"
-#include "ui/units.h"
-#include "ui/zor_window_view.h"
+#include "ui/common/list_box.h"
+#include "ui/common/picture_box.h"
+#include "ui/common/picture_window.h"
+#include "ui/common/run_time_errors.h"
+#include "ui/common/units.h"
+#include "ui/learner_window/colour_button.h"
+#include "ui/learner_window/zor_window_view.h"
 #include "window_test_support.h"  // also readable QString values in failure messages
 
 namespace zor::ui {

@@ -7,9 +7,12 @@
 #   windows          cross-build the core for Windows and run its tests under Wine; build the
 #                    program's installer and portable zip (tools/package-windows.sh)
 #   try-windows      try them under Wine on a virtual display (tools/try-windows.sh)
+#   benchmark        the benchmarks: Google Benchmark, and a virtual display for
+#                    benchmarks/startup_memory.sh
 #   package          build the Debian package (tools/package.sh)
 #   check-package    build it and check it as Debian's tools do (tools/check-package.sh)
 #   try-package      build it and try it on a fresh Debian root (tools/try-package.sh)
+#   screenshots      screenshots of every window (tools/screenshot-windows.sh)
 # Uses sudo when not root.
 set -euo pipefail
 
@@ -28,7 +31,9 @@ for purpose in "${@:-run}"; do
     case "$purpose" in
         run) packages+=("${program[@]}") ;;
         # The accessibility events are checked on a private session bus.
-        test) packages+=("${program[@]}" libgtest-dev googletest xvfb xauth dbus at-spi2-core) ;;
+        # python3: the check that folders include each other in no circle.
+        test) packages+=("${program[@]}" libgtest-dev googletest xvfb xauth dbus at-spi2-core
+                         python3) ;;
         virtual-display) packages+=(xvfb xauth) ;;
         # libclang-rt-dev is the libFuzzer runtime of the distribution's default clang,
         # whichever its version.
@@ -41,12 +46,14 @@ for purpose in "${@:-run}"; do
         try-windows)
             packages+=(wine wine64 fonts-wine fonts-liberation xvfb xauth xdotool imagemagick
                        unzip bsdutils) ;;
+        benchmark) packages+=("${program[@]}" libbenchmark-dev xvfb xauth x11-utils) ;;
         package) packages+=("${program[@]}" dpkg-dev file) ;;
         check-package)
             packages+=("${program[@]}" dpkg-dev file lintian desktop-file-utils appstream
                        shared-mime-info xdg-utils libglib2.0-bin) ;;
         try-package)
             packages+=("${program[@]}" dpkg-dev file mmdebstrap xvfb x11-utils imagemagick) ;;
+        screenshots) packages+=(xvfb x11-utils xdotool imagemagick) ;;
         *)
             echo "setup-packages.sh: unknown purpose '$purpose'" >&2
             exit 2
