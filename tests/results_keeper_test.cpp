@@ -98,8 +98,13 @@ TEST(ResultsFolder, ProbeTellsWhyAFolderCannotBeWritten) {
     const fs::path file = folder.path() / pathOfUtf8("файл");
     std::ofstream(file) << "x";
     const WriteOutcome notAFolder = FolderSink(file).create("a.zor-result.json", "{}");
-    EXPECT_EQ(notAFolder.error,
-              "Не може да се пише в „" + utf8OfPath(file) + "“: част от пътя не е папка.");
+#ifdef _WIN32
+    // Windows names this case "the path was not found".
+    const std::string why = "файлът или папката липсва";
+#else
+    const std::string why = "част от пътя не е папка";
+#endif
+    EXPECT_EQ(notAFolder.error, "Не може да се пише в „" + utf8OfPath(file) + "“: " + why + ".");
     fs::remove(file);
 
     // Read-only: root writes anywhere, so there only the planted failure stands for it.
