@@ -21,14 +21,14 @@ jobs="${JOBS:-2}"
 
 say() { echo "build-qt-windows.sh: $*" >&2; }
 
-# Only what the program needs; no OpenGL (the program draws with the painter), no network, SQL,
-# D-Bus, test library, tools, tests or examples. Nothing is taken from the build machine's
+# Only what the program and its widget tests need (the test library); no OpenGL (the
+# program draws with the painter), no network, SQL, D-Bus, tools, tests or examples. Nothing is taken from the build machine's
 # libraries: they are not for Windows.
 qtbase_options=(
     -DBUILD_SHARED_LIBS=ON -DCMAKE_BUILD_TYPE=Release
     -DQT_BUILD_TESTS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_BENCHMARKS=OFF
     -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_vulkan=OFF
-    -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_testlib=OFF
+    -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_testlib=ON
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
     -DFEATURE_printsupport=ON -DFEATURE_widgets=ON -DFEATURE_png=ON -DFEATURE_jpeg=ON
     -DFEATURE_freetype=OFF -DFEATURE_fontconfig=OFF -DFEATURE_icu=OFF -DFEATURE_zstd=OFF
