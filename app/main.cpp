@@ -16,6 +16,7 @@
 #include "ui/learner_window/results_flow.h"
 #include "ui/learner_window/zor_window_view.h"
 #include "ui/results_window/results_window.h"
+#include "ui/results_window/workbook_saving.h"
 
 namespace {
 
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
                                             command.rightLanguage, sheet});
         }
         case CommandLine::Action::Results:
+            if (!command.xlsx.isEmpty()) return zor::ui::resultsToXlsx(command.file, command.xlsx);
             // Without a display the teacher still gets the tables.
             if (!command.csv.isEmpty() || (!command.displayNamed && !hasDisplay()))
                 return zor::ui::resultsToCsv(

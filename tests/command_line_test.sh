@@ -315,6 +315,22 @@ else
     printf 'FAIL  results CSV:\n%s\n' "$(cat "$work/r.csv")"
 fi
 
+# The workbook: without a display, in place of a file of the teacher's, never half written.
+row "xlsx without results" 64 "^zor-test: --xlsx се използва само с --results$" --xlsx x.xlsx
+row "xlsx and csv" 64 "--csv и --xlsx не се съчетават" --results "$results" --csv r.csv --xlsx r.xlsx
+row "xlsx without a file" 64 "след --xlsx липсва стойност" --results "$results" --xlsx
+printf 'old' >"$work/r.xlsx"
+row "results as xlsx" 0 "счупен.zor-result.json: " --results "$results" --xlsx "$work/r.xlsx"
+row "results xlsx not written" 73 "r.xlsx: Файлът не може да се създаде" --results "$results" --xlsx "$work/няма/r.xlsx"
+row "results xlsx of a missing folder" 66 "липсва" --results "$work/липсва" --xlsx "$work/r2.xlsx"
+if [ "$(head -c 2 "$work/r.xlsx")" = PK ] && [ ! -e "$work/r2.xlsx" ] &&
+    [ -z "$(find "$work" -maxdepth 1 -name '.zor-*.tmp')" ]; then
+    echo "ok    results xlsx: a workbook in place of the old file, nothing else left"
+else
+    failures=$((failures + 1))
+    printf 'FAIL  results xlsx:\n%s\n' "$(ls -la "$work")"
+fi
+
 # Without an argument, and for a test file that keeps no results, nothing is written in the
 # user's folders: each run is stopped after its window has been up for a while.
 home="$work/home"
