@@ -15,6 +15,7 @@
 #include "content/test_paths.h"
 #include "results/file_names.h"
 #include "ui/common/exit_statuses.h"
+#include "ui/common/run_time_errors.h"
 #include "ui/common/units.h"
 #include "ui/learner_window/learner_dialog.h"
 #include "ui/learner_window/zor_window_view.h"
@@ -117,6 +118,29 @@ std::optional<QString> chooseFolderByDialog(const QString& problem) {
     return folder;
 }
 
+ClosingChoice askGradeByDialog(const QString& title) {
+    QMessageBox box(QMessageBox::Question, title,
+                    QStringLiteral("Всички двойки са записани, но тестът още не е оценен."));
+    box.setInformativeText(
+        QStringLiteral("Да го оценя ли, преди прозорецът да се затвори? С „Не“ прозорецът се "
+                       "затваря и опитът остава неоценен."));
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Yes:
+            return ClosingChoice::Grade;
+        case QMessageBox::No:
+            return ClosingChoice::CloseUnfinished;
+        default:
+            return ClosingChoice::Stay;
+    }
+}
+
+void showGradeByDialog(const QString& title, const QString& grade) {
+    QMessageBox::information(nullptr, title, QStringLiteral("Оценка: %1").arg(grade));
+}
+
 void tellByDialog(const QString& text) {
     std::fputs(("zor-test: " + text + QLatin1Char('\n')).toUtf8().constData(), stderr);
     QMessageBox::warning(nullptr, QStringLiteral("zor-test"), text);
@@ -145,6 +169,11 @@ ResultsAttempt::ResultsAttempt(LoadedZorFile& test, ResultsFlowOptions options)
     if (!options_.askOpenElsewhere) options_.askOpenElsewhere = askOpenElsewhereByDialog;
     if (!options_.tell) options_.tell = tellByDialog;
     if (!options_.chooseFolder) options_.chooseFolder = chooseFolderByDialog;
+    const QString title = qs(test_.content.Danni[3].item(0));
+    if (!options_.askGradeBeforeClosing)
+        options_.askGradeBeforeClosing = [title] { return askGradeByDialog(title); };
+    if (!options_.showGrade)
+        options_.showGrade = [title](const QString& grade) { showGradeByDialog(title, grade); };
 }
 
 ResultsAttempt::~ResultsAttempt() = default;
@@ -279,7 +308,7 @@ void ResultsAttempt::useAttempt(const std::vector<int>& filePairs) {
 }
 
 bool ResultsAttempt::begin(ZorWindowView* window) {
-    Q_UNUSED(window);
+    if (window) window->setMayClose([this] { return mayClose(); });
     if (resume_) {
         const std::string why = replaySteps(*core_, keeper_->record());
         if (!why.empty()) {
@@ -289,6 +318,22 @@ bool ResultsAttempt::begin(ZorWindowView* window) {
     }
     recorder_ =
         std::make_unique<AttemptRecorder>(*core_, keeper_->record(), [this] { keeper_->save(); });
+    return true;
+}
+
+bool ResultsAttempt::mayClose() {
+    if (!core_ || !core_->gradeWaiting()) return true;
+    switch (options_.askGradeBeforeClosing()) {
+        case ClosingChoice::Stay:
+            return false;
+        case ClosingChoice::CloseUnfinished:
+            return true;
+        case ClosingChoice::Grade:
+            break;
+    }
+    // The button's own handler: the window shows the grade, the recorder writes it.
+    if (!callCore([&] { core_->Uprawl_Click(2); })) return false;
+    options_.showGrade(qs(core_->ndapis()));
     return true;
 }
 

@@ -39,6 +39,13 @@ struct ResultsPlace {
 };
 ResultsPlace resultsPlace(const LoadedZorFile& test);
 
+// A learner closes the window with every pair answered and without "Оцени".
+enum class ClosingChoice {
+    Grade,            // graded as "Оцени" would, the grade shown, then the window closes
+    CloseUnfinished,  // closes; the record stays unfinished
+    Stay,             // the window stays open
+};
+
 // What the flow asks and tells; the defaults are dialogs. Tests plant their own.
 struct ResultsFlowOptions {
     QString storeFolder;  // the user's data folder for the copies; empty: the standard one
@@ -54,6 +61,8 @@ struct ResultsFlowOptions {
     // nothing to end the program.
     std::function<std::optional<QString>(const QString& problem)> chooseFolder;
     std::optional<std::uint64_t> seed;  // of the draw; random when not given
+    std::function<ClosingChoice()> askGradeBeforeClosing;
+    std::function<void(const QString& grade)> showGrade;  // the grade given on closing
 };
 
 // The folder where the copies of this user's attempts are kept.
@@ -70,9 +79,12 @@ class ResultsAttempt {
 
     ZOR& core() { return *core_; }
     const PictureSource& pictures() const { return *pictureSource_; }
-    // After the window's start-up: replays a resumed attempt and starts recording. False
-    // when the replay failed (the reason is told).
+    // After the window's start-up: replays a resumed attempt and starts recording, and has
+    // the window ask before it closes. False when the replay failed (the reason is told).
     bool begin(ZorWindowView* window);
+    // Whether the window may close now: with a grade waiting for "Оцени" (every pair
+    // answered), the learner is asked once whether to grade first.
+    bool mayClose();
     // The window has closed: the record's end, written once more; the attempt's lock goes.
     void windowClosed();
 
