@@ -136,6 +136,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("zor-test"));
     QApplication::setWindowIcon(zor::ui::programIcon());  // dialogs and every window
     zor::ui::installToolkitTranslation(app);
+    // Whatever window opens, this user's records that wait for a results folder that was
+    // away are delivered beside it.
+    const auto delivery = zor::ui::deliverWaitingRecords();
 
     if (command.action == CommandLine::Action::Results) return zor::ui::showResults(command.file);
     if (command.action == CommandLine::Action::Edit) {
@@ -154,7 +157,7 @@ int main(int argc, char** argv) {
             return zor::ui::kExitBadTestFile;
         }
         test->pictureFiles.setPixelRatio(app.devicePixelRatio());
-        if (test->results) return zor::ui::runTestWithResults(app, *test);
+        if (test->results) return zor::ui::runTestWithResults(app, *test, delivery.get());
         zor::ZOR core(test->content, test->pictures);
         return runTest(app, core, test->pictureFiles);
     }

@@ -160,6 +160,11 @@ QString attemptStoreFolder() {
         .filePath(QStringLiteral("attempts"));
 }
 
+std::unique_ptr<BackgroundDelivery> deliverWaitingRecords(const QString& storeFolder) {
+    const QString folder = storeFolder.isEmpty() ? attemptStoreFolder() : storeFolder;
+    return std::make_unique<BackgroundDelivery>(std::filesystem::path(folder.toStdU16String()));
+}
+
 ResultsAttempt::ResultsAttempt(LoadedZorFile& test, ResultsFlowOptions options)
     : test_(test), options_(std::move(options)) {
     if (options_.storeFolder.isEmpty()) options_.storeFolder = attemptStoreFolder();
@@ -185,13 +190,15 @@ void ResultsAttempt::tell(const QString& text) const {
 std::optional<int> ResultsAttempt::prepare() {
     store_ = std::make_unique<AttemptStore>(
         std::filesystem::path(options_.storeFolder.toStdU16String()));
-    // Records that could not reach their folders before go first, whichever test they are of.
-    deliverPending(*store_, options_.sinkFor);
+    // Records that could not reach their folders before go first, whichever test they are of:
+    // begun by the program's start, they are delivered while the learner types a name.
+    if (!options_.delivery) deliverPending(*store_, options_.sinkFor);
 
     // Nothing is made in the results folder before the learner starts: not even the probe.
     const QString title = qs(test_.content.Danni[3].item(0));
     const std::optional<Learner> learner = options_.askLearner(title, resultsPlace(test_));
     if (!learner) return 0;
+    if (options_.delivery) options_.delivery->wait();
 
     std::optional<KeptAttempt> kept =
         store_->unfinished(test_.fingerprint, learner->name, learner->learnerClass);
@@ -259,8 +266,10 @@ void ResultsAttempt::tellFirstFailure() {
                                        "продължава; кажете на учителя.")
                       : QStringLiteral("Резултатът не можа да се запише в папката за "
                                        "резултати: %1\nТестът продължава. Резултатът се пази "
-                                       "на този компютър и ще бъде записан в папката, щом тя "
-                                       "стане достъпна."))
+                                       "на този компютър и ще бъде записан в папката при "
+                                       "следваща стъпка, ако тя е достъпна, или при следващото "
+                                       "стартиране на програмата (тест, редактор или "
+                                       "резултати) от същия потребител на този компютър."))
                      .arg(qs(error)));
         });
     };
@@ -342,8 +351,10 @@ void ResultsAttempt::windowClosed() {
     lock_.reset();
 }
 
-int runTestWithResults(QApplication& app, LoadedZorFile& test) {
-    ResultsAttempt attempt(test, {});
+int runTestWithResults(QApplication& app, LoadedZorFile& test, BackgroundDelivery* delivery) {
+    ResultsFlowOptions options;
+    options.delivery = delivery;
+    ResultsAttempt attempt(test, std::move(options));
     if (const std::optional<int> end = attempt.prepare()) return *end;
     ZorWindowView window(attempt.core(), attempt.pictures());
     if (!window.load()) return kExitRunTimeError;

@@ -18,6 +18,7 @@
 
 #include "content/picture_set.h"
 #include "results/attempt_content.h"
+#include "results/background_delivery.h"
 #include "results/recorder.h"
 #include "results/result_keeper.h"
 #include "test_window/zor.h"
@@ -63,10 +64,19 @@ struct ResultsFlowOptions {
     std::optional<std::uint64_t> seed;  // of the draw; random when not given
     std::function<ClosingChoice()> askGradeBeforeClosing;
     std::function<void(const QString& grade)> showGrade;  // the grade given on closing
+    // The delivery of waiting records that the program's start began, which the flow lets
+    // finish before it looks for this learner's kept attempt; without one the flow delivers
+    // them itself first.
+    BackgroundDelivery* delivery = nullptr;
 };
 
 // The folder where the copies of this user's attempts are kept.
 QString attemptStoreFolder();
+
+// Every start of the program with a window (a test, with results or not, the built-in test,
+// the editor, the results) delivers this user's records that wait for a results folder that
+// was away, beside its first window.
+std::unique_ptr<BackgroundDelivery> deliverWaitingRecords(const QString& storeFolder = {});
 
 class ResultsAttempt {
   public:
@@ -116,6 +126,7 @@ class ResultsAttempt {
 };
 
 // The whole run of such a test, with the program's dialogs. The exit status.
-int runTestWithResults(QApplication& app, LoadedZorFile& test);
+int runTestWithResults(QApplication& app, LoadedZorFile& test,
+                       BackgroundDelivery* delivery = nullptr);
 
 }  // namespace zor::ui
