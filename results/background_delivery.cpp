@@ -4,6 +4,12 @@
 #include <mutex>
 #include <thread>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace zor {
 
 struct BackgroundDelivery::State {
@@ -17,6 +23,11 @@ BackgroundDelivery::BackgroundDelivery(std::filesystem::path storeFolder, SinkFa
     : state_(std::make_shared<State>()), patience_(patience) {
     // The thread holds the state and its own copies: it may outlive this object.
     std::thread([state = state_, folder = std::move(storeFolder), sinkFor = std::move(sinkFor)] {
+#ifdef __linux__
+        // Behind the first window, not beside it: on a machine of two cores the window's
+        // start-up goes first. Linux sets the priority of one thread by its id.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
         AttemptStore store(folder);
         const int waiting = deliverPending(store, sinkFor);
         const std::lock_guard<std::mutex> lock(state->mutex);

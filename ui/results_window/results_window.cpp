@@ -222,8 +222,10 @@ void ResultsWindow::buildMenu() {
     QAction* save = file->addAction(QStringLiteral("Запиши като &CSV…"));
     save->setShortcut(QKeySequence::Save);
     connect(save, &QAction::triggered, this, &ResultsWindow::exportCsv);
-    QAction* workbook = file->addAction(QStringLiteral("Запиши като &Excel…"));
-    connect(workbook, &QAction::triggered, this, [this] { saveWorkbook(this, shownFiles()); });
+    if (workbooksWritten()) {
+        QAction* workbook = file->addAction(QStringLiteral("Запиши като &Excel…"));
+        connect(workbook, &QAction::triggered, this, [this] { saveWorkbook(this, shownFiles()); });
+    }
     QAction* printAction = file->addAction(QStringLiteral("&Печат…"));
     printAction->setShortcut(QKeySequence::Print);
     connect(printAction, &QAction::triggered, this, &ResultsWindow::print);

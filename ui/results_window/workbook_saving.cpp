@@ -7,10 +7,18 @@
 #include <cstdio>
 
 #include <filesystem>
+#ifdef ZOR_XLSX
 #include "results/xlsx_export.h"
+#endif
 #include "ui/common/exit_statuses.h"
 
 namespace zor::ui {
+
+#ifdef ZOR_XLSX
+
+bool workbooksWritten() {
+    return true;
+}
 
 void saveWorkbook(QWidget* parent, const std::vector<ResultFile>& files) {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -43,5 +51,23 @@ int resultsToXlsx(const QString& folder, const QString& xlsxFile) {
     }
     return kExitResultsNotWritten;
 }
+
+#else
+
+bool workbooksWritten() {
+    return false;
+}
+
+void saveWorkbook(QWidget*, const std::vector<ResultFile>&) {}
+
+int resultsToXlsx(const QString&, const QString&) {
+    std::fputs(
+        "zor-test: тази версия на програмата не записва таблици .xlsx (няма "
+        "libxlsxwriter); използвайте --csv\n",
+        stderr);
+    return kExitResultsNotWritten;
+}
+
+#endif
 
 }  // namespace zor::ui

@@ -12,6 +12,9 @@ class QWidget;
 
 namespace zor::ui {
 
+// Whether this build writes workbooks (a cross-build may have no libxlsxwriter).
+bool workbooksWritten();
+
 // Asks where (in the teacher's documents first) and writes the workbook of these attempts;
 // a failure is told in a message box.
 void saveWorkbook(QWidget* parent, const std::vector<ResultFile>& files);
