@@ -272,6 +272,40 @@ TEST_F(ResultsFlow, ClosingWithEveryPairAnsweredAsksToGradeFirst) {
     }
 }
 
+// The program's start delivers in the background; the test lets that finish while the name
+// is asked and before it looks for the learner's kept attempt, which is then both in the
+// teacher's folder and offered to resume.
+TEST_F(ResultsFlow, WaitsForTheStartsDeliveryBeforeLookingForAKeptAttempt) {
+    fs::create_directory(results);
+    auto test = load("Резултати: r\n");
+    bool failing = false;
+    {
+        ResultsFlowOptions o = options();
+        o.sinkFor = [&](const std::string& folder) {
+            return std::make_unique<support::FailingSink>(folder, &failing);
+        };
+        ResultsAttempt attempt(*test, o);
+        ASSERT_EQ(attempt.prepare(), std::nullopt);
+        attempt.core().Form_Load();
+        ASSERT_TRUE(attempt.begin(nullptr));
+        failing = true;  // the probe passed; the share goes away before the first step
+        choose(attempt.core(), "България", "София");
+        attempt.windowClosed();
+    }
+    EXPECT_TRUE(records().empty());
+    failing = false;
+    BackgroundDelivery delivery(fs::path(store.toStdU16String()));
+    ResultsFlowOptions o = options();
+    o.delivery = &delivery;
+    ResultsAttempt attempt(*test, o);
+    ASSERT_EQ(attempt.prepare(), std::nullopt);
+    EXPECT_EQ(delivery.waitFor(std::chrono::milliseconds(0)), 0);
+    ASSERT_EQ(records().size(), 1u);
+    EXPECT_EQ(records()[0].steps.size(), 1u);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(attempt.resumed());
+}
+
 TEST_F(ResultsFlow, CancellingTheNameWritesNothing) {
     fs::create_directory(results);
     auto test = load("Резултати: r\n");
