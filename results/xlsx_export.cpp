@@ -354,6 +354,10 @@ std::string saveResultsXlsx(const std::vector<ResultFile>& files, std::string_vi
     const fs::path temporary = temporaryBeside(target);
     std::string problem = writeResultsXlsx(files, temporary);
     if (problem.empty()) {
+        // The file replaced keeps who may read it (a teacher's file shared with a colleague).
+        const fs::file_status old = fs::status(target, error);
+        if (!error && fs::is_regular_file(old))
+            fs::permissions(temporary, old.permissions(), error);
         fs::rename(temporary, target, error);
         if (error) problem = "Файлът не може да се запише: " + errorText(error) + ".";
     }

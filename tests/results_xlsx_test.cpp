@@ -287,10 +287,13 @@ TEST(Workbook, ReplacesTheTeachersFileWholeAndKeepsALink) {
     const fs::path real = folder.path() / "real.xlsx";
     const fs::path link = folder.path() / "link.xlsx";
     std::ofstream(real) << "old";
+    const auto shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(real, shared);
     fs::create_symlink("real.xlsx", link);
     ASSERT_EQ(saveResultsXlsx(files, utf8OfPath(link)), "");
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_TRUE(readWorkbook(real).count("Опити"));
+    EXPECT_EQ(fs::status(real).permissions(), shared);
     // Nothing is left beside it.
     EXPECT_EQ(support::fileNames(folder.path()),
               (std::vector<std::string>{"link.xlsx", "real.xlsx"}));
