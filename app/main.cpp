@@ -17,6 +17,7 @@
 #include "ui/learner_window/results_flow.h"
 #include "ui/learner_window/zor_window_view.h"
 #include "ui/results_window/results_window.h"
+#include "ui/results_window/workbook_saving.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
                                             command.rightLanguage, sheet});
         }
         case CommandLine::Action::Results:
+            if (!command.xlsx.isEmpty()) return zor::ui::resultsToXlsx(command.file, command.xlsx);
             // Without a display the teacher still gets the tables.
             if (!command.csv.isEmpty() || (!command.displayNamed && !hasDisplay()))
                 return zor::ui::resultsToCsv(
@@ -142,6 +144,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("zor-test"));
     QApplication::setWindowIcon(zor::ui::programIcon());  // dialogs and every window
     zor::ui::installToolkitTranslation(app);
+    // Whatever window opens, this user's records that wait for a results folder that was
+    // away are delivered beside it.
+    const auto delivery = zor::ui::deliverWaitingRecords();
 
     if (command.action == CommandLine::Action::Results) return zor::ui::showResults(command.file);
     if (command.action == CommandLine::Action::Edit) {
@@ -160,7 +165,7 @@ int main(int argc, char** argv) {
             return zor::ui::kExitBadTestFile;
         }
         test->pictureFiles.setPixelRatio(app.devicePixelRatio());
-        if (test->results) return zor::ui::runTestWithResults(app, *test);
+        if (test->results) return zor::ui::runTestWithResults(app, *test, delivery.get());
         zor::ZOR core(test->content, test->pictures);
         return runTest(app, core, test->pictureFiles);
     }

@@ -1,7 +1,8 @@
 // Results: writing an attempt's record after a step on a teacher's test of 2,000 pairs (the
 // results folder and the copy in the data folder, each written, flushed to the disk and
 // renamed; goal under 5 ms), and the summary of a folder of 10,000 records of a 40-pair
-// test, read alone and checked against the test file (goal under 2 s). The folders are made under
+// test, read alone and checked against the test file, and as a workbook (.xlsx) (goals
+// under 2 s). The folders are made under
 // the current folder, so run it from a local disk:
 //   cd build/release && benchmarks/results_benchmark
 
@@ -20,6 +21,9 @@
 #include "results/result_keeper.h"
 #include "results/sha256.h"
 #include "results/summary.h"
+#ifdef ZOR_XLSX
+#include "results/xlsx_export.h"
+#endif
 
 namespace {
 
@@ -191,6 +195,42 @@ void CheckedSummaryOf10000(benchmark::State& state) {
     }
 }
 BENCHMARK(CheckedSummaryOf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+#ifdef ZOR_XLSX
+// The workbook of 10,000 attempts alone (both sheets, 40 pairs), written to the disk.
+void WorkbookOf10000(benchmark::State& state) {
+    Folder folder("bench-workbook-");
+    writeRecords(folder.path, zor::sha256Hex(testFile(40)), false);
+    const zor::ResultsFolder read = zor::readResultsFolder(folder.path);
+    if (read.records.size() != 10000) state.SkipWithError("records missing");
+    for (auto _ : state) {
+        const std::string problem = zor::writeResultsXlsx(read.records, folder.path / "r.xlsx");
+        if (!problem.empty()) state.SkipWithError(problem.c_str());
+    }
+    state.counters["bytes"] = static_cast<double>(fs::file_size(folder.path / "r.xlsx"));
+}
+BENCHMARK(WorkbookOf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// zor-test --results FOLDER --xlsx FILE as a teacher runs it: the checked summary of
+// CheckedSummaryOf10000, then the workbook. Goal under 2 s.
+void CheckedWorkbookOf10000(benchmark::State& state) {
+    Folder root("bench-checked-workbook-");
+    const std::string test = testFile(40);
+    std::ofstream(root.path / "forty.zor", std::ios::binary) << test;
+    const fs::path results = root.path / "rezultati";
+    fs::create_directories(results);
+    writeRecords(results, zor::sha256Hex(test), true);
+    const std::string out = zor::utf8OfPath(root.path / "r.xlsx");
+    for (auto _ : state) {
+        int told = 0;
+        const auto outcome =
+            zor::exportResultsXlsx(results, out, [&](const std::string&) { ++told; });
+        if (outcome != zor::ResultsXlsxOutcome::Written || told != 0)
+            state.SkipWithError("workbook not written, or records refused");
+    }
+}
+BENCHMARK(CheckedWorkbookOf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+#endif
 
 }  // namespace
 

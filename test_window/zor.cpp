@@ -195,6 +195,14 @@ void ZOR::Pokaji_ostawashti() {
     changed(ZorChange::Ndapis);
 }
 
+bool ZOR::gradeWaiting() const {
+    const std::int32_t answers = Slowo_[2].listCount();
+    const std::int32_t rightRows = Slowo_[1].listCount();
+    const bool evaluated = !uprawl_[0].enabled;
+    const bool nothingLeft = Slowo_[0].listCount() == 0 || rightRows == 0;
+    return !evaluated && nothingLeft && answers > 0 && answers >= 3 * rightRows;
+}
+
 void ZOR::Razreshi_Oceni() {
     // 3 x rows in 32 bits: 16-bit arithmetic would overflow above 10922 rows.
     const std::int32_t rightRows = Slowo_[1].listCount();

@@ -124,6 +124,11 @@ class ZOR {
     int slowoWidth(int index) const { return slowoWidth_[static_cast<std::size_t>(index)]; }
     const std::string& ndapis() const { return ndapis_; }
     const Uprawl& uprawl(int index) const { return uprawl_[static_cast<std::size_t>(index)]; }
+    // A grade waits for "Оцени": no pair is left to record ("Остават: 0"), "Оцени" has not
+    // been pressed, and the rule that enables "Оцени" lets it grade the answers as they
+    // stand now (the button itself follows that rule only at the next press of a button).
+    // Uprawl_Click(2) then gives the grade as the button would.
+    bool gradeWaiting() const;
     const std::string& prowerkaText(int index) const {
         return prowerkaText_[static_cast<std::size_t>(index)];
     }

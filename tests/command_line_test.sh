@@ -315,6 +315,22 @@ else
     printf 'FAIL  results CSV:\n%s\n' "$(cat "$work/r.csv")"
 fi
 
+# The workbook: without a display, in place of a file of the teacher's, never half written.
+row "xlsx without results" 64 "^zor-test: --xlsx се използва само с --results$" --xlsx x.xlsx
+row "xlsx and csv" 64 "--csv и --xlsx не се съчетават" --results "$results" --csv r.csv --xlsx r.xlsx
+row "xlsx without a file" 64 "след --xlsx липсва стойност" --results "$results" --xlsx
+printf 'old' >"$work/r.xlsx"
+row "results as xlsx" 0 "счупен.zor-result.json: " --results "$results" --xlsx "$work/r.xlsx"
+row "results xlsx not written" 73 "r.xlsx: Файлът не може да се създаде" --results "$results" --xlsx "$work/няма/r.xlsx"
+row "results xlsx of a missing folder" 66 "липсва" --results "$work/липсва" --xlsx "$work/r2.xlsx"
+if [ "$(head -c 2 "$work/r.xlsx")" = PK ] && [ ! -e "$work/r2.xlsx" ] &&
+    [ -z "$(find "$work" -maxdepth 1 -name '.zor-*.tmp')" ]; then
+    echo "ok    results xlsx: a workbook in place of the old file, nothing else left"
+else
+    failures=$((failures + 1))
+    printf 'FAIL  results xlsx:\n%s\n' "$(ls -la "$work")"
+fi
+
 # Without an argument, and for a test file that keeps no results, nothing is written in the
 # user's folders: each run is stopped after its window has been up for a while.
 home="$work/home"
@@ -336,6 +352,70 @@ else
     failures=$((failures + 1))
     printf 'FAIL  nothing written without results:\n%s\n' "$written"
 fi
+
+# A record that waits in a user's data folder for a results folder that was away is delivered
+# by any start of the program with a window, beside it; while the folder is still away it
+# stays, untouched.
+# waiting_record HOME FOLDER: an unfinished attempt kept for FOLDER, not delivered yet.
+record_name="7а-Иван_Петров-20240304T091502Z-3f9c2a7b10d4e685.zor-result.json"
+waiting_record() {
+    local attempts="$1/data/zor-test/attempts"
+    mkdir -p "$attempts"
+    printf '%s\n' '{' '"format": "zor-result", "version": 1,' \
+        '"attempt": "9d41c0e2b7a35f68a1e04c3b2d7f9e15",' \
+        '"test": {"title": "Столици", "sha256": "f1830ba89bb31e448a44cbb5a99456b63a6069f0a7ab9412ed399f479bb2f8c8", "pairs_in_file": 2},' \
+        '"learner": {"name": "Иван Петров", "class": "7а"},' \
+        '"started": "2024-03-04T11:15:02+02:00", "ended": "2024-03-04T11:16:10+02:00",' \
+        '"pairs": [{"left": "България", "right": "София", "file_pair": 1}, {"left": "Гърция", "right": "Атина", "file_pair": 2}],' \
+        '"unpaired": {"left": [], "right": []},' \
+        '"steps": [{"action": "recorded", "button": "Избрах", "left": "България", "right": "София", "verdict": "right", "at": "2024-03-04T11:16:10+02:00"}],' \
+        '"grade": "unfinished"' '}' >"$attempts/$record_name"
+    printf '{"format": "zor-result-state", "version": 1, "file_name": "%s", "results_folder": "%s", "created": false, "delivered": false, "resumable": true}\n' \
+        "$record_name" "$2" >"$attempts/$record_name.state"
+}
+# start_a_while HOME ARGUMENT...: the program on a virtual screen, stopped after a while.
+start_a_while() {
+    local home=$1
+    shift
+    env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_DATA_HOME="$home/data" \
+        XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" XDG_STATE_HOME="$home/state" \
+        QT_QPA_PLATFORM=offscreen "$program" "$@" >/dev/null 2>&1 &
+    local pid=$!
+    sleep 2
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+}
+delivery() {
+    local name=$1 condition=$2
+    if eval "$condition"; then
+        echo "ok    $name"
+    else
+        failures=$((failures + 1))
+        printf 'FAIL  %s: %s\n%s\n' "$name" "$condition" "$(find "$work/deliveries" | sort)"
+    fi
+}
+mkdir -p "$work/deliveries"
+for start in editor built-in plain-test results-window; do
+    home="$work/deliveries/$start"
+    away="$home/share/rezultati"
+    waiting_record "$home" "$away"
+    kept="$home/data/zor-test/attempts/$record_name"
+    cp "$kept" "$home/record"  # as it was
+    case $start in
+        editor) arguments=(--edit) ;;
+        built-in) arguments=() ;;
+        plain-test) arguments=("$good") ;;
+        results-window) arguments=(--results "$results") ;;
+    esac
+    start_a_while "$home" "${arguments[@]}"
+    delivery "delivery, $start: nothing lost while the folder is away" \
+        "[ ! -e '$home/share' ] && cmp -s '$kept' '$home/record' && grep -q '\"delivered\": false' '$kept.state'"
+    mkdir -p "$away"
+    start_a_while "$home" "${arguments[@]}"
+    delivery "delivery, $start: delivered once the folder is back" \
+        "[ -f '$away/$record_name' ] && grep -q '\"delivered\": true' '$kept.state' &&
+         '$program' --results '$away' --csv - 2>&1 | grep -q '^7а;Иван Петров;Столици;2024-03-04 11:15;68;'"
+done
 
 # "--" ends Qt's options too: a file named "-style=bogus" is opened as a test, and Qt never
 # hears of a style. The window's error dialog waits for a click, so the run is stopped once

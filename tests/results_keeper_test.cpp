@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <variant>
 
@@ -15,6 +18,7 @@ extern char** environ;
 #endif
 
 #include "results/attempt_content.h"
+#include "results/background_delivery.h"
 #include "results/recorder.h"
 #include "results/result_keeper.h"
 #include "results/sha256.h"
@@ -213,6 +217,87 @@ TEST(ResultKeeper, DeliversPendingRecordsOnTheNextStart) {
     std::erase_if(left, [](const std::string& file) { return file.ends_with(".lock"); });
 #endif
     EXPECT_TRUE(left.empty());
+}
+
+// Every start delivers beside its first window: a record that waits reaches its folder once
+// the folder is back, and stays in the data folder while it is away. A share that hangs does
+// not hold the program: it goes on alone and delivers when the share answers.
+TEST(BackgroundDelivery, DeliversWhenTheFolderIsBackAndLetsAHangingShareGo) {
+    TemporaryFolder root;
+    const fs::path results = root.path() / "results";
+    AttemptStore store(root.path() / "data");
+    std::string name;
+    {
+        Session session(folderSinkFor(utf8OfPath(results)), results, store);
+        session.choose("България", "София");
+        name = session.keeper.kept().fileName;
+    }
+    const std::string kept = fileText(store.folder() / pathOfUtf8(name));
+    EXPECT_EQ(BackgroundDelivery(store.folder()).wait(), 1);  // still away: nothing lost
+    EXPECT_EQ(fileText(store.folder() / pathOfUtf8(name)), kept);
+
+    fs::create_directory(results);
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool shareAnswers = false;
+    // A share that hangs until told, then writes as a folder does.
+    class HangingSink final : public RecordSink {
+      public:
+        HangingSink(const fs::path& folder, std::mutex& m, std::condition_variable& c, bool& go)
+            : folder_(folder), mutex_(m), answered_(c), go_(go) {}
+        WriteOutcome probe() override { return folder_.probe(); }
+        WriteOutcome create(const std::string& n, std::string_view bytes) override {
+            hang();
+            return folder_.create(n, bytes);
+        }
+        WriteOutcome replace(const std::string& n, std::string_view bytes) override {
+            hang();
+            return folder_.replace(n, bytes);
+        }
+        bool nameTaken() const override { return folder_.nameTaken(); }
+
+      private:
+        void hang() {
+            std::unique_lock<std::mutex> lock(mutex_);
+            answered_.wait(lock, [&] { return go_; });
+        }
+        FolderSink folder_;
+        std::mutex& mutex_;
+        std::condition_variable& answered_;
+        bool& go_;
+    };
+    const auto started = std::chrono::steady_clock::now();
+    {
+        BackgroundDelivery delivery(
+            store.folder(),
+            [&](const std::string& folder) {
+                return std::make_unique<HangingSink>(pathOfUtf8(folder), mutex, answered,
+                                                     shareAnswers);
+            },
+            std::chrono::milliseconds(200));
+        EXPECT_EQ(delivery.waitFor(std::chrono::milliseconds(50)), std::nullopt);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_TRUE(fileNames(results).empty());
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        shareAnswers = true;
+    }
+    answered.notify_all();
+    for (int i = 0; i < 200 && fileNames(results).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(fileNames(results), std::vector<std::string>{name});
+    // Once the delivery has let go of the attempt, a new one finds nothing more to deliver.
+    const auto locked = [&] {
+        const std::vector<std::string> files = fileNames(store.folder());
+        return std::any_of(files.begin(), files.end(),
+                           [](const std::string& file) { return file.ends_with(".lock"); });
+    };
+    for (int i = 0; i < 200 && locked(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    BackgroundDelivery again(store.folder());
+    EXPECT_EQ(again.wait(), 0);
+    EXPECT_EQ(fileText(results / pathOfUtf8(name)), kept);
 }
 
 // Two learners of the same name and class start in the same second: two files. Even when

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <QAccessible>
+#include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -186,6 +187,123 @@ TEST_F(ResultsFlow, RecordsEveryStepInTheFolderAndEndsOnClosing) {
     EXPECT_EQ(fileNames(results).size(), 1u);
     EXPECT_TRUE(told.isEmpty());
     EXPECT_EQ(asked, 0);
+}
+
+// Closing the window with every pair answered and no grade asks once whether to grade
+// first; closing earlier, or after "Оцени", asks nothing.
+TEST_F(ResultsFlow, ClosingWithEveryPairAnsweredAsksToGradeFirst) {
+    fs::create_directory(results);
+    auto test = load("Резултати: r\n");
+    const struct {
+        const char* name;
+        ClosingChoice choice;
+        bool answerAll;
+        bool pressGrade;
+        bool asked;
+        bool closed;
+        bool finished;
+    } cases[] = {
+        {"grade first", ClosingChoice::Grade, true, false, true, true, true},
+        {"close unfinished", ClosingChoice::CloseUnfinished, true, false, true, true, false},
+        {"stay", ClosingChoice::Stay, true, false, true, false, false},
+        {"pairs still to answer", ClosingChoice::Stay, false, false, false, true, false},
+        {"graded already", ClosingChoice::Stay, true, true, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string learner = std::string("Ученик ") + c.name;
+        ResultsFlowOptions o = options(Learner{learner, "7а"});
+        int asks = 0;
+        QStringList shown;
+        o.askGradeBeforeClosing = [&] {
+            ++asks;
+            return c.choice;
+        };
+        o.showGrade = [&](const QString& grade) { shown << grade; };
+        ResultsAttempt attempt(*test, o);
+        ASSERT_EQ(attempt.prepare(), std::nullopt);
+        ZorWindowView window(attempt.core(), attempt.pictures());
+        window.setEndsProgram(false);
+        ASSERT_TRUE(window.load());
+        ASSERT_TRUE(attempt.begin(&window));
+        window.show();
+        ZOR& core = attempt.core();
+        // Every pair answered (not all right), or all but one.
+        const int leave = c.answerAll ? 0 : 1;
+        while (std::min(core.Slowo(0).listCount(), core.Slowo(1).listCount()) > leave) {
+            core.Slowo(0).setListIndex(0);
+            core.Slowo(1).setListIndex(core.Slowo(1).listCount() - 1);
+            core.pressUprawl(0);
+        }
+        if (c.pressGrade) {
+            core.pressUprawl(0);
+            core.pressUprawl(2);
+        }
+        const std::string before = core.ndapis();
+        window.close();
+        EXPECT_EQ(asks, c.asked ? 1 : 0);
+        EXPECT_EQ(!window.isVisible(), c.closed);
+        if (c.closed) attempt.windowClosed();
+        AttemptRecord record;
+        for (const AttemptRecord& r : records()) {
+            if (r.learnerName == learner) record = r;
+        }
+        EXPECT_EQ(record.finished(), c.finished);
+        if (c.choice == ClosingChoice::Grade && c.asked) {
+            // The grade "Оцени" gives, in the window, the record and the message.
+            EXPECT_TRUE(before.starts_with("Остават")) << before;
+            EXPECT_TRUE(core.ndapis().starts_with("Верни: ")) << core.ndapis();
+            EXPECT_EQ(record.grade, core.ndapis());
+            EXPECT_EQ(shown, QStringList{qs(core.ndapis())});
+        } else {
+            EXPECT_TRUE(shown.isEmpty());
+            EXPECT_EQ(core.ndapis(), before);
+        }
+        if (!c.closed) {
+            // The learner who stayed is asked again at the next try; "Exit" asks too.
+            window.setEndsProgram(true);
+            window.findChild<QAction*>(QStringLiteral("Izhod"))->trigger();
+            EXPECT_EQ(asks, 2);
+            EXPECT_TRUE(window.isVisible());
+            window.setMayClose(nullptr);
+            window.close();
+            attempt.windowClosed();
+        }
+    }
+}
+
+// The program's start delivers in the background; the test lets that finish while the name
+// is asked and before it looks for the learner's kept attempt, which is then both in the
+// teacher's folder and offered to resume.
+TEST_F(ResultsFlow, WaitsForTheStartsDeliveryBeforeLookingForAKeptAttempt) {
+    fs::create_directory(results);
+    auto test = load("Резултати: r\n");
+    bool failing = false;
+    {
+        ResultsFlowOptions o = options();
+        o.sinkFor = [&](const std::string& folder) {
+            return std::make_unique<support::FailingSink>(folder, &failing);
+        };
+        ResultsAttempt attempt(*test, o);
+        ASSERT_EQ(attempt.prepare(), std::nullopt);
+        attempt.core().Form_Load();
+        ASSERT_TRUE(attempt.begin(nullptr));
+        failing = true;  // the probe passed; the share goes away before the first step
+        choose(attempt.core(), "България", "София");
+        attempt.windowClosed();
+    }
+    EXPECT_TRUE(records().empty());
+    failing = false;
+    BackgroundDelivery delivery(fs::path(store.toStdU16String()));
+    ResultsFlowOptions o = options();
+    o.delivery = &delivery;
+    ResultsAttempt attempt(*test, o);
+    ASSERT_EQ(attempt.prepare(), std::nullopt);
+    EXPECT_EQ(delivery.waitFor(std::chrono::milliseconds(0)), 0);
+    ASSERT_EQ(records().size(), 1u);
+    EXPECT_EQ(records()[0].steps.size(), 1u);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(attempt.resumed());
 }
 
 TEST_F(ResultsFlow, CancellingTheNameWritesNothing) {

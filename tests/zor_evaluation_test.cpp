@@ -121,6 +121,70 @@ TEST(Evaluation, IsNotRunOnAnEmptyAnswerList) {
     EXPECT_TRUE(zor.uprawl(0).enabled);
 }
 
+// What a learner who closes the window is asked about: a grade waits when no pair is left
+// to record, "Оцени" was not pressed, and its rule lets it grade the answers standing now.
+TEST(Evaluation, AGradeWaitsOnceNoPairIsLeftToRecord) {
+    const struct {
+        const char* name;
+        int left;
+        int right;
+        int recorded;  // pairs k with k, in order
+        bool takeOneBack;
+        bool waiting;
+    } cases[] = {
+        {"nothing recorded", 3, 3, 0, false, false},
+        {"a pair still to record", 3, 3, 2, false, false},
+        {"every pair recorded", 3, 3, 3, false, true},
+        {"one taken back again", 3, 3, 3, true, false},
+        {"expressions without a partner on the right", 10, 12, 10, false, true},
+        {"more of them than the rule allows", 4, 8, 4, false, false},
+        // Two answers and a right expression left: the rule wants three answers for it.
+        {"too few answers for the rule", 2, 3, 2, false, false},
+        {"expressions without a partner on the left", 5, 3, 3, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ContentSet content = support::contentOf(c.left, c.right);
+        ZOR zor(content);
+        zor.Form_Load();
+        for (int k = 1; k <= c.recorded; ++k)
+            recordPair(zor, content, k, k);
+        if (c.takeOneBack) {
+            zor.Slowo(2).setListIndex(0);
+            zor.pressUprawl(1);
+        }
+        EXPECT_EQ(zor.gradeWaiting(), c.waiting);
+        // The rule is the button's: after a press with nothing selected it agrees.
+        zor.pressUprawl(0);
+        if (c.recorded > 0) {
+            EXPECT_EQ(zor.uprawl(2).enabled, c.waiting);
+        }
+    }
+}
+
+TEST(Evaluation, AWaitingGradeIsTheGradeTheButtonGives) {
+    const ContentSet content = support::contentOf(3, 3);
+    ZOR pressed(content);
+    ZOR closing(content);
+    for (ZOR* zor : {&pressed, &closing}) {
+        zor->Form_Load();
+        recordPair(*zor, content, 1, 1);
+        recordPair(*zor, content, 2, 3);
+        recordPair(*zor, content, 3, 2);
+    }
+    std::vector<ZorStep> steps;
+    closing.onStep = [&](const ZorStep& step) { steps.push_back(step); };
+    ASSERT_TRUE(closing.gradeWaiting());
+    closing.Uprawl_Click(2);
+    pressed.pressUprawl(0);
+    pressed.pressUprawl(2);
+    EXPECT_EQ(closing.ndapis(), "Верни: 33%");
+    EXPECT_EQ(closing.ndapis(), pressed.ndapis());
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].kind, ZorStep::Kind::Graded);
+    EXPECT_FALSE(closing.gradeWaiting());
+}
+
 TEST(Explanations, ExplainTheCorrectPartner) {
     ZOR zor;
     zor.Form_Load();

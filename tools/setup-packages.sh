@@ -20,7 +20,7 @@ build=(cmake ninja-build pkg-config)
 # The core's Unicode data (character classes, normalisation) comes from utf8proc; result
 # records are JSON, read and written with nlohmann-json (header-only), and name their test by
 # its SHA-256 from nettle; the importers read XML with pugixml.
-core=("${build[@]}" libutf8proc-dev nlohmann-json3-dev nettle-dev libpugixml-dev)
+core=("${build[@]}" libutf8proc-dev nlohmann-json3-dev nettle-dev libpugixml-dev libxlsxwriter-dev)
 # qt6-translations-l10n: Qt's own texts in Bulgarian. libgl-dev: Qt's CMake package for its
 # GUI module looks for OpenGL's headers. fonts-dejavu-core: a proportional sans-serif with
 # Cyrillic for menus and dialogs, as the package depends on it.

@@ -119,6 +119,7 @@ struct Options {
     const QCommandLineOption results{QStringLiteral("results"), QString(),
                                      QStringLiteral("FOLDER")};
     const QCommandLineOption csv{QStringLiteral("csv"), QString(), QStringLiteral("FILE")};
+    const QCommandLineOption xlsx{QStringLiteral("xlsx"), QString(), QStringLiteral("FILE")};
     // The file to edit is the positional argument, which may be left out.
     const QCommandLineOption edit{QStringLiteral("edit")};
 
@@ -126,7 +127,7 @@ struct Options {
         // Qt's options are words after one dash; so are -h and the rest here.
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOptions({help, version, check, import, output, force, question, languages,
-                           columns, heading, noHeading, results, csv, edit});
+                           columns, heading, noHeading, results, csv, xlsx, edit});
         for (const ToolkitOption& toolkit : kToolkitOptions) {
             QCommandLineOption option(QLatin1String(toolkit.name));
             if (toolkit.takesValue) option.setValueName(QStringLiteral("VALUE"));
@@ -156,6 +157,10 @@ std::optional<QString> combinationError(const QCommandLineParser& parser, const 
     }
     if (parser.isSet(o.csv) && !parser.isSet(o.results))
         return QStringLiteral("--csv се използва само с --results");
+    if (parser.isSet(o.xlsx) && !parser.isSet(o.results))
+        return QStringLiteral("--xlsx се използва само с --results");
+    if (parser.isSet(o.xlsx) && parser.isSet(o.csv))
+        return QStringLiteral("--csv и --xlsx не се съчетават");
     const QStringList files = parser.positionalArguments();
     if (own.size() > 1)
         return QStringLiteral("опциите %1 не се съчетават").arg(own.join(QLatin1String(", ")));
@@ -232,6 +237,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     if (parser.isSet(o.results)) {
         CommandLine command = only(Action::Results, parser.value(o.results));
         command.csv = parser.value(o.csv);
+        command.xlsx = parser.value(o.xlsx);
         command.displayNamed = displayNamed(parser);
         return command;
     }
@@ -260,7 +266,7 @@ QString usageInBulgarian() {
         "          zor-test --check ФАЙЛ\n"
         "          zor-test --import ФАЙЛ [-o ИЗХОД.zor] [--force] [--question N]\n"
         "                   [--languages Л,Д] [--columns Л,Д] [--heading | --no-heading]\n"
-        "          zor-test --results ПАПКА [--csv ФАЙЛ]\n"
+        "          zor-test --results ПАПКА [--csv ФАЙЛ | --xlsx ФАЙЛ]\n"
         "          zor-test --edit [ФАЙЛ]\n"
         "Релационен тест. Без ФАЙЛ провежда вградения тест „Билки в България“,\n"
         "с ФАЙЛ провежда теста от файла (*.zor; форматът е описан в test-file.md).\n"
@@ -286,6 +292,8 @@ QString usageInBulgarian() {
         "  --results ПАПКА  показва резултатите от тестовете, записани в ПАПКА\n"
         "  --csv ФАЙЛ     с --results: записва опитите и двойките като CSV във ФАЙЛ\n"
         "                 (- е стандартният изход), без прозорец; без дисплей също\n"
+        "  --xlsx ФАЙЛ    с --results: записва ги като таблица .xlsx във ФАЙЛ, която\n"
+        "                 се отваря с двойно щракване; без прозорец\n"
         "  --edit [ФАЙЛ]  отваря теста от ФАЙЛ (или нов тест) в редактора на тестове\n"
         "  -h, --help     тази помощ\n"
         "  --version      версията на програмата\n"
@@ -294,12 +302,12 @@ QString usageInBulgarian() {
         "\n"
         "Вграденият тест и тест без ред „Резултати:“ не записват нищо. Тест с такъв ред\n"
         "записва всеки опит в папката си и копие в ~/.local/share/zor-test/attempts;\n"
-        "редакторът и --import записват теста и картините му, --csv своя ФАЙЛ.\n"
+        "редакторът и --import записват теста и картините му, --csv и --xlsx своя ФАЙЛ.\n"
         "\n"
         "Код при завършване: 0 успех; 1 файлът има грешки (при --import нищо не е\n"
         "записано); 2 грешка по време на теста; 64 грешен команден ред; 66 папката с\n"
-        "резултати не се чете; 69 няма дисплей; 73 резултатът или CSV файлът не може да\n"
-        "се запише.\n"
+        "резултати не се чете; 69 няма дисплей; 73 резултатът, CSV или .xlsx файлът\n"
+        "не може да се запише.\n"
         "\n");
 }
 
@@ -311,15 +319,16 @@ QString usageInEnglish() {
         "                [--columns L,R] [--heading | --no-heading]\n"
         "         --columns: a sheet's left and right columns, 1,3 or A,C; --heading and\n"
         "         --no-heading: whether its first row names the columns or is a pair\n"
-        "       zor-test --results FOLDER [--csv FILE]\n"
+        "       zor-test --results FOLDER [--csv FILE | --xlsx FILE]\n"
+        "         --xlsx: the tables as a workbook that opens by a double click\n"
         "       zor-test --edit [FILE]   the test editor, on FILE or on a new test\n"
         "Writes nothing for the built-in test or a test without \"Резултати:\"; a test with\n"
         "it writes each attempt into its folder and a copy into\n"
         "~/.local/share/zor-test/attempts; the editor and --import write the test and its\n"
-        "pictures, --csv its FILE.\n"
+        "pictures, --csv and --xlsx their FILE.\n"
         "Exit status: 0 success, 1 bad test file (nothing written by --import),\n"
         "2 run-time error, 64 wrong command line, 66 results folder unreadable,\n"
-        "69 no display, 73 results or CSV not written.\n");
+        "69 no display, 73 results, CSV or .xlsx not written.\n");
 }
 
 }  // namespace

@@ -16,8 +16,9 @@ namespace zor::ui {
 //   zor-test --import FILE [-o OUT.zor] [--force] [--question N] [--languages L,R]
 //                     [--columns L,R] [--heading | --no-heading]
 //                            make a test file of a sheet, a quiz or a vocabulary file
-//   zor-test --results FOLDER [--csv FILE]
-//                            the results kept in FOLDER: a window, or CSV without one
+//   zor-test --results FOLDER [--csv FILE | --xlsx FILE]
+//                            the results kept in FOLDER: a window, or CSV or a workbook
+//                            without one
 //   zor-test --edit [FILE]   the test editor, on FILE or on a new test
 //   zor-test --help | -h | --version
 // Qt's documented options of every application (-platform NAME, -style NAME, -reverse, ...)
@@ -37,7 +38,8 @@ struct CommandLine {
     std::optional<std::array<int, 2>> columns;  // a sheet's, counted from 1 (A is 1)
     std::optional<bool> heading;                // --heading or --no-heading
     // --results only.
-    QString csv{};  // --csv FILE with --results ("-": standard output)
+    QString csv{};   // --csv FILE with --results ("-": standard output)
+    QString xlsx{};  // --xlsx FILE with --results ("-": standard output)
 };
 
 // All the arguments but the program's name, Qt's options and those after "--" included.

@@ -15,6 +15,7 @@
 #include "content/test_paths.h"
 #include "results/file_names.h"
 #include "ui/common/exit_statuses.h"
+#include "ui/common/run_time_errors.h"
 #include "ui/common/units.h"
 #include "ui/learner_window/learner_dialog.h"
 #include "ui/learner_window/zor_window_view.h"
@@ -117,6 +118,29 @@ std::optional<QString> chooseFolderByDialog(const QString& problem) {
     return folder;
 }
 
+ClosingChoice askGradeByDialog(const QString& title) {
+    QMessageBox box(QMessageBox::Question, title,
+                    QStringLiteral("Всички двойки са записани, но тестът още не е оценен."));
+    box.setInformativeText(
+        QStringLiteral("Да го оценя ли, преди прозорецът да се затвори? С „Не“ прозорецът се "
+                       "затваря и опитът остава неоценен."));
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Yes:
+            return ClosingChoice::Grade;
+        case QMessageBox::No:
+            return ClosingChoice::CloseUnfinished;
+        default:
+            return ClosingChoice::Stay;
+    }
+}
+
+void showGradeByDialog(const QString& title, const QString& grade) {
+    QMessageBox::information(nullptr, title, QStringLiteral("Оценка: %1").arg(grade));
+}
+
 void tellByDialog(const QString& text) {
     std::fputs(("zor-test: " + text + QLatin1Char('\n')).toUtf8().constData(), stderr);
     QMessageBox::warning(nullptr, QStringLiteral("zor-test"), text);
@@ -136,6 +160,11 @@ QString attemptStoreFolder() {
         .filePath(QStringLiteral("attempts"));
 }
 
+std::unique_ptr<BackgroundDelivery> deliverWaitingRecords(const QString& storeFolder) {
+    const QString folder = storeFolder.isEmpty() ? attemptStoreFolder() : storeFolder;
+    return std::make_unique<BackgroundDelivery>(std::filesystem::path(folder.toStdU16String()));
+}
+
 ResultsAttempt::ResultsAttempt(LoadedZorFile& test, ResultsFlowOptions options)
     : test_(test), options_(std::move(options)) {
     if (options_.storeFolder.isEmpty()) options_.storeFolder = attemptStoreFolder();
@@ -145,6 +174,11 @@ ResultsAttempt::ResultsAttempt(LoadedZorFile& test, ResultsFlowOptions options)
     if (!options_.askOpenElsewhere) options_.askOpenElsewhere = askOpenElsewhereByDialog;
     if (!options_.tell) options_.tell = tellByDialog;
     if (!options_.chooseFolder) options_.chooseFolder = chooseFolderByDialog;
+    const QString title = qs(test_.content.Danni[3].item(0));
+    if (!options_.askGradeBeforeClosing)
+        options_.askGradeBeforeClosing = [title] { return askGradeByDialog(title); };
+    if (!options_.showGrade)
+        options_.showGrade = [title](const QString& grade) { showGradeByDialog(title, grade); };
 }
 
 ResultsAttempt::~ResultsAttempt() = default;
@@ -156,13 +190,15 @@ void ResultsAttempt::tell(const QString& text) const {
 std::optional<int> ResultsAttempt::prepare() {
     store_ = std::make_unique<AttemptStore>(
         std::filesystem::path(options_.storeFolder.toStdU16String()));
-    // Records that could not reach their folders before go first, whichever test they are of.
-    deliverPending(*store_, options_.sinkFor);
+    // Records that could not reach their folders before go first, whichever test they are of:
+    // begun by the program's start, they are delivered while the learner types a name.
+    if (!options_.delivery) deliverPending(*store_, options_.sinkFor);
 
     // Nothing is made in the results folder before the learner starts: not even the probe.
     const QString title = qs(test_.content.Danni[3].item(0));
     const std::optional<Learner> learner = options_.askLearner(title, resultsPlace(test_));
     if (!learner) return 0;
+    if (options_.delivery) options_.delivery->wait();
 
     std::optional<KeptAttempt> kept =
         store_->unfinished(test_.fingerprint, learner->name, learner->learnerClass);
@@ -230,8 +266,10 @@ void ResultsAttempt::tellFirstFailure() {
                                        "продължава; кажете на учителя.")
                       : QStringLiteral("Резултатът не можа да се запише в папката за "
                                        "резултати: %1\nТестът продължава. Резултатът се пази "
-                                       "на този компютър и ще бъде записан в папката, щом тя "
-                                       "стане достъпна."))
+                                       "на този компютър и ще бъде записан в папката при "
+                                       "следваща стъпка, ако тя е достъпна, или при следващото "
+                                       "стартиране на програмата (тест, редактор или "
+                                       "резултати) от същия потребител на този компютър."))
                      .arg(qs(error)));
         });
     };
@@ -279,7 +317,7 @@ void ResultsAttempt::useAttempt(const std::vector<int>& filePairs) {
 }
 
 bool ResultsAttempt::begin(ZorWindowView* window) {
-    Q_UNUSED(window);
+    if (window) window->setMayClose([this] { return mayClose(); });
     if (resume_) {
         const std::string why = replaySteps(*core_, keeper_->record());
         if (!why.empty()) {
@@ -292,13 +330,31 @@ bool ResultsAttempt::begin(ZorWindowView* window) {
     return true;
 }
 
+bool ResultsAttempt::mayClose() {
+    if (!core_ || !core_->gradeWaiting()) return true;
+    switch (options_.askGradeBeforeClosing()) {
+        case ClosingChoice::Stay:
+            return false;
+        case ClosingChoice::CloseUnfinished:
+            return true;
+        case ClosingChoice::Grade:
+            break;
+    }
+    // The button's own handler: the window shows the grade, the recorder writes it.
+    if (!callCore([&] { core_->Uprawl_Click(2); })) return false;
+    options_.showGrade(qs(core_->ndapis()));
+    return true;
+}
+
 void ResultsAttempt::windowClosed() {
     if (recorder_) recorder_->windowClosed();
     lock_.reset();
 }
 
-int runTestWithResults(QApplication& app, LoadedZorFile& test) {
-    ResultsAttempt attempt(test, {});
+int runTestWithResults(QApplication& app, LoadedZorFile& test, BackgroundDelivery* delivery) {
+    ResultsFlowOptions options;
+    options.delivery = delivery;
+    ResultsAttempt attempt(test, std::move(options));
     if (const std::optional<int> end = attempt.prepare()) return *end;
     ZorWindowView window(attempt.core(), attempt.pictures());
     if (!window.load()) return kExitRunTimeError;

@@ -18,6 +18,7 @@
 
 #include "content/picture_set.h"
 #include "results/attempt_content.h"
+#include "results/background_delivery.h"
 #include "results/recorder.h"
 #include "results/result_keeper.h"
 #include "test_window/zor.h"
@@ -39,6 +40,13 @@ struct ResultsPlace {
 };
 ResultsPlace resultsPlace(const LoadedZorFile& test);
 
+// A learner closes the window with every pair answered and without "Оцени".
+enum class ClosingChoice {
+    Grade,            // graded as "Оцени" would, the grade shown, then the window closes
+    CloseUnfinished,  // closes; the record stays unfinished
+    Stay,             // the window stays open
+};
+
 // What the flow asks and tells; the defaults are dialogs. Tests plant their own.
 struct ResultsFlowOptions {
     QString storeFolder;  // the user's data folder for the copies; empty: the standard one
@@ -54,10 +62,21 @@ struct ResultsFlowOptions {
     // nothing to end the program.
     std::function<std::optional<QString>(const QString& problem)> chooseFolder;
     std::optional<std::uint64_t> seed;  // of the draw; random when not given
+    std::function<ClosingChoice()> askGradeBeforeClosing;
+    std::function<void(const QString& grade)> showGrade;  // the grade given on closing
+    // The delivery of waiting records that the program's start began, which the flow lets
+    // finish before it looks for this learner's kept attempt; without one the flow delivers
+    // them itself first.
+    BackgroundDelivery* delivery = nullptr;
 };
 
 // The folder where the copies of this user's attempts are kept.
 QString attemptStoreFolder();
+
+// Every start of the program with a window (a test, with results or not, the built-in test,
+// the editor, the results) delivers this user's records that wait for a results folder that
+// was away, beside its first window.
+std::unique_ptr<BackgroundDelivery> deliverWaitingRecords(const QString& storeFolder = {});
 
 class ResultsAttempt {
   public:
@@ -70,9 +89,12 @@ class ResultsAttempt {
 
     ZOR& core() { return *core_; }
     const PictureSource& pictures() const { return *pictureSource_; }
-    // After the window's start-up: replays a resumed attempt and starts recording. False
-    // when the replay failed (the reason is told).
+    // After the window's start-up: replays a resumed attempt and starts recording, and has
+    // the window ask before it closes. False when the replay failed (the reason is told).
     bool begin(ZorWindowView* window);
+    // Whether the window may close now: with a grade waiting for "Оцени" (every pair
+    // answered), the learner is asked once whether to grade first.
+    bool mayClose();
     // The window has closed: the record's end, written once more; the attempt's lock goes.
     void windowClosed();
 
@@ -104,6 +126,7 @@ class ResultsAttempt {
 };
 
 // The whole run of such a test, with the program's dialogs. The exit status.
-int runTestWithResults(QApplication& app, LoadedZorFile& test);
+int runTestWithResults(QApplication& app, LoadedZorFile& test,
+                       BackgroundDelivery* delivery = nullptr);
 
 }  // namespace zor::ui

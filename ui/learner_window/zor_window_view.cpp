@@ -213,10 +213,11 @@ void ZorWindowView::buildMenus() {
     QAction* exit = menuBar()->addAction(QStringLiteral("Exit"));
     exit->setObjectName(QStringLiteral("Izhod"));
     connect(exit, &QAction::triggered, this, [this] {
-        if (endsProgram_)
+        if (!endsProgram_) {
+            close();  // asks mayClose_ itself
+        } else if (!mayClose_ || mayClose_()) {
             QCoreApplication::exit(0);
-        else
-            close();
+        }
     });
     QAction* color = menuBar()->addAction(QStringLiteral("Color"));
     color->setObjectName(QStringLiteral("Cwqt"));
@@ -309,6 +310,10 @@ QString ZorWindowView::pictureName(int q) const {
 }
 
 void ZorWindowView::closeEvent(QCloseEvent* event) {
+    if (mayClose_ && !mayClose_()) {
+        event->ignore();
+        return;
+    }
     // The close box ends the program, as "Exit" does.
     event->accept();
     if (endsProgram_) {

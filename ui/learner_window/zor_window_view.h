@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 
 #include "test_window/zor.h"
 #include "ui/appearance_window/appearance_window.h"
@@ -41,6 +42,9 @@ class ZorWindowView : public QMainWindow {
     // A try from the editor: the close box and "Exit" close this window and those it
     // opened, and the program goes on. Otherwise they end the program.
     void setEndsProgram(bool ends) { endsProgram_ = ends; }
+    // Asked when the close box or "Exit" would close the window: false keeps it open.
+    // Without it the window closes at once.
+    void setMayClose(std::function<bool()> mayClose) { mayClose_ = std::move(mayClose); }
 
     ZOR& core() const { return zor_; }
     PictureWindowView* pictureWindow() const { return pictureWindow_; }
@@ -85,6 +89,7 @@ class ZorWindowView : public QMainWindow {
     AppearanceWindowOpener appearance_;
     bool toldInstructions_ = false;
     bool endsProgram_ = true;
+    std::function<bool()> mayClose_;
 };
 
 }  // namespace zor::ui

@@ -30,6 +30,7 @@
 #include "ui/common/exit_statuses.h"
 #include "ui/common/program_identity.h"
 #include "ui/common/units.h"
+#include "ui/results_window/workbook_saving.h"
 
 namespace zor::ui {
 namespace {
@@ -221,6 +222,10 @@ void ResultsWindow::buildMenu() {
     QAction* save = file->addAction(QStringLiteral("Запиши като &CSV…"));
     save->setShortcut(QKeySequence::Save);
     connect(save, &QAction::triggered, this, &ResultsWindow::exportCsv);
+    if (workbooksWritten()) {
+        QAction* workbook = file->addAction(QStringLiteral("Запиши като &Excel…"));
+        connect(workbook, &QAction::triggered, this, [this] { saveWorkbook(this, shownFiles()); });
+    }
     QAction* printAction = file->addAction(QStringLiteral("&Печат…"));
     printAction->setShortcut(QKeySequence::Print);
     connect(printAction, &QAction::triggered, this, &ResultsWindow::print);

@@ -1,0 +1,73 @@
+#include "ui/results_window/workbook_saving.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <cstdio>
+
+#include <filesystem>
+#ifdef ZOR_XLSX
+#include "results/xlsx_export.h"
+#endif
+#include "ui/common/exit_statuses.h"
+
+namespace zor::ui {
+
+#ifdef ZOR_XLSX
+
+bool workbooksWritten() {
+    return true;
+}
+
+void saveWorkbook(QWidget* parent, const std::vector<ResultFile>& files) {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path =
+        QFileDialog::getSaveFileName(parent, QStringLiteral("Запиши като Excel"),
+                                     QDir(documents).filePath(QStringLiteral("резултати.xlsx")),
+                                     QStringLiteral("Таблица на Excel (*.xlsx)"));
+    if (path.isEmpty()) return;
+    const std::string problem = saveResultsXlsx(files, path.toStdString());
+    if (!problem.empty()) {
+        QMessageBox::warning(
+            parent, parent ? parent->windowTitle() : QStringLiteral("zor-test"),
+            QStringLiteral("Файлът „%1“ не може да се запише: %2")
+                .arg(QDir::toNativeSeparators(path), QString::fromStdString(problem)));
+    }
+}
+
+int resultsToXlsx(const QString& folder, const QString& xlsxFile) {
+    const auto tell = [](const std::string& problem) {
+        std::fputs(("zor-test: " + problem + "\n").c_str(), stderr);
+    };
+    switch (exportResultsXlsx(std::filesystem::path(folder.toStdU16String()),
+                              xlsxFile.toStdString(), tell)) {
+        case ResultsXlsxOutcome::Written:
+            return 0;
+        case ResultsXlsxOutcome::FolderUnreadable:
+            return kExitResultsUnreadable;
+        case ResultsXlsxOutcome::NotWritten:
+            break;
+    }
+    return kExitResultsNotWritten;
+}
+
+#else
+
+bool workbooksWritten() {
+    return false;
+}
+
+void saveWorkbook(QWidget*, const std::vector<ResultFile>&) {}
+
+int resultsToXlsx(const QString&, const QString&) {
+    std::fputs(
+        "zor-test: тази версия на програмата не записва таблици .xlsx (няма "
+        "libxlsxwriter); използвайте --csv\n",
+        stderr);
+    return kExitResultsNotWritten;
+}
+
+#endif
+
+}  // namespace zor::ui
