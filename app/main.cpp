@@ -121,7 +121,8 @@ int main(int argc, char** argv) {
             // Without a display the teacher still gets the tables.
             if (!command.csv.isEmpty() || (!command.displayNamed && !hasDisplay()))
                 return zor::ui::resultsToCsv(
-                    command.file, command.csv.isEmpty() ? QStringLiteral("-") : command.csv);
+                    command.file, command.csv.isEmpty() ? QStringLiteral("-") : command.csv,
+                    command.tests);
             break;
         default:
             break;
@@ -135,7 +136,8 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(zor::ui::programIcon());  // dialogs and every window
     zor::ui::installToolkitTranslation(app);
 
-    if (command.action == CommandLine::Action::Results) return zor::ui::showResults(command.file);
+    if (command.action == CommandLine::Action::Results)
+        return zor::ui::showResults(command.file, command.tests);
     if (command.action == CommandLine::Action::Edit) {
         zor::ui::EditorWindow editor;
         if (!command.file.isEmpty() && !editor.openFile(command.file))

@@ -14,10 +14,14 @@
 #include <utility>
 #include <vector>
 
+#include "results/class_watch.h"
 #include "results/summary.h"
 #include "ui/results_window/share_chart.h"
 
 class QComboBox;
+class QFileSystemWatcher;
+class QLabel;
+class QTimer;
 class QHBoxLayout;
 class QListWidget;
 class QPrinter;
@@ -45,15 +49,21 @@ class AttemptFilter : public QSortFilterProxyModel {
 class ResultsWindow : public QMainWindow {
     Q_OBJECT
   public:
-    enum Column { Class, Name, Test, Started, Duration, Grade, Finished, Columns };
+    enum Column { Class, Name, Test, Started, Duration, Grade, Finished, Marks, Columns };
 
-    ResultsWindow(const QString& folder, ResultsFolder results, QWidget* parent = nullptr);
+    // `watch` has looked at the folder once; the window follows it from then on.
+    ResultsWindow(const QString& folder, ClassWatch watch, QWidget* parent = nullptr);
 
     QTableView* attemptsView() const { return view_; }
     AttemptFilter* attempts() const { return filter_; }
     QComboBox* classFilter() const { return classBox_; }
     QComboBox* testFilter() const { return testBox_; }
+    // The version of a test the chart and the print show, when the rows span several.
+    QComboBox* versionFilter() const { return versionBox_; }
     QListWidget* unreadableList() const { return unreadable_; }
+    // Above the table: what could not be checked; and how far the class is.
+    QLabel* checkNote() const { return checkNote_; }
+    QLabel* progressLine() const { return progress_; }
     // The chart of right answers per pair, the hardest pair first.
     ShareChart* chart() const { return chart_; }
     // The attempts the filters let through, in file order.
@@ -64,29 +74,47 @@ class ResultsWindow : public QMainWindow {
     void printTo(QPrinter& printer) const;
     // The answers of the attempt on the view's row.
     QDialog* openAnswers(int viewRow);
+    // Looks at the folder now, as the window does by itself when the folder changes and
+    // every pollMilliseconds (a network share tells of no change). True when it changed.
+    bool refresh();
+    static constexpr int kPollMilliseconds = 2000;
 
   private:
-    void fillAttempts(std::set<std::string>& classes,
-                      std::vector<std::pair<std::string, std::string>>& tests);
+    void fillAttempts();
+    void fillFilters();
     void setUpAttemptsView();
-    QHBoxLayout* buildFilters(const std::set<std::string>& classes,
-                              const std::vector<std::pair<std::string, std::string>>& tests);
+    QHBoxLayout* buildFilters();
     void buildCentral(QHBoxLayout* filters);
     void buildMenu();
+    void showProblems();
     void filtersChanged();
-    void showChart(const std::vector<PairRow>& rows);
+    void fillVersions();
+    void showChart();
+    void showProgress();
+    std::vector<ResultFile> chartFiles() const;
+    QString versionLabel(const std::string& fingerprint) const;
     void exportCsv();
     void print();
 
     QString folder_;
-    ResultsFolder results_;
+    ClassWatch watch_;
+    std::vector<TestVersion> versions_;  // of every attempt, the newest first
+    QString chosenVersion_;              // the fingerprint the teacher chose for the chart
     QStandardItemModel* model_;
     AttemptFilter* filter_;
     QTableView* view_;
     QComboBox* classBox_;
     QComboBox* testBox_;
+    QComboBox* versionBox_;
+    QLabel* versionLabel_;
+    QLabel* checkNote_;
+    QLabel* progress_;
     ShareChart* chart_;
+    QLabel* unreadableLabel_;
     QListWidget* unreadable_;
+    QFileSystemWatcher* watcher_;
+    QTimer* poll_;
+    QTimer* soon_;
 };
 
 // One learner's answers, right and wrong, beside each pair's right answer.
@@ -100,9 +128,9 @@ class AnswersDialog : public QDialog {
     QTableWidget* table_;
 };
 
-// zor-test --results FOLDER: the window, or with csvFile (or no display) the CSV. The exit
-// status.
-int showResults(const QString& folder);
-int resultsToCsv(const QString& folder, const QString& csvFile);
+// zor-test --results FOLDER [--test FILE]...: the window, or with csvFile (or no display) the CSV.
+// The exit status.
+int showResults(const QString& folder, const QStringList& testFiles = {});
+int resultsToCsv(const QString& folder, const QString& csvFile, const QStringList& testFiles = {});
 
 }  // namespace zor::ui

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "results/summary.h"
+
 namespace zor::ui {
 namespace {
 
@@ -22,7 +24,8 @@ ShareChart::ShareChart(QWidget* parent) : QWidget(parent) {
 }
 
 QString ShareChart::valueText(double percent) {
-    return QString::number(percent, 'g', 3) + QLatin1Char('%');
+    // As a Bulgarian reader writes it: "66,7%".
+    return QString::fromStdString(zor::percentText(percent / 100));
 }
 
 void ShareChart::setBars(const QString& title, std::vector<Bar> bars) {

@@ -24,7 +24,7 @@ class ShareChart : public QWidget {
     void setBars(const QString& title, std::vector<Bar> bars);
     const QString& title() const { return title_; }
     const std::vector<Bar>& bars() const { return bars_; }
-    // A bar's value as the chart writes it: "66.7%".
+    // A bar's value as the chart writes it: "66,7%".
     static QString valueText(double percent);
 
     QSize sizeHint() const override;
