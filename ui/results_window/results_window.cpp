@@ -231,6 +231,7 @@ QHBoxLayout* ResultsWindow::buildFilters() {
     connect(testBox_, &QComboBox::currentIndexChanged, this, &ResultsWindow::filtersChanged);
     connect(versionBox_, &QComboBox::currentIndexChanged, this, [this] {
         chosenVersion_ = versionBox_->currentData().toString();
+        updateChartFiles();
         showChart();
     });
     auto* filters = new QHBoxLayout;
@@ -311,23 +312,41 @@ void ResultsWindow::buildMenu() {
 }
 
 std::vector<ResultFile> ResultsWindow::shownFiles() const {
-    std::vector<ResultFile> shown = watch_.results().attempts;
+    return shown();
+}
+
+// Copied only when a filter leaves some out: a record of a large test is large.
+const std::vector<ResultFile>& ResultsWindow::shown() const {
+    return filtered_ ? shown_ : watch_.results().attempts;
+}
+
+void ResultsWindow::updateShown() {
     const QString c = classBox_->currentData().toString();
     const QString t = testBox_->currentData().toString();
-    if (!c.isEmpty()) shown = ofClass(shown, c.toStdString());
-    if (!t.isEmpty()) shown = ofTest(shown, t.toStdString());
-    return shown;
+    filtered_ = !c.isEmpty() || !t.isEmpty();
+    shown_.clear();
+    if (!filtered_) return;
+    for (const ResultFile& file : watch_.results().attempts) {
+        if ((c.isEmpty() || qs(file.record.learnerClass) == c) &&
+            (t.isEmpty() || qs(file.record.fingerprint) == t))
+            shown_.push_back(file);
+    }
 }
 
 // The shown attempts of the one version the chart shows.
-std::vector<ResultFile> ResultsWindow::chartFiles() const {
-    const QString version = versionBox_->currentData().toString();
-    if (version.isEmpty()) return shownFiles();
-    return ofTest(shownFiles(), version.toStdString());
+const std::vector<ResultFile>& ResultsWindow::chartFiles() const {
+    return versionBox_->count() > 1 ? chartOnly_ : shown();
+}
+
+void ResultsWindow::updateChartFiles() {
+    chartOnly_.clear();
+    if (versionBox_->count() > 1)
+        chartOnly_ = ofTest(shown(), versionBox_->currentData().toString().toStdString());
 }
 
 void ResultsWindow::filtersChanged() {
     filter_->setFilters(classBox_->currentData().toString(), testBox_->currentData().toString());
+    updateShown();
     fillVersions();
     showChart();
     showProgress();
@@ -338,15 +357,16 @@ void ResultsWindow::filtersChanged() {
 void ResultsWindow::fillVersions() {
     const QSignalBlocker block(versionBox_);
     versionBox_->clear();
-    const std::vector<TestVersion> shown = testVersions(shownFiles());
-    for (const TestVersion& version : shown) {
+    const std::vector<TestVersion> versions = testVersions(shown());
+    for (const TestVersion& version : versions) {
         versionBox_->addItem(
             QStringLiteral("%1 — %2").arg(qs(version.title), qs(versionText(version))),
             qs(version.fingerprint));
     }
     versionBox_->setCurrentIndex(std::max(0, versionBox_->findData(chosenVersion_)));
-    versionBox_->setVisible(shown.size() > 1);
-    versionLabel_->setVisible(shown.size() > 1);
+    versionBox_->setVisible(versions.size() > 1);
+    versionLabel_->setVisible(versions.size() > 1);
+    updateChartFiles();
 }
 
 void ResultsWindow::showChart() {
@@ -364,7 +384,7 @@ void ResultsWindow::showChart() {
 }
 
 void ResultsWindow::showProgress() {
-    const ClassProgress progress = classProgress(shownFiles(), localNow().unixSeconds);
+    const ClassProgress progress = classProgress(shown(), localNow().unixSeconds);
     progress_->setText(qs(progressText(progress)));
 }
 
@@ -392,11 +412,10 @@ bool ResultsWindow::refresh() {
 }
 
 std::string ResultsWindow::csv() const {
-    return resultsCsv(shownFiles());
+    return resultsCsv(shown());
 }
 
 QString ResultsWindow::printedHtml() const {
-    const std::vector<ResultFile> files = shownFiles();
     // A printed page says which attempts it holds.
     QString chosen =
         QStringLiteral("Клас: %1; тест: %2").arg(classBox_->currentText(), testBox_->currentText());

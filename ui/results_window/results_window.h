@@ -91,7 +91,10 @@ class ResultsWindow : public QMainWindow {
     void fillVersions();
     void showChart();
     void showProgress();
-    std::vector<ResultFile> chartFiles() const;
+    const std::vector<ResultFile>& shown() const;
+    void updateShown();
+    const std::vector<ResultFile>& chartFiles() const;
+    void updateChartFiles();
     QString versionLabel(const std::string& fingerprint) const;
     void exportCsv();
     void print();
@@ -99,6 +102,9 @@ class ResultsWindow : public QMainWindow {
     QString folder_;
     ClassWatch watch_;
     std::vector<TestVersion> versions_;  // of every attempt, the newest first
+    std::vector<ResultFile> shown_;      // the attempts the filters let through, when filtered
+    bool filtered_ = false;
+    std::vector<ResultFile> chartOnly_;  // of these, the chart's version, when there are more
     QString chosenVersion_;              // the fingerprint the teacher chose for the chart
     QStandardItemModel* model_;
     AttemptFilter* filter_;
