@@ -750,6 +750,28 @@ TEST_F(ResultsWindowTest, ALearnersRowOpensTheirAnswersRightAndWrong) {
     }
     EXPECT_EQ(wrong, (QStringList{"Гърция→Букурещ (Атина)", "Румъния→Атина (Букурещ)"}));
     delete dialog;
+
+    // A record with answers taken back and "Обясни": every step with its time.
+    const std::string bytes = support::fileText(ZOR_SOURCE_DIR "/tests/data/recorded-attempt.json");
+    auto read = readRecord(bytes);
+    ASSERT_TRUE(std::holds_alternative<AttemptRecord>(read));
+    AttemptRecord r = std::get<AttemptRecord>(read);
+    r.learnerClass = "7в";
+    std::ofstream(folder / "7в-Иван.zor-result.json", std::ios::binary) << writeRecord(r);
+    window.refresh();
+    window.classFilter()->setCurrentIndex(window.classFilter()->findText(QStringLiteral("7в")));
+    auto* answers = static_cast<AnswersDialog*>(window.openAnswers(0));
+    QTableWidget* steps = answers->steps();
+    ASSERT_EQ(steps->rowCount(), static_cast<int>(r.steps.size()));
+    QStringList kinds;
+    for (int row = 0; row < steps->rowCount(); ++row)
+        kinds << steps->item(row, 1)->text();
+    EXPECT_EQ(kinds.count(QStringLiteral("върнат")), 2);
+    EXPECT_EQ(kinds.count(QStringLiteral("избран с „Обясни“")), 1);
+    EXPECT_EQ(
+        steps->item(0, 0)->text(),
+        QString::fromStdString(durationText(r.steps[0].at.unixSeconds - r.started.unixSeconds)));
+    delete answers;
 }
 
 // The capitals test beside its results, so that the records are checked against it.
@@ -802,6 +824,28 @@ TEST_F(CheckedResultsWindow, AForgedRecordIsListedApartAndACopyCountsOnce) {
     ASSERT_EQ(window.chart()->bars().size(), 6u);
     EXPECT_DOUBLE_EQ(window.chart()->bars()[0].percent, 50);
     EXPECT_EQ(window.csv().find("Стоян"), std::string::npos);
+}
+
+// A readable chart: the hardest pairs first, more on demand.
+TEST(ShareChart, ShowsTheFirstBarsAndMoreOnDemand) {
+    ShareChart chart;
+    std::vector<ShareChart::Bar> bars;
+    for (int i = 0; i < 175; ++i)
+        bars.push_back({QStringLiteral("двойка %1").arg(i), 100.0 * i / 175});
+    chart.setBars(QStringLiteral("Верни"), bars);
+    EXPECT_EQ(chart.shownBars(), ShareChart::kFirstBars);
+    EXPECT_TRUE(chart.accessibleDescription().endsWith(QStringLiteral("още 145 двойки")));
+    EXPECT_FALSE(chart.accessibleDescription().contains(QStringLiteral("двойка 30:")));
+    const int shortChart = chart.minimumSizeHint().height();
+    chart.showMore();
+    EXPECT_EQ(chart.shownBars(), 130);
+    EXPECT_GT(chart.minimumSizeHint().height(), shortChart);
+    chart.showMore();
+    EXPECT_EQ(chart.shownBars(), 175);
+    EXPECT_FALSE(chart.accessibleDescription().contains(QStringLiteral("още")));
+    // A fresh set starts short again.
+    chart.setBars(QStringLiteral("Верни"), bars);
+    EXPECT_EQ(chart.shownBars(), ShareChart::kFirstBars);
 }
 
 TEST_F(ResultsWindowTest, DurationsSortAsNumbers) {

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -29,6 +30,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 #include "results/timestamp.h"
 #include "ui/common/exit_statuses.h"
@@ -87,6 +90,7 @@ ResultsWindow::ResultsWindow(const QString& folder, ClassWatch watch, QWidget* p
       checkNote_(new QLabel(this)),
       progress_(new QLabel(this)),
       chart_(new ShareChart(this)),
+      more_(new QPushButton(this)),
       unreadableLabel_(new QLabel(this)),
       unreadable_(new QListWidget(this)),
       watcher_(new QFileSystemWatcher(this)),
@@ -252,10 +256,21 @@ void ResultsWindow::buildCentral(QHBoxLayout* filters) {
     auto* chartArea = new QScrollArea(this);
     chartArea->setWidget(chart_);
     chartArea->setWidgetResizable(true);
+    // The hardest pairs first; the rest on demand.
+    more_->setAccessibleName(QStringLiteral("Още двойки в диаграмата"));
+    connect(more_, &QPushButton::clicked, this, [this] {
+        chart_->showMore();
+        showMoreButton();
+    });
+    auto* chartPart = new QWidget(this);
+    auto* chartLayout = new QVBoxLayout(chartPart);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    chartLayout->addWidget(chartArea, 1);
+    chartLayout->addWidget(more_, 0, Qt::AlignLeft);
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(view_);
-    splitter->addWidget(chartArea);
+    splitter->addWidget(chartPart);
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
     splitter->setSizes({280, 420});
@@ -381,6 +396,15 @@ void ResultsWindow::showChart() {
         if (versionBox_->count() > 1) title += QStringLiteral(": ") + versionBox_->currentText();
     }
     chart_->setBars(title, std::move(bars));
+    showMoreButton();
+}
+
+void ResultsWindow::showMoreButton() {
+    const int rest = static_cast<int>(chart_->bars().size()) - chart_->shownBars();
+    more_->setText(QStringLiteral("Още %1 от %2 двойки…")
+                       .arg(std::min(rest, ShareChart::kMoreBars))
+                       .arg(rest));
+    more_->setVisible(rest > 0);
 }
 
 void ResultsWindow::showProgress() {
@@ -493,7 +517,7 @@ void ResultsWindow::printTo(QPrinter& printer) const {
 }
 
 AnswersDialog::AnswersDialog(const ResultFile& file, QWidget* parent)
-    : QDialog(parent), table_(new QTableWidget(this)) {
+    : QDialog(parent), table_(new QTableWidget(this)), steps_(new QTableWidget(this)) {
     const AttemptRecord& r = file.record;
     setWindowTitle(
         QStringLiteral("%1, %2 — %3").arg(qs(r.learnerName), qs(r.learnerClass), qs(r.title)));
@@ -509,43 +533,81 @@ AnswersDialog::AnswersDialog(const ResultFile& file, QWidget* parent)
                                        QStringLiteral("Вярно ли е"),
                                        QStringLiteral("Верният отговор")});
     const std::vector<Answer> answers = finalAnswers(r);
-    const auto addRow = [&](const std::string& left, const QString& answer, const QString& verdict,
-                            const std::string& right) {
-        const int row = table_->rowCount();
-        table_->insertRow(row);
-        const QStringList cells{qs(left), answer, verdict, qs(right)};
+    // Each left expression's standing answer, found at once: a test may have 16,383 pairs.
+    std::unordered_map<std::string_view, const Answer*> byLeft;
+    for (const Answer& answer : answers)
+        byLeft[answer.left] = &answer;
+    const auto addRow = [](QTableWidget* table, const QStringList& cells) {
+        const int row = table->rowCount();
+        table->insertRow(row);
         for (int c = 0; c < cells.size(); ++c) {
             auto* cell = new QTableWidgetItem(cells[c]);
             cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-            table_->setItem(row, c, cell);
+            table->setItem(row, c, cell);
         }
     };
+    table_->setRowCount(0);
     for (const ShownPair& pair : r.pairs) {
-        const auto given = std::find_if(answers.begin(), answers.end(),
-                                        [&](const Answer& a) { return a.left == pair.left; });
-        if (given == answers.end()) {
-            addRow(pair.left, QStringLiteral("(без отговор)"), QStringLiteral("—"), pair.right);
+        const auto given = byLeft.find(pair.left);
+        if (given == byLeft.end()) {
+            addRow(table_, {qs(pair.left), QStringLiteral("(без отговор)"), QStringLiteral("—"),
+                            qs(pair.right)});
         } else {
-            addRow(pair.left, qs(given->right),
-                   given->correct ? QStringLiteral("вярно") : QStringLiteral("грешно"), pair.right);
+            addRow(table_,
+                   {qs(pair.left), qs(given->second->right),
+                    given->second->correct ? QStringLiteral("вярно") : QStringLiteral("грешно"),
+                    qs(pair.right)});
         }
     }
     for (const std::string& left : r.unpaired[0]) {
-        const auto given = std::find_if(answers.begin(), answers.end(),
-                                        [&](const Answer& a) { return a.left == left; });
-        if (given != answers.end())
-            addRow(left, qs(given->right), QStringLiteral("грешно"), "(няма двойка)");
+        const auto given = byLeft.find(left);
+        if (given != byLeft.end())
+            addRow(table_, {qs(left), qs(given->second->right), QStringLiteral("грешно"),
+                            QStringLiteral("(няма двойка)")});
     }
     table_->resizeColumnsToContents();
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setAccessibleName(QStringLiteral("Отговори"));
+
+    // Every step as the learner took it: answers taken back, "Обясни", the time of each.
+    steps_->setColumnCount(5);
+    steps_->setHorizontalHeaderLabels({QStringLiteral("Време"), QStringLiteral("Стъпка"),
+                                       QStringLiteral("Ляв израз"), QStringLiteral("Десен израз"),
+                                       QStringLiteral("Вярно ли е")});
+    for (const Step& step : r.steps) {
+        const QString kind = step.kind == StepKind::TakenBack ? QStringLiteral("върнат")
+                             : step.button == StepButton::Explain
+                                 ? QStringLiteral("избран с „Обясни“")
+                                 : QStringLiteral("избран");
+        addRow(steps_,
+               {qs(durationText(step.at.unixSeconds - r.started.unixSeconds)), kind, qs(step.left),
+                qs(step.right), step.correct ? QStringLiteral("вярно") : QStringLiteral("грешно")});
+    }
+    steps_->verticalHeader()->hide();
+    steps_->resizeColumnsToContents();
+    steps_->horizontalHeader()->setStretchLastSection(true);
+    steps_->setAccessibleName(QStringLiteral("Стъпки"));
+    const auto taken = std::count_if(r.steps.begin(), r.steps.end(),
+                                     [](const Step& s) { return s.kind == StepKind::TakenBack; });
+    const auto explained = std::count_if(r.steps.begin(), r.steps.end(), [](const Step& s) {
+        return s.kind == StepKind::Recorded && s.button == StepButton::Explain;
+    });
+    auto* stepsLabel =
+        new QLabel(QStringLiteral("&Стъпки (%1; върнати отговори: %2; „Обясни“: %3):")
+                       .arg(r.steps.size())
+                       .arg(taken)
+                       .arg(explained),
+                   this);
+    stepsLabel->setBuddy(steps_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(about);
-    layout->addWidget(table_, 1);
+    layout->addWidget(table_, 3);
+    layout->addWidget(stepsLabel);
+    layout->addWidget(steps_, 2);
     layout->addWidget(buttons);
-    resize(720, 480);
+    resize(760, 640);
 }
 
 namespace {

@@ -25,6 +25,7 @@ class QTimer;
 class QHBoxLayout;
 class QListWidget;
 class QPrinter;
+class QPushButton;
 class QStandardItemModel;
 class QTableView;
 class QTableWidget;
@@ -66,6 +67,7 @@ class ResultsWindow : public QMainWindow {
     QLabel* progressLine() const { return progress_; }
     // The chart of right answers per pair, the hardest pair first.
     ShareChart* chart() const { return chart_; }
+    QPushButton* moreBars() const { return more_; }
     // The attempts the filters let through, in file order.
     std::vector<ResultFile> shownFiles() const;
     // Both tables as CSV, and as a document to print, for the shown attempts.
@@ -90,6 +92,7 @@ class ResultsWindow : public QMainWindow {
     void filtersChanged();
     void fillVersions();
     void showChart();
+    void showMoreButton();
     void showProgress();
     const std::vector<ResultFile>& shown() const;
     void updateShown();
@@ -116,6 +119,7 @@ class ResultsWindow : public QMainWindow {
     QLabel* checkNote_;
     QLabel* progress_;
     ShareChart* chart_;
+    QPushButton* more_;
     QLabel* unreadableLabel_;
     QListWidget* unreadable_;
     QFileSystemWatcher* watcher_;
@@ -123,15 +127,19 @@ class ResultsWindow : public QMainWindow {
     QTimer* soon_;
 };
 
-// One learner's answers, right and wrong, beside each pair's right answer.
+// One learner's answers, right and wrong, beside each pair's right answer; and every step
+// the learner took.
 class AnswersDialog : public QDialog {
     Q_OBJECT
   public:
     AnswersDialog(const ResultFile& file, QWidget* parent = nullptr);
     QTableWidget* table() const { return table_; }
+    // Every step: its time from the start, what it was, its pair and verdict.
+    QTableWidget* steps() const { return steps_; }
 
   private:
     QTableWidget* table_;
+    QTableWidget* steps_;
 };
 
 // zor-test --results FOLDER [--test FILE]...: the window, or with csvFile (or no display) the CSV.

@@ -1,6 +1,7 @@
 #include "ui/results_window/share_chart.h"
 
 #include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -31,10 +32,25 @@ QString ShareChart::valueText(double percent) {
 void ShareChart::setBars(const QString& title, std::vector<Bar> bars) {
     title_ = title;
     bars_ = std::move(bars);
+    shown_ = std::min<int>(kFirstBars, static_cast<int>(bars_.size()));
+    barsChanged();
+}
+
+void ShareChart::showMore() {
+    shown_ = std::min<int>(shown_ + kMoreBars, static_cast<int>(bars_.size()));
+    barsChanged();
+}
+
+void ShareChart::barsChanged() {
     // A screen reader reads the chart as its title and its bars in words.
     QStringList lines{title_};
-    for (const Bar& bar : bars_)
+    for (int i = 0; i < shown_; ++i) {
+        const Bar& bar = bars_[static_cast<std::size_t>(i)];
         lines << QStringLiteral("%1: %2").arg(bar.name, valueText(bar.percent));
+    }
+    if (shown_ < static_cast<int>(bars_.size()))
+        lines
+            << QStringLiteral("още %1 двойки").arg(bars_.size() - static_cast<std::size_t>(shown_));
     setAccessibleDescription(lines.join(QStringLiteral("; ")));
     setMinimumHeight(minimumSizeHint().height());
     updateGeometry();
@@ -45,14 +61,14 @@ QSize ShareChart::minimumSizeHint() const {
     const QFontMetrics metrics(font());
     const int title = metrics.height() * 2;
     const int scale = metrics.height() + kMargin;
-    return {300, kMargin + title + kRowHeight * static_cast<int>(bars_.size()) + scale + kMargin};
+    return {300, kMargin + title + kRowHeight * shown_ + scale + kMargin};
 }
 
 QSize ShareChart::sizeHint() const {
     return {700, minimumSizeHint().height()};
 }
 
-void ShareChart::paintEvent(QPaintEvent*) {
+void ShareChart::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QFontMetrics metrics(font());
@@ -69,15 +85,16 @@ void ShareChart::paintEvent(QPaintEvent*) {
 
     // Names on the left, at most two fifths of the width; the bars and their values after.
     int nameWidth = 0;
-    for (const Bar& bar : bars_)
-        nameWidth = std::max(nameWidth, metrics.horizontalAdvance(bar.name));
+    for (int i = 0; i < shown_; ++i)
+        nameWidth =
+            std::max(nameWidth, metrics.horizontalAdvance(bars_[static_cast<std::size_t>(i)].name));
     // A little room over the widest name: eliding measures a string a pixel wider at times.
     nameWidth = std::min(nameWidth + 4, width() * 2 / 5);
     const int valueWidth = metrics.horizontalAdvance(valueText(100)) + kMargin;
     const int left = kMargin + nameWidth + kMargin;
     const int right = width() - kMargin - valueWidth;
     const int top = titleRect.bottom() + 1;
-    const int bottom = top + kRowHeight * static_cast<int>(bars_.size());
+    const int bottom = top + kRowHeight * shown_;
     if (right <= left) return;
     const auto xOf = [&](double percent) {
         return left + static_cast<int>((right - left) * std::clamp(percent, 0.0, 100.0) / 100);
@@ -95,9 +112,12 @@ void ShareChart::paintEvent(QPaintEvent*) {
                          label);
     }
 
-    for (std::size_t i = 0; i < bars_.size(); ++i) {
-        const Bar& bar = bars_[i];
-        const int y = top + kRowHeight * static_cast<int>(i);
+    // Only the rows in the part to paint: a long chart sits in a scroll area.
+    const int first = std::max(0, (event->rect().top() - top) / kRowHeight);
+    const int last = std::min(shown_, (event->rect().bottom() - top) / kRowHeight + 1);
+    for (int i = first; i < last; ++i) {
+        const Bar& bar = bars_[static_cast<std::size_t>(i)];
+        const int y = top + kRowHeight * i;
         painter.setPen(text);
         painter.drawText(QRect(kMargin, y, nameWidth, kRowHeight),
                          Qt::AlignRight | Qt::AlignVCenter,
