@@ -30,6 +30,7 @@
 #include "results/timestamp.h"
 #include "results_test_support.h"
 #include "ui/commands/command_line.h"
+#include "ui/common/announcer.h"
 #include "ui/common/program_identity.h"
 #include "ui/common/units.h"
 #include "ui/common/zor_file_loader.h"
@@ -665,9 +666,14 @@ TEST_F(ResultsWindowTest, ShowsRowsUnreadableFilesAndTheHardestPairsFirst) {
                     .contains(QStringLiteral("непроверен")));
     EXPECT_EQ(window.progressLine()->text(), QStringLiteral("2 от 3 завършиха; 0 работят"));
 
-    // One class: its rows, and a chart of its attempts only.
+    // One class: its rows, and a chart of its attempts only; a screen reader hears how many.
+    QStringList told;
+    QObject::connect(window.announcer(), &Announcer::told,
+                     [&](const QString& message) { told << message; });
     window.classFilter()->setCurrentIndex(window.classFilter()->findText(QStringLiteral("7б")));
     ASSERT_EQ(window.attempts()->rowCount(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 2000));
+    EXPECT_EQ(told, QStringList{QStringLiteral("Клас 7б: 1 опит")});
     EXPECT_EQ(window.attempts()->index(0, ResultsWindow::Name).data().toString(),
               QStringLiteral("Петър Илиев"));
     EXPECT_TRUE(window.chart()->bars().empty());  // nothing finished in 7б
@@ -691,6 +697,10 @@ TEST_F(ResultsWindowTest, ShowsRowsUnreadableFilesAndTheHardestPairsFirst) {
     ASSERT_EQ(window.testFilter()->count(), 2);
     window.testFilter()->setCurrentIndex(1);
     EXPECT_EQ(window.attempts()->rowCount(), 3);
+    // Said together with the class's change, in one message.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return told.back().endsWith(QStringLiteral("Тест Столици: 3 опита")); }, 2000))
+        << told.join('|').toStdString();
 }
 
 TEST_F(ResultsWindowTest, TwoVersionsOfATestAreFilteredApart) {

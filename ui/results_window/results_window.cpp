@@ -34,6 +34,7 @@
 #include <unordered_map>
 
 #include "results/timestamp.h"
+#include "ui/common/announcer.h"
 #include "ui/common/exit_statuses.h"
 #include "ui/common/program_identity.h"
 #include "ui/common/units.h"
@@ -89,6 +90,7 @@ ResultsWindow::ResultsWindow(const QString& folder, ClassWatch watch, QWidget* p
       versionLabel_(new QLabel(QStringLiteral("&Версия:"), this)),
       checkNote_(new QLabel(this)),
       progress_(new QLabel(this)),
+      announcer_(new Announcer(this)),
       chart_(new ShareChart(this)),
       more_(new QPushButton(this)),
       unreadableLabel_(new QLabel(this)),
@@ -231,8 +233,22 @@ QHBoxLayout* ResultsWindow::buildFilters() {
     classBox_->setAccessibleName(QStringLiteral("Клас"));
     testBox_->setAccessibleName(QStringLiteral("Тест"));
     versionBox_->setAccessibleName(QStringLiteral("Версия на теста в диаграмата"));
-    connect(classBox_, &QComboBox::currentIndexChanged, this, &ResultsWindow::filtersChanged);
-    connect(testBox_, &QComboBox::currentIndexChanged, this, &ResultsWindow::filtersChanged);
+    // A screen reader hears what a filter leaves: "Клас 7а: 4 опита".
+    const auto announce = [this](const QString& what, QComboBox* box) {
+        const int rows = filter_->rowCount();
+        announcer_->say(QStringLiteral("%1 %2: %3 %4")
+                            .arg(what, box->currentText())
+                            .arg(rows)
+                            .arg(rows == 1 ? QStringLiteral("опит") : QStringLiteral("опита")));
+    };
+    connect(classBox_, &QComboBox::currentIndexChanged, this, [this, announce] {
+        filtersChanged();
+        announce(QStringLiteral("Клас"), classBox_);
+    });
+    connect(testBox_, &QComboBox::currentIndexChanged, this, [this, announce] {
+        filtersChanged();
+        announce(QStringLiteral("Тест"), testBox_);
+    });
     connect(versionBox_, &QComboBox::currentIndexChanged, this, [this] {
         chosenVersion_ = versionBox_->currentData().toString();
         updateChartFiles();

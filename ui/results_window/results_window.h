@@ -22,6 +22,10 @@ class QComboBox;
 class QFileSystemWatcher;
 class QLabel;
 class QTimer;
+
+namespace zor::ui {
+class Announcer;
+}
 class QHBoxLayout;
 class QListWidget;
 class QPrinter;
@@ -68,6 +72,8 @@ class ResultsWindow : public QMainWindow {
     // The chart of right answers per pair, the hardest pair first.
     ShareChart* chart() const { return chart_; }
     QPushButton* moreBars() const { return more_; }
+    // Says what a filter leaves, for a screen reader.
+    Announcer* announcer() const { return announcer_; }
     // The attempts the filters let through, in file order.
     std::vector<ResultFile> shownFiles() const;
     // Both tables as CSV, and as a document to print, for the shown attempts.
@@ -118,6 +124,7 @@ class ResultsWindow : public QMainWindow {
     QLabel* versionLabel_;
     QLabel* checkNote_;
     QLabel* progress_;
+    Announcer* announcer_;
     ShareChart* chart_;
     QPushButton* more_;
     QLabel* unreadableLabel_;
