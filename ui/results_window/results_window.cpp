@@ -215,8 +215,11 @@ void ResultsWindow::setUpAttemptsView() {
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->verticalHeader()->hide();  // row numbers that change with the sort mean nothing
+    // Sized by the first rows: a class's folder over a year holds thousands. The notes take
+    // the room that is left.
+    view_->horizontalHeader()->setResizeContentsPrecision(200);
     view_->resizeColumnsToContents();
-    view_->horizontalHeader()->setSectionResizeMode(Name, QHeaderView::Stretch);
+    view_->horizontalHeader()->setStretchLastSection(true);
     view_->setAccessibleName(QStringLiteral("Опити"));
     view_->setToolTip(QStringLiteral("Enter или двойно щракване показва отговорите"));
     connect(view_, &QTableView::activated, this,
@@ -441,6 +444,9 @@ bool ResultsWindow::refresh() {
     showProblems();
     filtersChanged();
     view_->sortByColumn(sortColumn, sortOrder);
+    // A longer name or test than before is not cut.
+    for (const int column : {Name, Test, Grade})
+        view_->resizeColumnToContents(column);
     if (!chosenFile.isEmpty()) {
         const QModelIndexList found =
             filter_->match(filter_->index(0, Name), kKeyRole, chosenFile, 1, Qt::MatchExactly);
