@@ -853,6 +853,14 @@ TEST(ShareChart, ShowsTheFirstBarsAndMoreOnDemand) {
     chart.showMore();
     EXPECT_EQ(chart.shownBars(), 175);
     EXPECT_FALSE(chart.accessibleDescription().contains(QStringLiteral("още")));
+    // A screen reader finds the bars drawn as the chart's children, each with its share.
+    QAccessibleInterface* chartInterface = QAccessible::queryAccessibleInterface(&chart);
+    ASSERT_NE(chartInterface, nullptr);
+    EXPECT_EQ(chartInterface->role(), QAccessible::Chart);
+    ASSERT_EQ(chartInterface->childCount(), 175);
+    EXPECT_EQ(chartInterface->child(174)->text(QAccessible::Name),
+              QStringLiteral("двойка 174: 99,4%"));
+    EXPECT_EQ(chartInterface->indexOfChild(chartInterface->child(3)), 3);
     // A fresh set starts short again.
     chart.setBars(QStringLiteral("Верни"), bars);
     EXPECT_EQ(chart.shownBars(), ShareChart::kFirstBars);

@@ -1,8 +1,12 @@
 #include "ui/results_window/share_chart.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QWindow>
 #include <algorithm>
 
 #include "results/summary.h"
@@ -16,9 +20,88 @@ constexpr int kScaleSteps = 5;  // 0%, 20%, ... 100%
 const QColor kBarColour(0x20, 0x9f, 0xdf);
 const QColor kGridColour(0xd8, 0xd8, 0xd8);
 
+// One bar for a screen reader: its pair and its share, where it is drawn.
+class BarAccessible : public QAccessibleInterface {
+  public:
+    BarAccessible(ShareChart* chart, int index) : chart_(chart), index_(index) {}
+    bool isValid() const override { return chart_ && index_ < chart_->shownBars(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return chart_ ? chart_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(chart_);
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        if (!isValid() || t != QAccessible::Name) return {};
+        const ShareChart::Bar& bar = chart_->bars()[static_cast<std::size_t>(index_)];
+        return QStringLiteral("%1: %2").arg(bar.name, ShareChart::valueText(bar.percent));
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!isValid()) return {};
+        const QRect row = chart_->barRect(index_);
+        return QRect(chart_->mapToGlobal(row.topLeft()), row.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.readOnly = true;
+        state.invisible = !isValid() || !chart_->isVisible();
+        return state;
+    }
+
+  private:
+    QPointer<ShareChart> chart_;
+    int index_;
+};
+
+// The chart as a screen reader meets it: a chart whose children are its bars.
+class ChartAccessible : public QAccessibleWidget {
+  public:
+    explicit ChartAccessible(ShareChart* chart) : QAccessibleWidget(chart, QAccessible::Chart) {}
+    ~ChartAccessible() override {
+        for (const QAccessible::Id id : bars_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    int childCount() const override { return chart()->shownBars(); }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= childCount()) return nullptr;
+        while (static_cast<int>(bars_.size()) <= index) {
+            bars_.push_back(QAccessible::registerAccessibleInterface(
+                new BarAccessible(chart(), static_cast<int>(bars_.size()))));
+        }
+        return QAccessible::accessibleInterface(bars_[static_cast<std::size_t>(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (std::size_t i = 0; i < bars_.size(); ++i) {
+            if (QAccessible::accessibleInterface(bars_[i]) == child) return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+  private:
+    ShareChart* chart() const { return static_cast<ShareChart*>(widget()); }
+    mutable std::vector<QAccessible::Id> bars_;
+};
+
+QAccessibleInterface* chartInterface(const QString& className, QObject* object) {
+    if (className == QLatin1String("zor::ui::ShareChart") && object->isWidgetType())
+        return new ChartAccessible(static_cast<ShareChart*>(object));
+    return nullptr;
+}
+
 }  // namespace
 
 ShareChart::ShareChart(QWidget* parent) : QWidget(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(chartInterface);
+        return true;
+    }();
+    (void)installed;
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);  // reached by Tab, so a screen reader reads it
@@ -55,6 +138,12 @@ void ShareChart::barsChanged() {
     setMinimumHeight(minimumSizeHint().height());
     updateGeometry();
     update();
+}
+
+QRect ShareChart::barRect(int index) const {
+    const QFontMetrics metrics(font());
+    const int top = kMargin + metrics.height() * 2;
+    return QRect(0, top + kRowHeight * index, width(), kRowHeight);
 }
 
 QSize ShareChart::minimumSizeHint() const {

@@ -28,6 +28,8 @@ class ShareChart : public QWidget {
     // How many bars are drawn, and the next kMoreBars of the rest drawn too.
     int shownBars() const { return shown_; }
     void showMore();
+    // Where the bar of that index is drawn, in the chart's coordinates.
+    QRect barRect(int index) const;
     const QString& title() const { return title_; }
     const std::vector<Bar>& bars() const { return bars_; }
     // A bar's value as the chart writes it: "66,7%".
