@@ -65,14 +65,15 @@ bool ClassWatch::refresh() {
         if (error) break;
         std::string name = utf8OfPath(it->path().filename());
         if (name.starts_with('.') || !name.ends_with(kResultFileSuffix)) continue;
-        std::error_code statError;
-        const std::uintmax_t size = it->file_size(statError);
-        const fs::file_time_type time = it->last_write_time(statError);
+        // A file that cannot be asked (not a regular file, gone meanwhile) is read once and
+        // then left as it was read, not read again at every look.
+        std::error_code sizeError;
+        std::error_code timeError;
+        const std::uintmax_t size = it->file_size(sizeError);
+        const fs::file_time_type time = it->last_write_time(timeError);
         present[name] = true;
         const auto seen = seen_.find(name);
-        if (seen != seen_.end() && seen->second.size == size && seen->second.time == time &&
-            !statError)
-            continue;
+        if (seen != seen_.end() && seen->second.size == size && seen->second.time == time) continue;
         changed.push_back({std::move(name), *it, size, time});
     }
     if (error)

@@ -442,6 +442,14 @@ TEST(ClassWatch, ReadsOnlyWhatChangedAndCountsAsAFreshRead) {
     EXPECT_EQ(watch.filesRead(), 2);
     EXPECT_FALSE(watch.refresh());
     EXPECT_EQ(watch.filesRead(), 0);
+    // What cannot be asked its size (a folder by a record's name) is read once, not at every
+    // look.
+    fs::create_directory(results / "f.zor-result.json");
+    EXPECT_TRUE(watch.refresh());
+    EXPECT_EQ(watch.filesRead(), 1);
+    EXPECT_FALSE(watch.refresh());
+    fs::remove(results / "f.zor-result.json");
+    EXPECT_TRUE(watch.refresh());
 
     // A copy arrives, a learner starts, the broken file goes.
     write(results / "a (1).zor-result.json", writeRecord(sound));

@@ -1,10 +1,11 @@
 #pragma once
 
 // The teacher's view of a results folder: one row per attempt, sortable and filtered by
-// class and by test; a chart of the share of right answers per pair, hardest first; a
-// learner's answers on opening a row; the files that could not be read, with the reason;
-// CSV and printing. The rows and shares come from results/summary.h, so the window and
-// `--csv` always agree.
+// class and by test, with its marks and copies; a chart of the share of right answers per
+// pair of one version of a test, hardest first; a learner's answers and steps on opening a
+// row; the files that could not be read or do not match their test, with the reason; CSV and
+// printing. The window follows the folder while the class works (results/class_watch.h). The
+// rows and shares come from results/summary.h, so the window and `--csv` always agree.
 
 #include <QDialog>
 #include <QMainWindow>
