@@ -34,19 +34,59 @@ std::string progressText(const ClassProgress& progress) {
            decimalText(progress.working) + (progress.working == 1 ? " работи" : " работят");
 }
 
-ClassWatch::ClassWatch(fs::path folder, std::vector<fs::path> testFiles)
-    : folder_(std::move(folder)), tests_(findTests(folder_, testFiles)) {
-    results_.testProblems = tests_.problems;
+namespace {
+
+// The test files findTests would look at, each with its size and time: when these change (the
+// teacher puts the test beside the folder, or edits it), the tests are found again.
+std::string testsSignature(const fs::path& resultsFolder, const std::vector<fs::path>& named) {
+    std::string signature;
+    const auto add = [&](const fs::directory_entry& entry) {
+        std::error_code ignored;
+        signature += utf8OfPath(entry.path());
+        signature += '\0';
+        signature += decimalText(static_cast<long long>(entry.file_size(ignored)));
+        signature += '\0';
+        signature += decimalText(
+            static_cast<long long>(entry.last_write_time(ignored).time_since_epoch().count()));
+        signature += '\n';
+    };
+    for (const fs::path& file : named)
+        add(fs::directory_entry(file));
+    std::error_code error;
+    fs::path folder = fs::absolute(resultsFolder, error).lexically_normal();
+    if (!folder.has_filename()) folder = folder.parent_path();
+    for (const fs::path& place : {folder.parent_path(), folder}) {
+        fs::directory_iterator it(place, error);
+        for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
+            if (it->path().extension() == ".zor") add(*it);
+        }
+        error.clear();
+    }
+    return signature;
 }
+
+}  // namespace
+
+ClassWatch::ClassWatch(fs::path folder, std::vector<fs::path> testFiles)
+    : folder_(std::move(folder)), testFiles_(std::move(testFiles)) {}
 
 bool ClassWatch::refresh() {
     filesRead_ = 0;
+    // Found again, and every record checked again, when the test files change.
+    std::string signature = testsSignature(folder_, testFiles_);
+    const bool testsChanged = signature != testsSignature_ || !testsFound_;
+    if (testsChanged) {
+        testsSignature_ = std::move(signature);
+        tests_ = findTests(folder_, testFiles_);
+        testsFound_ = true;
+        seen_.clear();
+    }
     std::error_code error;
     fs::directory_iterator it(folder_, error);
     if (error) {
         std::string text = "Папката „" + utf8OfPath(folder_) +
                            "“ не може да се прочете: " + errorText(error) + ".";
-        const bool changed = text != error_ || !seen_.empty();
+        const bool changed = testsChanged || text != error_ || !seen_.empty();
         error_ = std::move(text);
         seen_.clear();
         if (changed) count();
@@ -79,7 +119,7 @@ bool ClassWatch::refresh() {
     if (error)
         listError =
             "Папката „" + utf8OfPath(folder_) + "“ не се прочете цялата: " + errorText(error) + ".";
-    bool anyChange = listError != error_ || !changed.empty();
+    bool anyChange = testsChanged || listError != error_ || !changed.empty();
     error_ = std::move(listError);
     for (auto seen = seen_.begin(); seen != seen_.end();) {
         if (present.count(seen->first)) {

@@ -4,7 +4,8 @@
 // the folder is looked at again and again. Each look reads only the files that are new or
 // changed in size or time since the last one, and keeps what it read and checked of the
 // others; the attempts are then counted over again from what is kept (copies counted once,
-// as readClassResults does).
+// as readClassResults does). When a test file appears or changes, every record is read and
+// checked again.
 
 #include <cstdint>
 #include <filesystem>
@@ -32,7 +33,8 @@ std::string progressText(const ClassProgress& progress);
 
 class ClassWatch {
   public:
-    // The tests are found once, here (test_check.h: findTests).
+    // The tests are found as findTests (test_check.h) finds them, at the first look and again
+    // whenever the test files there change.
     explicit ClassWatch(std::filesystem::path folder,
                         std::vector<std::filesystem::path> testFiles = {});
 
@@ -57,6 +59,9 @@ class ClassWatch {
     void count();
 
     std::filesystem::path folder_;
+    std::vector<std::filesystem::path> testFiles_;
+    std::string testsSignature_;
+    bool testsFound_ = false;
     FoundTests tests_;
     std::map<std::string, Seen> seen_;  // by file name
     std::string error_;

@@ -488,6 +488,35 @@ TEST(ClassWatch, ReadsOnlyWhatChangedAndCountsAsAFreshRead) {
         0);
 }
 
+// The teacher puts the test beside the folder while the window is open: the records are
+// checked from the next look on.
+TEST(ClassWatch, ChecksAgainWhenTheTestArrives) {
+    support::TemporaryFolder folder;
+    const fs::path results = folder.path() / "rezultati";
+    write(results / "a.zor-result.json", writeRecord(gradedCapitals()));
+    AttemptRecord edited = gradedCapitals();
+    edited.attempt = newAttemptId();
+    edited.pairs[1].right = "Прага";
+    edited.unpaired[1] = {"Атина"};
+    rejudge(edited);
+    grade(edited);
+    write(results / "b.zor-result.json", writeRecord(edited));
+    ClassWatch watch(results);
+    EXPECT_TRUE(watch.refresh());
+    EXPECT_FALSE(watch.anyTest());
+    EXPECT_EQ(watch.results().notChecked, 2);
+    EXPECT_FALSE(watch.refresh());
+
+    write(folder.path() / "stolici.zor", support::kCapitals);
+    EXPECT_TRUE(watch.refresh());
+    EXPECT_TRUE(watch.anyTest());
+    EXPECT_EQ(watch.results().notChecked, 0);
+    EXPECT_EQ(namesOf(watch.results().attempts), std::vector<std::string>{"a.zor-result.json"});
+    ASSERT_EQ(watch.results().unreadable.size(), 1u);
+    EXPECT_TRUE(watch.results().unreadable[0].reason.starts_with(kNotTheTest));
+    EXPECT_FALSE(watch.refresh());
+}
+
 TEST(ClassWatch, SaysHowFarTheClassIsInBulgarian) {
     const struct {
         int attempts, finished, working;
