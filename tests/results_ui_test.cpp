@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -681,6 +682,11 @@ TEST_F(ResultsWindowTest, ShowsRowsUnreadableFilesAndTheHardestPairsFirst) {
     EXPECT_NE(window.csv().find("Петър Илиев"), std::string::npos);
     EXPECT_TRUE(window.printedHtml().contains(QStringLiteral("Петър Илиев")));
     EXPECT_FALSE(window.printedHtml().contains(QStringLiteral("Мария")));
+    // The CSV is offered in the teacher's documents, not in the learners' folder.
+    EXPECT_TRUE(ResultsWindow::csvStartPath().startsWith(
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/')))
+        << ResultsWindow::csvStartPath().toStdString();
+    EXPECT_FALSE(ResultsWindow::csvStartPath().startsWith(root.path()));
     // A printed page names what it holds.
     EXPECT_TRUE(window.printedHtml().contains(QStringLiteral("Клас: 7б; тест: Всички")));
     QPrinter printer;

@@ -505,12 +505,15 @@ QDialog* ResultsWindow::openAnswers(int viewRow) {
     return dialog;
 }
 
-void ResultsWindow::exportCsv() {
+QString ResultsWindow::csvStartPath() {
     // In the teacher's documents: the results folder is the learners' (often a share).
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).filePath(QStringLiteral("резултати.csv"));
+}
+
+void ResultsWindow::exportCsv() {
     const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Запиши като CSV"),
-        QDir(documents).filePath(QStringLiteral("резултати.csv")), QStringLiteral("CSV (*.csv)"));
+        this, QStringLiteral("Запиши като CSV"), csvStartPath(), QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty()) return;
     QFile out(path);
     const std::string text = csv();

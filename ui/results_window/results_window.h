@@ -81,6 +81,8 @@ class ResultsWindow : public QMainWindow {
     std::string csv() const;
     QString printedHtml() const;
     void printTo(QPrinter& printer) const;
+    // Where "Запиши като CSV…" starts: the teacher's documents, not the learners' folder.
+    static QString csvStartPath();
     // The answers of the attempt on the view's row.
     QDialog* openAnswers(int viewRow);
     // Looks at the folder now, as the window does by itself when the folder changes and
