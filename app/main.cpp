@@ -120,11 +120,13 @@ int main(int argc, char** argv) {
                                             command.rightLanguage, sheet});
         }
         case CommandLine::Action::Results:
-            if (!command.xlsx.isEmpty()) return zor::ui::resultsToXlsx(command.file, command.xlsx);
+            if (!command.xlsx.isEmpty())
+                return zor::ui::resultsToXlsx(command.file, command.xlsx, command.tests);
             // Without a display the teacher still gets the tables.
             if (!command.csv.isEmpty() || (!command.displayNamed && !hasDisplay()))
                 return zor::ui::resultsToCsv(
-                    command.file, command.csv.isEmpty() ? QStringLiteral("-") : command.csv);
+                    command.file, command.csv.isEmpty() ? QStringLiteral("-") : command.csv,
+                    command.tests);
             break;
         default:
             break;
@@ -148,7 +150,8 @@ int main(int argc, char** argv) {
     // away are delivered beside it.
     const auto delivery = zor::ui::deliverWaitingRecords();
 
-    if (command.action == CommandLine::Action::Results) return zor::ui::showResults(command.file);
+    if (command.action == CommandLine::Action::Results)
+        return zor::ui::showResults(command.file, command.tests);
     if (command.action == CommandLine::Action::Edit) {
         zor::ui::EditorWindow editor;
         if (!command.file.isEmpty() && !editor.openFile(command.file))

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "content/numeric.h"
+#include "results/class_watch.h"
 #include "results/test_check.h"
 
 namespace zor {
@@ -179,31 +180,9 @@ AttemptSet distinctAttempts(std::vector<ResultFile> files) {
 
 ClassResults readClassResults(const std::filesystem::path& folder,
                               const std::vector<std::filesystem::path>& testFiles) {
-    ClassResults results;
-    ResultsFolder read = readResultsFolder(folder);
-    results.error = std::move(read.error);
-    FoundTests tests = findTests(folder, testFiles);
-    results.testProblems = std::move(tests.problems);
-    CheckedRecords checked = checkRecords(std::move(read.records), tests.byFingerprint);
-    results.unreadable = std::move(read.unreadable);
-    for (UnreadableFile& file : checked.notMatching)
-        results.unreadable.push_back(std::move(file));
-    std::sort(
-        results.unreadable.begin(), results.unreadable.end(),
-        [](const UnreadableFile& a, const UnreadableFile& b) { return a.fileName < b.fileName; });
-    for (ResultFile& file : checked.notCheckable) {
-        addMark(file, AttemptMark::NotChecked);
-        checked.checked.push_back(std::move(file));
-    }
-    AttemptSet set = distinctAttempts(std::move(checked.checked));
-    results.attempts = std::move(set.attempts);
-    results.withoutSteps = std::move(set.withoutSteps);
-    results.notChecked = static_cast<int>(
-        std::count_if(results.attempts.begin(), results.attempts.end(), [](const ResultFile& f) {
-            return std::find(f.marks.begin(), f.marks.end(), AttemptMark::NotChecked) !=
-                   f.marks.end();
-        }));
-    return results;
+    ClassWatch watch(folder, testFiles);
+    watch.refresh();
+    return watch.results();
 }
 
 }  // namespace zor

@@ -13,6 +13,7 @@
 
 #include "content/error_text.h"
 #include "content/numeric.h"
+#include "results/attempt_set.h"
 #include "results/file_names.h"
 #include "results/record_sink.h"
 
@@ -70,6 +71,18 @@ constexpr const char* kBom = "\xEF\xBB\xBF";
 
 }  // namespace
 
+std::variant<ResultFile, UnreadableFile> readResultFile(const fs::directory_entry& entry,
+                                                        std::string name, std::string& bytes) {
+    std::error_code typeError;
+    if (!entry.is_regular_file(typeError))
+        return UnreadableFile{std::move(name), "Не е обикновен файл."};
+    if (auto unreadable = readBytes(entry.path(), name, bytes)) return std::move(*unreadable);
+    auto record = readRecord(bytes);
+    if (auto* r = std::get_if<AttemptRecord>(&record))
+        return ResultFile{std::move(name), std::move(*r)};
+    return UnreadableFile{std::move(name), std::get<RecordProblem>(record).reason};
+}
+
 ResultsFolder readResultsFolder(const fs::path& folder) {
     ResultsFolder result;
     std::error_code error;
@@ -108,21 +121,7 @@ ResultsFolder readResultsFolder(const fs::path& folder) {
         for (std::size_t i = next++; i < entries.size(); i = next++) {
             std::string& name = entries[i].name;
             const fs::directory_entry& entry = entries[i].entry;
-            std::error_code typeError;
-            if (!entry.is_regular_file(typeError)) {
-                read[i] = UnreadableFile{std::move(name), "Не е обикновен файл."};
-                continue;
-            }
-            if (auto unreadable = readBytes(entry.path(), name, bytes)) {
-                read[i] = std::move(*unreadable);
-                continue;
-            }
-            auto record = readRecord(bytes);
-            if (auto* r = std::get_if<AttemptRecord>(&record)) {
-                read[i] = ResultFile{std::move(name), std::move(*r)};
-            } else {
-                read[i] = UnreadableFile{std::move(name), std::get<RecordProblem>(record).reason};
-            }
+            read[i] = readResultFile(entry, std::move(name), bytes);
         }
     };
     const unsigned threads = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 16);
@@ -255,6 +254,40 @@ std::vector<ResultFile> ofTest(const std::vector<ResultFile>& files,
     return kept;
 }
 
+std::vector<TestVersion> testVersions(const std::vector<ResultFile>& files) {
+    std::vector<TestVersion> versions;
+    std::unordered_map<std::string_view, std::size_t> at;
+    for (const ResultFile& file : files) {
+        const AttemptRecord& r = file.record;
+        const auto [it, added] = at.try_emplace(r.fingerprint, versions.size());
+        if (added) {
+            versions.push_back({r.fingerprint, r.title, r.started});
+        } else if (r.started.unixSeconds < versions[it->second].firstStarted.unixSeconds) {
+            versions[it->second].firstStarted = r.started;
+        }
+    }
+    std::unordered_map<std::string_view, int> titles;
+    for (const TestVersion& version : versions)
+        ++titles[version.title];
+    for (TestVersion& version : versions)
+        version.titleShared = titles[version.title] > 1;
+    std::sort(versions.begin(), versions.end(), [](const TestVersion& a, const TestVersion& b) {
+        return std::tie(b.firstStarted.unixSeconds, a.fingerprint) <
+               std::tie(a.firstStarted.unixSeconds, b.fingerprint);
+    });
+    return versions;
+}
+
+std::string versionText(const TestVersion& version) {
+    return localDateText(version.firstStarted) + " (" + version.fingerprint.substr(0, 8) + ")";
+}
+
+std::string testText(const TestVersion& version) {
+    if (!version.titleShared) return version.title;
+    return version.title + " (" + localDateText(version.firstStarted) + ", " +
+           version.fingerprint.substr(0, 8) + ")";
+}
+
 std::string durationText(std::int64_t seconds) {
     if (seconds < 0) seconds = 0;
     char text[32];
@@ -320,16 +353,27 @@ std::string resultsCsv(const std::vector<ResultFile>& files) {
     return attemptsCsv(attemptRows(files)) + "\r\n" + pairs.substr(std::string_view(kBom).size());
 }
 
+std::string notCheckedText(int attempts) {
+    return (attempts == 1 ? std::string("1 опит не е проверен")
+                          : decimalText(attempts) + " опита не са проверени") +
+           " срещу теста: файлът на теста не е намерен (сложете го до папката с резултатите или "
+           "го посочете с --test ФАЙЛ).";
+}
+
 ResultsCsvOutcome exportResultsCsv(const fs::path& folder, std::string_view csvFile,
-                                   const std::function<void(const std::string&)>& tell) {
-    const ResultsFolder results = readResultsFolder(folder);
+                                   const std::function<void(const std::string&)>& tell,
+                                   const std::vector<fs::path>& testFiles) {
+    const ClassResults results = readClassResults(folder, testFiles);
     if (!results.error.empty()) {
         tell(results.error);
         return ResultsCsvOutcome::FolderUnreadable;
     }
+    for (const std::string& problem : results.testProblems)
+        tell(problem);
     for (const UnreadableFile& file : results.unreadable)
         tell(file.fileName + ": " + file.reason);
-    const std::string text = resultsCsv(results.records);
+    if (results.notChecked > 0) tell(notCheckedText(results.notChecked));
+    const std::string text = resultsCsv(results.attempts);
     if (csvFile == "-") {
         std::fwrite(text.data(), 1, text.size(), stdout);
         return std::fflush(stdout) == 0 ? ResultsCsvOutcome::Written

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "results/attempt_marks.h"
@@ -41,6 +42,11 @@ struct ResultsFolder {
 // Reads every "*.zor-result.json" in the folder (not its subfolders; hidden files are
 // temporaries and are skipped). A file above kMaxResultFileBytes is not read.
 ResultsFolder readResultsFolder(const std::filesystem::path& folder);
+
+// One record file: the record, or why it cannot be read. `bytes` is a buffer the caller
+// keeps for all its files.
+std::variant<ResultFile, UnreadableFile> readResultFile(
+    const std::filesystem::directory_entry& entry, std::string name, std::string& bytes);
 
 struct AttemptRow {
     std::string learnerClass;
@@ -85,6 +91,22 @@ std::vector<ResultFile> ofClass(const std::vector<ResultFile>& files,
 std::vector<ResultFile> ofTest(const std::vector<ResultFile>& files,
                                const std::string& fingerprint);
 
+// A version of a test: the records of one test file (fingerprint). An edited test keeps its
+// title, so two versions are told apart by the day of their first attempt and the start of
+// the fingerprint.
+struct TestVersion {
+    std::string fingerprint;
+    std::string title;
+    Timestamp firstStarted;    // the earliest start of its attempts
+    bool titleShared = false;  // another version among the files has the same title
+};
+// The versions of the files, the newest (latest first start) first.
+std::vector<TestVersion> testVersions(const std::vector<ResultFile>& files);
+// "13.12.2026 (a1b2c3d4)".
+std::string versionText(const TestVersion& version);
+// The title, with versionText when another version shares it: "Столици (13.12.2026, a1b2c3d4)".
+std::string testText(const TestVersion& version);
+
 // "0:12:30", for a window. The CSV gives seconds instead: spreadsheets would read "0:12:30"
 // as a time of day.
 std::string durationText(std::int64_t seconds);
@@ -102,12 +124,19 @@ std::string pairsCsv(const std::vector<PairRow>& rows);
 // Both tables of these files in one CSV text: the attempts, an empty line, the pairs.
 std::string resultsCsv(const std::vector<ResultFile>& files);
 
-// zor-test --results FOLDER --csv FILE, with no window: reads the folder and writes
-// resultsCsv() of its records to `csvFile` (a path in UTF-8), or to the standard output
-// for "-". Each problem goes to `tell` as it is met, one line's text: the folder that
-// cannot be read (nothing is written then), each unreadable file, the CSV not written.
+// That these attempts could not be checked against their test, and what to do (Bulgarian).
+std::string notCheckedText(int attempts);
+
+// zor-test --results FOLDER [--test FILE]... --csv FILE, with no window: reads the folder as
+// readClassResults (attempt_set.h) does, checking the records against the test files named
+// and those found beside the folder, and writes resultsCsv() of its attempts to `csvFile` (a
+// path in UTF-8), or to the standard output for "-". Each problem goes to `tell` as it is
+// met, one line's text: the folder that cannot be read (nothing is written then), a test
+// file named that cannot serve, each unreadable or not matching file, the attempts that
+// could not be checked, the CSV not written.
 enum class ResultsCsvOutcome { Written, FolderUnreadable, NotWritten };
 ResultsCsvOutcome exportResultsCsv(const std::filesystem::path& folder, std::string_view csvFile,
-                                   const std::function<void(const std::string&)>& tell);
+                                   const std::function<void(const std::string&)>& tell,
+                                   const std::vector<std::filesystem::path>& testFiles = {});
 
 }  // namespace zor

@@ -138,4 +138,11 @@ std::string localDateTimeText(Timestamp time) {
     return text;
 }
 
+std::string localDateText(Timestamp time) {
+    const Civil c = localCivil(time);
+    char text[24];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d", c.day, c.month, c.year);
+    return text;
+}
+
 }  // namespace zor

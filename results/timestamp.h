@@ -30,5 +30,7 @@ std::optional<Timestamp> parseIso(std::string_view text);
 std::string utcCompactText(Timestamp time);
 // "2025-03-04 09:15": local date and time for a table.
 std::string localDateTimeText(Timestamp time);
+// "04.03.2025": the local date as a Bulgarian reader writes it.
+std::string localDateText(Timestamp time);
 
 }  // namespace zor

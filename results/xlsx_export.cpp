@@ -366,16 +366,18 @@ std::string saveResultsXlsx(const std::vector<ResultFile>& files, std::string_vi
 }
 
 ResultsXlsxOutcome exportResultsXlsx(const fs::path& folder, std::string_view xlsxFile,
-                                     const std::function<void(const std::string&)>& tell) {
-    const ClassResults results = readClassResults(folder);
+                                     const std::function<void(const std::string&)>& tell,
+                                     const std::vector<fs::path>& testFiles) {
+    const ClassResults results = readClassResults(folder, testFiles);
     if (!results.error.empty()) {
         tell(results.error);
         return ResultsXlsxOutcome::FolderUnreadable;
     }
-    for (const UnreadableFile& file : results.unreadable)
-        tell(file.fileName + ": " + file.reason);
     for (const std::string& problem : results.testProblems)
         tell(problem);
+    for (const UnreadableFile& file : results.unreadable)
+        tell(file.fileName + ": " + file.reason);
+    if (results.notChecked > 0) tell(notCheckedText(results.notChecked));
     const std::string problem = saveResultsXlsx(results.attempts, xlsxFile);
     if (!problem.empty()) {
         tell(std::string(xlsxFile) + ": " + problem);

@@ -36,12 +36,15 @@ std::string writeResultsXlsx(const std::vector<ResultFile>& files,
 // device such as /dev/stdout) is written into in place. An error text, or empty.
 std::string saveResultsXlsx(const std::vector<ResultFile>& files, std::string_view xlsxFile);
 
-// zor-test --results FOLDER --xlsx FILE, with no window: the folder's records checked
-// against their test and counted once (attempt_set.h), as a workbook. Each problem goes to
-// `tell`, one line's text, as --csv does: the folder that cannot be read (nothing is
-// written), each file not counted, the workbook not written.
+// zor-test --results FOLDER [--test FILE]... --xlsx FILE, with no window: the folder's
+// records checked against their test (those named and those found beside the folder) and
+// counted once (attempt_set.h), as a workbook. Each problem goes to `tell`, one line's
+// text, as --csv does: the folder that cannot be read (nothing is written), a test file
+// named that cannot serve, each file not counted, the attempts that could not be checked,
+// the workbook not written.
 enum class ResultsXlsxOutcome { Written, FolderUnreadable, NotWritten };
 ResultsXlsxOutcome exportResultsXlsx(const std::filesystem::path& folder, std::string_view xlsxFile,
-                                     const std::function<void(const std::string&)>& tell);
+                                     const std::function<void(const std::string&)>& tell,
+                                     const std::vector<std::filesystem::path>& testFiles = {});
 
 }  // namespace zor

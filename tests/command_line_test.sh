@@ -331,6 +331,44 @@ else
     printf 'FAIL  results xlsx:\n%s\n' "$(ls -la "$work")"
 fi
 
+# Records checked against their test beside the folder: Иван's record with a copy a sync
+# client left, and Стоян's forged from it (two pairs rewritten to his wrong answers, every
+# verdict right, 100%), which agrees with itself but not with the test.
+klas="$work/klas"
+mkdir -p "$klas/rezultati"
+printf 'Заглавие: Столици\nБългария = София\nГърция = Атина\nРумъния = Букурещ\nСърбия = Белград\nАвстрия = Виена\nУнгария = Будапеща\n= Прага\n' >"$klas/stolici.zor"
+print=$(sha256sum "$klas/stolici.zor" | cut -c1-64)
+sed "s/f1830ba89bb31e448a44cbb5a99456b63a6069f0a7ab9412ed399f479bb2f8c8/$print/" \
+    "$source_dir/tests/data/recorded-attempt.json" >"$klas/rezultati/7а-Иван.zor-result.json"
+cp "$klas/rezultati/7а-Иван.zor-result.json" "$klas/rezultati/7а-Иван (1).zor-result.json"
+sed -e 's/"attempt": "0011/"attempt": "ff11/' -e 's/"name": "Иван"/"name": "Стоян"/' \
+    -e 's/{"left": "Румъния", "right": "Букурещ"/{"left": "Румъния", "right": "Виена"/' \
+    -e 's/{"left": "Австрия", "right": "Виена"/{"left": "Австрия", "right": "Букурещ"/' \
+    -e 's/"verdict": "wrong"/"verdict": "right"/' -e 's/"Прага", "verdict": "right"/"Прага", "verdict": "wrong"/' \
+    -e 's/Верни: 67%/Верни: 100%/' \
+    "$klas/rezultati/7а-Иван.zor-result.json" >"$klas/rezultati/7а-Стоян.zor-result.json"
+row "a forged record is told apart" 0 "^zor-test: 7а-Стоян\.zor-result\.json: не съответства на теста: " \
+    --results "$klas/rezultati" --csv -
+row "a copy is named beside its attempt" 0 "^7а;Иван;Столици;.*;7а-Иван( \(1\))?\.zor-result\.json;[0-9a-f]{64};7а-Иван" \
+    --results "$klas/rezultati" --csv -
+row "the test named with --test" 0 "^zor-test: 7а-Стоян\.zor-result\.json: не съответства на теста: " \
+    --results "$klas/rezultati" --test "$klas/stolici.zor" --csv -
+row "a test named that is not there" 0 "липсва\.zor" --results "$klas/rezultati" --test "$work/липсва.zor" --csv -
+row "test without results" 64 "^zor-test: --test се използва само с --results$" --test "$klas/stolici.zor"
+row "test without a file" 64 "след --test липсва файлът на теста" --results "$klas/rezultati" --test
+mkdir -p "$work/bez-test"
+cp "$klas/rezultati/7а-Иван.zor-result.json" "$work/bez-test/"
+row "records without their test are said to be unchecked" 0 "^zor-test: 1 опит не е проверен срещу теста" \
+    --results "$work/bez-test" --csv -
+counted=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" --results "$klas/rezultati" \
+    --csv - 2>/dev/null | grep -c "^7а;")
+if [ "$counted" = 1 ]; then
+    echo "ok    one row: the copy and the forged record are not counted"
+else
+    failures=$((failures + 1))
+    echo "FAIL  one row wanted, the copy and the forged record not counted: $counted rows"
+fi
+
 # Without an argument, and for a test file that keeps no results, nothing is written in the
 # user's folders: each run is stopped after its window has been up for a while.
 home="$work/home"

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 
+#include "results/attempt_set.h"
 #include "results/file_names.h"
 #include "results/sha256.h"
 #include "results/summary.h"
@@ -226,11 +227,13 @@ TEST(Summary, ExportsTheCsvAndTellsWhatItCouldNot) {
     const auto tell = [&](const std::string& problem) { told.push_back(problem); };
 
     EXPECT_EQ(exportResultsCsv(dir, utf8OfPath(csv), tell), ResultsCsvOutcome::Written);
-    const std::string tables = resultsCsv(readResultsFolder(dir).records);
+    const std::string tables = resultsCsv(readClassResults(dir).attempts);
     EXPECT_NE(tables.find("Иван"), std::string::npos);
     EXPECT_EQ(bytesOf(csv), tables);
-    ASSERT_EQ(told.size(), 1u);
+    // No test file to check Иван's record against: said, and the row kept.
+    ASSERT_EQ(told.size(), 2u);
     EXPECT_TRUE(told[0].starts_with("cut.zor-result.json: ")) << told[0];
+    EXPECT_EQ(told[1], notCheckedText(1));
 
     told.clear();
     const std::string nowhere = utf8OfPath(folder.path() / pathOfUtf8("няма") / "r.csv");

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "results/attempt_set.h"
+#include "results/class_watch.h"
 #include "results/sha256.h"
 #include "results/test_check.h"
 #include "results_test_support.h"
@@ -425,6 +426,109 @@ TEST(ClassResults, AFolderCheckedAgainstItsTest) {
     const std::string csv = resultsCsv(read.attempts);
     EXPECT_NE(csv.find(";непроверен: няма файла на теста;;"), std::string::npos) << csv;
     EXPECT_NE(csv.find(";a (1).zor-result.json;"), std::string::npos) << csv;
+}
+
+// A folder followed while a class works: each look reads only what is new or changed, and
+// the attempts are counted as a fresh read counts them.
+TEST(ClassWatch, ReadsOnlyWhatChangedAndCountsAsAFreshRead) {
+    support::TemporaryFolder folder;
+    const fs::path results = folder.path() / "rezultati";
+    write(folder.path() / "stolici.zor", support::kCapitals);
+    AttemptRecord sound = gradedCapitals();
+    write(results / "a.zor-result.json", writeRecord(sound));
+    write(results / "e.zor-result.json", "{");
+    ClassWatch watch(results);
+    EXPECT_TRUE(watch.refresh());
+    EXPECT_EQ(watch.filesRead(), 2);
+    EXPECT_FALSE(watch.refresh());
+    EXPECT_EQ(watch.filesRead(), 0);
+    // What cannot be asked its size (a folder by a record's name) is read once, not at every
+    // look.
+    fs::create_directory(results / "f.zor-result.json");
+    EXPECT_TRUE(watch.refresh());
+    EXPECT_EQ(watch.filesRead(), 1);
+    EXPECT_FALSE(watch.refresh());
+    fs::remove(results / "f.zor-result.json");
+    EXPECT_TRUE(watch.refresh());
+
+    // A copy arrives, a learner starts, the broken file goes.
+    write(results / "a (1).zor-result.json", writeRecord(sound));
+    AttemptRecord started = attemptAt(support::kCapitals, {1, 2, 3, 4, 5, 6});
+    started.learnerName = "Мария";
+    answer(started, "България", "София", 10);
+    write(results / "m.zor-result.json", writeRecord(started));
+    fs::remove(results / "e.zor-result.json");
+    EXPECT_TRUE(watch.refresh());
+    EXPECT_EQ(watch.filesRead(), 2);
+    const auto same = [](const ClassResults& a, const ClassResults& b) {
+        return namesOf(a.attempts) == namesOf(b.attempts) &&
+               a.unreadable.size() == b.unreadable.size() && a.notChecked == b.notChecked &&
+               a.withoutSteps == b.withoutSteps && resultsCsv(a.attempts) == resultsCsv(b.attempts);
+    };
+    EXPECT_TRUE(same(watch.results(), readClassResults(results)));
+    // Two equal records: one counts, the other is named as its copy.
+    EXPECT_EQ(watch.results().attempts.size(), 2u);
+    EXPECT_EQ(watch.results().attempts[0].copies.size(), 1u);
+    EXPECT_TRUE(watch.results().unreadable.empty());
+
+    // Her record grows in place, its size changed.
+    answer(started, "Гърция", "Атина", 20);
+    write(results / "m.zor-result.json", writeRecord(started));
+    EXPECT_TRUE(watch.refresh());
+    EXPECT_EQ(watch.filesRead(), 1);
+    EXPECT_TRUE(same(watch.results(), readClassResults(results)));
+    const ClassProgress progress =
+        classProgress(watch.results().attempts, started.ended.unixSeconds + 60);
+    EXPECT_EQ(progress.attempts, 2);
+    EXPECT_EQ(progress.finished, 1);
+    EXPECT_EQ(progress.working, 1);
+    EXPECT_EQ(
+        classProgress(watch.results().attempts, started.ended.unixSeconds + kWorkingSeconds + 1)
+            .working,
+        0);
+}
+
+// The teacher puts the test beside the folder while the window is open: the records are
+// checked from the next look on.
+TEST(ClassWatch, ChecksAgainWhenTheTestArrives) {
+    support::TemporaryFolder folder;
+    const fs::path results = folder.path() / "rezultati";
+    write(results / "a.zor-result.json", writeRecord(gradedCapitals()));
+    AttemptRecord edited = gradedCapitals();
+    edited.attempt = newAttemptId();
+    edited.pairs[1].right = "Прага";
+    edited.unpaired[1] = {"Атина"};
+    rejudge(edited);
+    grade(edited);
+    write(results / "b.zor-result.json", writeRecord(edited));
+    ClassWatch watch(results);
+    EXPECT_TRUE(watch.refresh());
+    EXPECT_FALSE(watch.anyTest());
+    EXPECT_EQ(watch.results().notChecked, 2);
+    EXPECT_FALSE(watch.refresh());
+
+    write(folder.path() / "stolici.zor", support::kCapitals);
+    EXPECT_TRUE(watch.refresh());
+    EXPECT_TRUE(watch.anyTest());
+    EXPECT_EQ(watch.results().notChecked, 0);
+    EXPECT_EQ(namesOf(watch.results().attempts), std::vector<std::string>{"a.zor-result.json"});
+    ASSERT_EQ(watch.results().unreadable.size(), 1u);
+    EXPECT_TRUE(watch.results().unreadable[0].reason.starts_with(kNotTheTest));
+    EXPECT_FALSE(watch.refresh());
+}
+
+TEST(ClassWatch, SaysHowFarTheClassIsInBulgarian) {
+    const struct {
+        int attempts, finished, working;
+        const char* text;
+    } cases[] = {
+        {25, 22, 3, "22 от 25 завършиха; 3 работят"},
+        {1, 1, 0, "1 от 1 завърши; 0 работят"},
+        {5, 0, 1, "0 от 5 завършиха; 1 работи"},
+        {30, 21, 11, "21 от 30 завършиха; 11 работят"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(progressText({c.attempts, c.finished, c.working}), c.text);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
+#include <variant>
 
 #include <QAccessible>
 #include <QAction>
@@ -18,15 +20,19 @@
 #include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "results/class_watch.h"
 #include "results/sha256.h"
 #include "results/summary.h"
+#include "results/timestamp.h"
 #include "results_test_support.h"
 #include "ui/commands/command_line.h"
+#include "ui/common/announcer.h"
 #include "ui/common/program_identity.h"
 #include "ui/common/units.h"
 #include "ui/common/zor_file_loader.h"
@@ -656,9 +662,9 @@ TEST_F(ResultsFlow, ResumesWhereTheLearnerStoppedOrStartsAfresh) {
 }
 
 // A finished or unfinished attempt at the capitals, as a learner's program writes it.
-void writeAttempt(const fs::path& folder, const std::string& name, const std::string& cls,
-                  const std::vector<std::pair<std::string, std::string>>& answers, bool grade,
-                  std::int64_t start, const std::string& testBytes = support::kCapitals) {
+fs::path writeAttempt(const fs::path& folder, const std::string& name, const std::string& cls,
+                      const std::vector<std::pair<std::string, std::string>>& answers, bool grade,
+                      std::int64_t start, const std::string& testBytes = support::kCapitals) {
     const ZorFileReading reading = support::capitals();
     const AttemptContent content = attemptContent(reading, {1, 2, 3, 4, 5, 6});
     const PictureSet pictures = picturesFor(7, {});
@@ -678,9 +684,32 @@ void writeAttempt(const fs::path& folder, const std::string& name, const std::st
         }
         EXPECT_EQ(record.finished(), grade);
     }
-    std::ofstream(folder / attemptFileName(cls, name, record.started, randomBits()),
-                  std::ios::binary)
-        << writeRecord(record);
+    const fs::path path = folder / attemptFileName(cls, name, record.started, randomBits());
+    std::ofstream(path, std::ios::binary) << writeRecord(record);
+    return path;
+}
+
+// The record in the file, changed and written back.
+void rewrite(const fs::path& path, const std::function<void(AttemptRecord&)>& change) {
+    auto read = readRecord(support::fileText(path));
+    ASSERT_TRUE(std::holds_alternative<AttemptRecord>(read)) << path;
+    AttemptRecord record = std::get<AttemptRecord>(read);
+    change(record);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << writeRecord(record);
+}
+
+// The folder as the window reads it.
+ClassWatch watched(const fs::path& folder) {
+    ClassWatch watch(folder);
+    watch.refresh();
+    return watch;
+}
+
+QStringList column(const QAbstractItemModel* model, int c) {
+    QStringList texts;
+    for (int r = 0; r < model->rowCount(); ++r)
+        texts << model->index(r, c).data().toString();
+    return texts;
 }
 
 const std::vector<std::pair<std::string, std::string>> kAllRight{
@@ -705,7 +734,7 @@ class ResultsWindowTest : public ::testing::Test {
 
 // The application's icon is not set here, so a window without one of its own shows none.
 TEST_F(ResultsWindowTest, TheTeachersWindowsCarryTheProgramsIcon) {
-    ResultsWindow results(root.path(), readResultsFolder(folder));
+    ResultsWindow results(root.path(), watched(folder));
     EditorWindow editor;
     const QImage expected = programIcon().pixmap(16).toImage();
     ASSERT_FALSE(expected.isNull());
@@ -717,7 +746,7 @@ TEST_F(ResultsWindowTest, TheTeachersWindowsCarryTheProgramsIcon) {
 }
 
 TEST_F(ResultsWindowTest, ShowsRowsUnreadableFilesAndTheHardestPairsFirst) {
-    ResultsWindow window(root.path(), readResultsFolder(folder));
+    ResultsWindow window(root.path(), watched(folder));
     ASSERT_EQ(window.attempts()->rowCount(), 3);
     ASSERT_EQ(window.unreadableList()->count(), 1);
     EXPECT_TRUE(window.unreadableList()->item(0)->text().startsWith(
@@ -730,7 +759,7 @@ TEST_F(ResultsWindowTest, ShowsRowsUnreadableFilesAndTheHardestPairsFirst) {
         EXPECT_DOUBLE_EQ(bars[i].percent, want[i]) << i;
     EXPECT_TRUE(bars[0].name.contains(QStringLiteral("Гърция"))) << bars[0].name.toStdString();
     // A screen reader hears the shares in words.
-    EXPECT_TRUE(window.chart()->accessibleDescription().contains(QStringLiteral(": 50%")));
+    EXPECT_TRUE(window.chart()->accessibleDescription().contains(QStringLiteral(": 50,0%")));
 
     // Sorted by name.
     window.attemptsView()->sortByColumn(ResultsWindow::Name, Qt::AscendingOrder);
@@ -742,12 +771,28 @@ TEST_F(ResultsWindowTest, ShowsRowsUnreadableFilesAndTheHardestPairsFirst) {
     window.attemptsView()->sortByColumn(ResultsWindow::Grade, Qt::DescendingOrder);
     EXPECT_EQ(window.attempts()->index(0, ResultsWindow::Grade).data().toString(),
               QStringLiteral("Верни: 100%"));
+    // The unfinished one with what it would score: one pair of six right.
     EXPECT_EQ(window.attempts()->index(2, ResultsWindow::Grade).data().toString(),
-              QStringLiteral("незавършен"));
+              QStringLiteral("незавършен (досега 0%)"));
+    // No test file beside the folder: the window says the rows could not be checked.
+    EXPECT_FALSE(window.checkNote()->isHidden());
+    EXPECT_TRUE(window.checkNote()->text().startsWith(QStringLiteral("3 опита не са проверени")))
+        << window.checkNote()->text().toStdString();
+    EXPECT_TRUE(window.attempts()
+                    ->index(0, ResultsWindow::Marks)
+                    .data()
+                    .toString()
+                    .contains(QStringLiteral("непроверен")));
+    EXPECT_EQ(window.progressLine()->text(), QStringLiteral("2 от 3 завършиха; 0 работят"));
 
-    // One class: its rows, and a chart of its attempts only.
+    // One class: its rows, and a chart of its attempts only; a screen reader hears how many.
+    QStringList told;
+    QObject::connect(window.announcer(), &Announcer::told,
+                     [&](const QString& message) { told << message; });
     window.classFilter()->setCurrentIndex(window.classFilter()->findText(QStringLiteral("7б")));
     ASSERT_EQ(window.attempts()->rowCount(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 2000));
+    EXPECT_EQ(told, QStringList{QStringLiteral("Клас 7б: 1 опит")});
     EXPECT_EQ(window.attempts()->index(0, ResultsWindow::Name).data().toString(),
               QStringLiteral("Петър Илиев"));
     EXPECT_TRUE(window.chart()->bars().empty());  // nothing finished in 7б
@@ -755,6 +800,13 @@ TEST_F(ResultsWindowTest, ShowsRowsUnreadableFilesAndTheHardestPairsFirst) {
     EXPECT_NE(window.csv().find("Петър Илиев"), std::string::npos);
     EXPECT_TRUE(window.printedHtml().contains(QStringLiteral("Петър Илиев")));
     EXPECT_FALSE(window.printedHtml().contains(QStringLiteral("Мария")));
+    // The CSV is offered in the teacher's documents, not in the learners' folder.
+    EXPECT_TRUE(ResultsWindow::csvStartPath().startsWith(
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/')))
+        << ResultsWindow::csvStartPath().toStdString();
+    EXPECT_FALSE(ResultsWindow::csvStartPath().startsWith(root.path()));
+    // A printed page names what it holds.
+    EXPECT_TRUE(window.printedHtml().contains(QStringLiteral("Клас: 7б; тест: Всички")));
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(root.filePath(QStringLiteral("печат.pdf")));
@@ -769,13 +821,17 @@ TEST_F(ResultsWindowTest, ShowsRowsUnreadableFilesAndTheHardestPairsFirst) {
     ASSERT_EQ(window.testFilter()->count(), 2);
     window.testFilter()->setCurrentIndex(1);
     EXPECT_EQ(window.attempts()->rowCount(), 3);
+    // Said together with the class's change, in one message.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return told.back().endsWith(QStringLiteral("Тест Столици: 3 опита")); }, 2000))
+        << told.join('|').toStdString();
 }
 
 TEST_F(ResultsWindowTest, TwoVersionsOfATestAreFilteredApart) {
     // The same title, another file: an edited version of the test.
     writeAttempt(folder, "Иван Петров", "7а", kAllRight, true, 1'700'000'300,
                  std::string(support::kCapitals) + "# поправен\n");
-    ResultsWindow window(root.path(), readResultsFolder(folder));
+    ResultsWindow window(root.path(), watched(folder));
     ASSERT_EQ(window.testFilter()->count(), 3);
     // Both named by title and the start of the fingerprint, since the titles are the same.
     EXPECT_TRUE(window.testFilter()->itemText(1).startsWith(QStringLiteral("Столици (")));
@@ -792,10 +848,29 @@ TEST_F(ResultsWindowTest, TwoVersionsOfATestAreFilteredApart) {
         EXPECT_DOUBLE_EQ(bar.percent, 100) << bar.name.toStdString();
     window.testFilter()->setCurrentIndex(3 - edited);
     EXPECT_EQ(window.attempts()->rowCount(), 3);
+
+    // All tests: the table shows both, told apart by day and fingerprint; the chart one
+    // version at a time, the newest first.
+    window.testFilter()->setCurrentIndex(0);
+    ASSERT_EQ(window.attempts()->rowCount(), 4);
+    const QString editedPrint = QString::fromStdString(
+        sha256Hex(std::string(support::kCapitals) + "# поправен\n").substr(0, 8));
+    EXPECT_EQ(column(window.attempts(), ResultsWindow::Test).filter(editedPrint).size(), 1);
+    ASSERT_FALSE(window.versionFilter()->isHidden());
+    ASSERT_EQ(window.versionFilter()->count(), 2);
+    EXPECT_TRUE(
+        window.versionFilter()->currentText().endsWith(QStringLiteral("(%1)").arg(editedPrint)))
+        << window.versionFilter()->currentText().toStdString();
+    for (const ShareChart::Bar& bar : window.chart()->bars())
+        EXPECT_DOUBLE_EQ(bar.percent, 100) << bar.name.toStdString();
+    EXPECT_TRUE(window.printedHtml().contains(window.versionFilter()->currentText()));
+    window.versionFilter()->setCurrentIndex(1);  // the older: Гърция right once in two
+    ASSERT_EQ(window.chart()->bars().size(), 6u);
+    EXPECT_DOUBLE_EQ(window.chart()->bars()[0].percent, 50);
 }
 
 TEST_F(ResultsWindowTest, ALearnersRowOpensTheirAnswersRightAndWrong) {
-    ResultsWindow window(root.path(), readResultsFolder(folder));
+    ResultsWindow window(root.path(), watched(folder));
     window.attemptsView()->sortByColumn(ResultsWindow::Name, Qt::AscendingOrder);
     QDialog* dialog = window.openAnswers(1);  // Мария
     auto* table = dialog->findChild<QTableWidget*>();
@@ -809,6 +884,159 @@ TEST_F(ResultsWindowTest, ALearnersRowOpensTheirAnswersRightAndWrong) {
     }
     EXPECT_EQ(wrong, (QStringList{"Гърция→Букурещ (Атина)", "Румъния→Атина (Букурещ)"}));
     delete dialog;
+
+    // A record with answers taken back and "Обясни": every step with its time.
+    const std::string bytes = support::fileText(ZOR_SOURCE_DIR "/tests/data/recorded-attempt.json");
+    auto read = readRecord(bytes);
+    ASSERT_TRUE(std::holds_alternative<AttemptRecord>(read));
+    AttemptRecord r = std::get<AttemptRecord>(read);
+    r.learnerClass = "7в";
+    std::ofstream(folder / "7в-Иван.zor-result.json", std::ios::binary) << writeRecord(r);
+    window.refresh();
+    window.classFilter()->setCurrentIndex(window.classFilter()->findText(QStringLiteral("7в")));
+    auto* answers = static_cast<AnswersDialog*>(window.openAnswers(0));
+    QTableWidget* steps = answers->steps();
+    ASSERT_EQ(steps->rowCount(), static_cast<int>(r.steps.size()));
+    QStringList kinds;
+    for (int row = 0; row < steps->rowCount(); ++row)
+        kinds << steps->item(row, 1)->text();
+    EXPECT_EQ(kinds.count(QStringLiteral("върнат")), 2);
+    EXPECT_EQ(kinds.count(QStringLiteral("избран с „Обясни“")), 1);
+    EXPECT_EQ(
+        steps->item(0, 0)->text(),
+        QString::fromStdString(durationText(r.steps[0].at.unixSeconds - r.started.unixSeconds)));
+    delete answers;
+}
+
+// The capitals test beside its results, so that the records are checked against it.
+class CheckedResultsWindow : public ResultsWindowTest {
+  protected:
+    void SetUp() override {
+        ResultsWindowTest::SetUp();
+        std::ofstream(folder / "stolici.zor", std::ios::binary) << support::kCapitals;
+        QImage(40, 20, QImage::Format_RGB32).save(root.filePath("s.png"));
+        QImage(30, 60, QImage::Format_RGB32).save(root.filePath("v.png"));
+    }
+};
+
+TEST_F(CheckedResultsWindow, AForgedRecordIsListedApartAndACopyCountsOnce) {
+    // Стоян answered two pairs wrong, then made every pair of his record his own answer.
+    auto two = kAllRight;
+    std::swap(two[1].second, two[2].second);
+    const fs::path forged = writeAttempt(folder, "Стоян Попов", "7а", two, true, 1'700'000'400);
+    rewrite(forged, [](AttemptRecord& r) {
+        for (ShownPair& pair : r.pairs) {
+            for (const Step& step : r.steps) {
+                if (step.left == pair.left) pair.right = step.right;
+            }
+        }
+        for (Step& step : r.steps)
+            step.correct = true;
+        r.grade = gradeText(6, 6);
+    });
+    // Иван's record copied beside itself, as a sync client does.
+    const fs::path ivan = folder / fileNames(folder).front();
+    ASSERT_TRUE(ivan.filename().string().find("Иван") != std::string::npos) << ivan;
+    fs::copy_file(ivan, folder / (ivan.stem().stem().string() + " (1).zor-result.json"));
+
+    ResultsWindow window(root.path(), watched(folder));
+    EXPECT_EQ(window.attempts()->rowCount(), 3);  // Иван once, Мария, Петър; not Стоян
+    EXPECT_FALSE(column(window.attempts(), ResultsWindow::Name).contains("Стоян Попов"));
+    EXPECT_TRUE(window.checkNote()->isHidden()) << window.checkNote()->text().toStdString();
+    QStringList unreadable;
+    for (int i = 0; i < window.unreadableList()->count(); ++i)
+        unreadable << window.unreadableList()->item(i)->text();
+    EXPECT_TRUE(unreadable.filter(QStringLiteral("не съответства на теста: ")).size() == 1 &&
+                unreadable.filter(QString::fromStdString(forged.filename().string())).size() == 1)
+        << unreadable.join('\n').toStdString();
+    window.attemptsView()->sortByColumn(ResultsWindow::Name, Qt::AscendingOrder);
+    const QString ivansNotes = window.attempts()->index(0, ResultsWindow::Marks).data().toString();
+    EXPECT_TRUE(ivansNotes.startsWith(QStringLiteral("копия: ")) &&
+                ivansNotes.contains(QStringLiteral("Иван")))
+        << ivansNotes.toStdString();
+    // The chart counts Иван and Мария only: Гърция and Румъния right once in two.
+    ASSERT_EQ(window.chart()->bars().size(), 6u);
+    EXPECT_DOUBLE_EQ(window.chart()->bars()[0].percent, 50);
+    EXPECT_EQ(window.csv().find("Стоян"), std::string::npos);
+}
+
+// A readable chart: the hardest pairs first, more on demand.
+TEST(ShareChart, ShowsTheFirstBarsAndMoreOnDemand) {
+    ShareChart chart;
+    std::vector<ShareChart::Bar> bars;
+    for (int i = 0; i < 175; ++i)
+        bars.push_back({QStringLiteral("двойка %1").arg(i), 100.0 * i / 175});
+    chart.setBars(QStringLiteral("Верни"), bars);
+    EXPECT_EQ(chart.shownBars(), ShareChart::kFirstBars);
+    EXPECT_TRUE(chart.accessibleDescription().endsWith(QStringLiteral("още 145 двойки")));
+    EXPECT_FALSE(chart.accessibleDescription().contains(QStringLiteral("двойка 30:")));
+    const int shortChart = chart.minimumSizeHint().height();
+    chart.showMore();
+    EXPECT_EQ(chart.shownBars(), 130);
+    EXPECT_GT(chart.minimumSizeHint().height(), shortChart);
+    chart.showMore();
+    EXPECT_EQ(chart.shownBars(), 175);
+    EXPECT_FALSE(chart.accessibleDescription().contains(QStringLiteral("още")));
+    // A screen reader finds the bars drawn as the chart's children, each with its share.
+    QAccessibleInterface* chartInterface = QAccessible::queryAccessibleInterface(&chart);
+    ASSERT_NE(chartInterface, nullptr);
+    EXPECT_EQ(chartInterface->role(), QAccessible::Chart);
+    ASSERT_EQ(chartInterface->childCount(), 175);
+    EXPECT_EQ(chartInterface->child(174)->text(QAccessible::Name),
+              QStringLiteral("двойка 174: 99,4%"));
+    EXPECT_EQ(chartInterface->indexOfChild(chartInterface->child(3)), 3);
+    // A fresh set starts short again.
+    chart.setBars(QStringLiteral("Верни"), bars);
+    EXPECT_EQ(chart.shownBars(), ShareChart::kFirstBars);
+}
+
+TEST_F(ResultsWindowTest, DurationsSortAsNumbers) {
+    // As text "10:00:00" would come before "9:00:00".
+    const struct {
+        const char* name;
+        std::int64_t seconds;
+    } cases[] = {{"Десет часа", 36'000}, {"Девет часа", 32'400}, {"Минута", 59}};
+    for (const auto& c : cases) {
+        const fs::path path = writeAttempt(folder, c.name, "8а", kAllRight, true, 1'600'000'000);
+        rewrite(path,
+                [&](AttemptRecord& r) { r.ended.unixSeconds = r.started.unixSeconds + c.seconds; });
+    }
+    ResultsWindow window(root.path(), watched(folder));
+    window.classFilter()->setCurrentIndex(window.classFilter()->findText(QStringLiteral("8а")));
+    window.attemptsView()->sortByColumn(ResultsWindow::Duration, Qt::AscendingOrder);
+    EXPECT_EQ(column(window.attempts(), ResultsWindow::Duration),
+              (QStringList{"0:00:59", "9:00:00", "10:00:00"}));
+}
+
+TEST_F(ResultsWindowTest, TheWindowFollowsTheFolderKeepingSelectionAndSort) {
+    ResultsWindow window(root.path(), watched(folder));
+    window.attemptsView()->sortByColumn(ResultsWindow::Name, Qt::DescendingOrder);
+    window.attemptsView()->selectRow(1);  // Мария
+    // A learner starts now and a record arrives, as the learner's program writes it.
+    const std::int64_t now = localNow().unixSeconds;
+    writeAttempt(folder, "Ана Димова", "7а", {{"България", "София"}}, false, now - 60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.attempts()->rowCount() == 4; }, 10'000));
+    EXPECT_EQ(column(window.attempts(), ResultsWindow::Name),
+              (QStringList{"Петър Илиев", "Мария Колева", "Иван Петров", "Ана Димова"}));
+    const QModelIndexList selected = window.attemptsView()->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.front().row(), 1);
+    EXPECT_EQ(window.progressLine()->text(), QStringLiteral("2 от 4 завършиха; 1 работи"));
+
+    // A record that grows in place (a network share tells of no change) is seen too.
+    const fs::path ana = folder / fileNames(folder).front();
+    ASSERT_NE(ana.filename().string().find("Ана"), std::string::npos) << ana;
+    rewrite(ana, [](AttemptRecord& r) {
+        r.steps.push_back({StepKind::Recorded, "Гърция", "Атина", true, StepButton::Choose,
+                           Timestamp{r.ended.unixSeconds + 1, r.ended.offsetMinutes}});
+        r.ended = r.steps.back().at;
+    });
+    const auto anasGrade = [&] {
+        return window.attempts()->index(3, ResultsWindow::Grade).data().toString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return anasGrade() == QStringLiteral("незавършен (досега 33%)"); }, 10'000))
+        << anasGrade().toStdString();
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #   check-package    build it and check it as Debian's tools do (tools/check-package.sh)
 #   try-package      build it and try it on a fresh Debian root (tools/try-package.sh)
 #   screenshots      screenshots of every window (tools/screenshot-windows.sh)
+#   try-results      three learners and the teacher's results window driven through the
+#                    accessibility tree (tools/try-results.py, ResultsThroughTheProgram)
 # Uses sudo when not root.
 set -euo pipefail
 
@@ -54,6 +56,9 @@ for purpose in "${@:-run}"; do
         try-package)
             packages+=("${program[@]}" dpkg-dev file mmdebstrap xvfb x11-utils imagemagick) ;;
         screenshots) packages+=(xvfb x11-utils xdotool imagemagick) ;;
+        try-results)
+            packages+=("${program[@]}" xvfb xauth dbus dbus-x11 at-spi2-core python3-gi
+                       gir1.2-atspi-2.0 python3-pyatspi xdotool x11-utils imagemagick openbox) ;;
         *)
             echo "setup-packages.sh: unknown purpose '$purpose'" >&2
             exit 2

@@ -13,6 +13,7 @@ Screenshots of the name dialog, the test, the resume question, the results windo
 learner's answers go to OUT_DIR, with the CSV of the results. Exits 1 at the first fault.
 """
 import glob
+import json
 import os
 import shutil
 import signal
@@ -140,6 +141,33 @@ with zordrive.Driver(out_dir=out, timeout=10) as d:
     close()
     check(len(records()) == 3, "Вера's unfinished record is there")
 
+    # A copy of Ана's record that a sync client left, and a record forged from it: every
+    # pair rewritten to her answer, every verdict right, 100%. The window counts the copy
+    # once and lists the forged one apart.
+    ana = [r for r in records() if "Ана" in os.path.basename(r)][0]
+    shutil.copy(ana, ana.replace(".zor-result.json", " (1).zor-result.json"))
+    with open(ana, encoding="utf-8") as f:
+        forged = json.load(f)
+    forged["attempt"] = "f" * 32
+    forged["learner"]["name"] = "Дамян Димов"
+    standing = {}
+    for step in forged["steps"]:
+        if step["action"] == "recorded":
+            standing[step["left"]] = step["right"]
+        elif standing.get(step["left"]) == step["right"]:
+            del standing[step["left"]]
+    everyRight = {p["right"] for p in forged["pairs"]} | set(forged["unpaired"]["right"])
+    for pair in forged["pairs"]:
+        pair["right"] = standing.get(pair["left"], pair["right"])
+    forged["unpaired"]["right"] = sorted(everyRight - {p["right"] for p in forged["pairs"]})
+    rights = {(p["left"], p["right"]) for p in forged["pairs"]}
+    for step in forged["steps"]:
+        step["verdict"] = "right" if (step["left"], step["right"]) in rights else "wrong"
+    right = sum(1 for left, r in standing.items() if (left, r) in rights)
+    forged["grade"] = "Верни: %d%%" % round(100 * right / len(forged["pairs"]))
+    with open(os.path.join(results, "7а-Дамян-Димов.zor-result.json"), "w", encoding="utf-8") as f:
+        json.dump(forged, f, ensure_ascii=False, indent="\t")
+
     # The teacher.
     csv = os.path.join(out, "rezultati.csv")
     code = subprocess.run([program, "--results", results, "--csv", csv], env={**os.environ, **env}).returncode
@@ -148,6 +176,18 @@ with zordrive.Driver(out_dir=out, timeout=10) as d:
     d.find({"name": "Опити"})
     time.sleep(1)
     d.screenshot(os.path.join(out, "results-window.png"))
+    # A learner's record arrives while the window is open: its row comes by itself.
+    with open(ana, encoding="utf-8") as f:
+        late = json.load(f)
+    late["attempt"] = "e" * 32
+    late["learner"]["name"] = "Елена Петрова"
+    late["steps"] = late["steps"][:1]
+    late["grade"] = "unfinished"
+    with open(os.path.join(results, "7а-Елена-Петрова.zor-result.json"), "w", encoding="utf-8") as f:
+        json.dump(late, f, ensure_ascii=False, indent="\t")
+    d.find({"name": "Елена Петрова"})
+    time.sleep(0.5)
+    d.screenshot(os.path.join(out, "results-live.png"))
     d.key(["ctrl+Home"])
     d.key(["Return"])
     time.sleep(1)

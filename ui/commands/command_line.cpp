@@ -61,6 +61,8 @@ QString parseError(const QCommandLineParser& parser, const QStringList& argument
         return QStringLiteral("след --import липсва файлът за внасяне");
     if (optionName(last) == QLatin1String("results"))
         return QStringLiteral("след --results липсва папката с резултати");
+    if (optionName(last) == QLatin1String("test"))
+        return QStringLiteral("след --test липсва файлът на теста");
     return QStringLiteral("след %1 липсва стойност").arg(last);
 }
 
@@ -120,6 +122,7 @@ struct Options {
                                      QStringLiteral("FOLDER")};
     const QCommandLineOption csv{QStringLiteral("csv"), QString(), QStringLiteral("FILE")};
     const QCommandLineOption xlsx{QStringLiteral("xlsx"), QString(), QStringLiteral("FILE")};
+    const QCommandLineOption test{QStringLiteral("test"), QString(), QStringLiteral("FILE")};
     // The file to edit is the positional argument, which may be left out.
     const QCommandLineOption edit{QStringLiteral("edit")};
 
@@ -127,7 +130,7 @@ struct Options {
         // Qt's options are words after one dash; so are -h and the rest here.
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOptions({help, version, check, import, output, force, question, languages,
-                           columns, heading, noHeading, results, csv, xlsx, edit});
+                           columns, heading, noHeading, results, csv, xlsx, test, edit});
         for (const ToolkitOption& toolkit : kToolkitOptions) {
             QCommandLineOption option(QLatin1String(toolkit.name));
             if (toolkit.takesValue) option.setValueName(QStringLiteral("VALUE"));
@@ -161,6 +164,8 @@ std::optional<QString> combinationError(const QCommandLineParser& parser, const 
         return QStringLiteral("--xlsx се използва само с --results");
     if (parser.isSet(o.xlsx) && parser.isSet(o.csv))
         return QStringLiteral("--csv и --xlsx не се съчетават");
+    if (parser.isSet(o.test) && !parser.isSet(o.results))
+        return QStringLiteral("--test се използва само с --results");
     const QStringList files = parser.positionalArguments();
     if (own.size() > 1)
         return QStringLiteral("опциите %1 не се съчетават").arg(own.join(QLatin1String(", ")));
@@ -238,6 +243,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         CommandLine command = only(Action::Results, parser.value(o.results));
         command.csv = parser.value(o.csv);
         command.xlsx = parser.value(o.xlsx);
+        command.tests = parser.values(o.test);
         command.displayNamed = displayNamed(parser);
         return command;
     }
@@ -266,7 +272,7 @@ QString usageInBulgarian() {
         "          zor-test --check ФАЙЛ\n"
         "          zor-test --import ФАЙЛ [-o ИЗХОД.zor] [--force] [--question N]\n"
         "                   [--languages Л,Д] [--columns Л,Д] [--heading | --no-heading]\n"
-        "          zor-test --results ПАПКА [--csv ФАЙЛ | --xlsx ФАЙЛ]\n"
+        "          zor-test --results ПАПКА [--test ТЕСТ]... [--csv ФАЙЛ | --xlsx ФАЙЛ]\n"
         "          zor-test --edit [ФАЙЛ]\n"
         "Релационен тест. Без ФАЙЛ провежда вградения тест „Билки в България“,\n"
         "с ФАЙЛ провежда теста от файла (*.zor; форматът е описан в test-file.md).\n"
@@ -294,6 +300,10 @@ QString usageInBulgarian() {
         "                 (- е стандартният изход), без прозорец; без дисплей също\n"
         "  --xlsx ФАЙЛ    с --results: записва ги като таблица .xlsx във ФАЙЛ, която\n"
         "                 се отваря с двойно щракване; без прозорец\n"
+        "  --test ТЕСТ    с --results: файлът на теста (*.zor), срещу който се проверяват\n"
+        "                 записите; може да се повтори. Без него се търсят тестовете до\n"
+        "                 папката и в нея. Запис, който не съответства на теста си, не\n"
+        "                 се брои\n"
         "  --edit [ФАЙЛ]  отваря теста от ФАЙЛ (или нов тест) в редактора на тестове\n"
         "  -h, --help     тази помощ\n"
         "  --version      версията на програмата\n"
@@ -319,8 +329,10 @@ QString usageInEnglish() {
         "                [--columns L,R] [--heading | --no-heading]\n"
         "         --columns: a sheet's left and right columns, 1,3 or A,C; --heading and\n"
         "         --no-heading: whether its first row names the columns or is a pair\n"
-        "       zor-test --results FOLDER [--csv FILE | --xlsx FILE]\n"
+        "       zor-test --results FOLDER [--test TEST]... [--csv FILE | --xlsx FILE]\n"
         "         --xlsx: the tables as a workbook that opens by a double click\n"
+        "         --test: the test file (*.zor) the records are checked against, repeatable;\n"
+        "         without it the tests beside the folder and in it are used\n"
         "       zor-test --edit [FILE]   the test editor, on FILE or on a new test\n"
         "Writes nothing for the built-in test or a test without \"Резултати:\"; a test with\n"
         "it writes each attempt into its folder and a copy into\n"

@@ -16,7 +16,7 @@ namespace zor::ui {
 //   zor-test --import FILE [-o OUT.zor] [--force] [--question N] [--languages L,R]
 //                     [--columns L,R] [--heading | --no-heading]
 //                            make a test file of a sheet, a quiz or a vocabulary file
-//   zor-test --results FOLDER [--csv FILE | --xlsx FILE]
+//   zor-test --results FOLDER [--test FILE]... [--csv FILE | --xlsx FILE]
 //                            the results kept in FOLDER: a window, or CSV or a workbook
 //                            without one
 //   zor-test --edit [FILE]   the test editor, on FILE or on a new test
@@ -38,8 +38,9 @@ struct CommandLine {
     std::optional<std::array<int, 2>> columns;  // a sheet's, counted from 1 (A is 1)
     std::optional<bool> heading;                // --heading or --no-heading
     // --results only.
-    QString csv{};   // --csv FILE with --results ("-": standard output)
-    QString xlsx{};  // --xlsx FILE with --results ("-": standard output)
+    QString csv{};        // --csv FILE with --results ("-": standard output)
+    QString xlsx{};       // --xlsx FILE with --results ("-": standard output)
+    QStringList tests{};  // each --test FILE: a test file to check the records against
 };
 
 // All the arguments but the program's name, Qt's options and those after "--" included.

@@ -36,12 +36,15 @@ void saveWorkbook(QWidget* parent, const std::vector<ResultFile>& files) {
     }
 }
 
-int resultsToXlsx(const QString& folder, const QString& xlsxFile) {
+int resultsToXlsx(const QString& folder, const QString& xlsxFile, const QStringList& testFiles) {
     const auto tell = [](const std::string& problem) {
         std::fputs(("zor-test: " + problem + "\n").c_str(), stderr);
     };
+    std::vector<std::filesystem::path> tests;
+    for (const QString& file : testFiles)
+        tests.emplace_back(file.toStdU16String());
     switch (exportResultsXlsx(std::filesystem::path(folder.toStdU16String()),
-                              xlsxFile.toStdString(), tell)) {
+                              xlsxFile.toStdString(), tell, tests)) {
         case ResultsXlsxOutcome::Written:
             return 0;
         case ResultsXlsxOutcome::FolderUnreadable:
@@ -60,7 +63,7 @@ bool workbooksWritten() {
 
 void saveWorkbook(QWidget*, const std::vector<ResultFile>&) {}
 
-int resultsToXlsx(const QString&, const QString&) {
+int resultsToXlsx(const QString&, const QString&, const QStringList&) {
     std::fputs(
         "zor-test: тази версия на програмата не записва таблици .xlsx (няма "
         "libxlsxwriter); използвайте --csv\n",

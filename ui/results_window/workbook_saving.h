@@ -4,6 +4,7 @@
 // window's menu, and zor-test --results FOLDER --xlsx FILE without a window.
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "results/summary.h"
@@ -19,7 +20,7 @@ bool workbooksWritten();
 // a failure is told in a message box.
 void saveWorkbook(QWidget* parent, const std::vector<ResultFile>& files);
 
-// zor-test --results FOLDER --xlsx FILE. The exit status.
-int resultsToXlsx(const QString& folder, const QString& xlsxFile);
+// zor-test --results FOLDER [--test FILE]... --xlsx FILE. The exit status.
+int resultsToXlsx(const QString& folder, const QString& xlsxFile, const QStringList& testFiles);
 
 }  // namespace zor::ui
