@@ -353,6 +353,8 @@ row "a copy is named beside its attempt" 0 "^7а;Иван;Столици;.*;7а-
     --results "$klas/rezultati" --csv -
 row "the test named with --test" 0 "^zor-test: 7а-Стоян\.zor-result\.json: не съответства на теста: " \
     --results "$klas/rezultati" --test "$klas/stolici.zor" --csv -
+row "the workbook checks against the test named" 0 "^zor-test: 7а-Стоян\.zor-result\.json: не съответства на теста: " \
+    --results "$klas/rezultati" --test "$klas/stolici.zor" --xlsx "$work/klas.xlsx"
 row "a test named that is not there" 0 "липсва\.zor" --results "$klas/rezultati" --test "$work/липсва.zor" --csv -
 row "test without results" 64 "^zor-test: --test се използва само с --results$" --test "$klas/stolici.zor"
 row "test without a file" 64 "след --test липсва файлът на теста" --results "$klas/rezultati" --test

@@ -314,8 +314,10 @@ TEST(Workbook, ExportsAFolderAndTellsWhatItDidNotCount) {
     const auto tell = [&](const std::string& problem) { told.push_back(problem); };
     const fs::path out = folder.path() / "r.xlsx";
     EXPECT_EQ(exportResultsXlsx(dir, utf8OfPath(out), tell), ResultsXlsxOutcome::Written);
-    ASSERT_EQ(told.size(), 1u);
+    // The broken file, and that the attempt could not be checked (no test beside the folder).
+    ASSERT_EQ(told.size(), 2u);
     EXPECT_TRUE(told[0].starts_with("cut.zor-result.json: ")) << told[0];
+    EXPECT_EQ(told[1], notCheckedText(1));
     EXPECT_EQ(readWorkbook(out).at("Опити").at("B2").value, "Иван");
 
     told.clear();
