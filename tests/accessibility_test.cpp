@@ -120,18 +120,21 @@ class Accessibility : public support::ShownTestWindow {
     void SetUp() override {
         ShownTestWindow::SetUp();
         if (HasFatalFailure()) return;
-        auto* announcer = view.findChild<Announcer*>(QStringLiteral("announcer"));
+        announcer = view.findChild<Announcer*>(QStringLiteral("announcer"));
         ASSERT_NE(announcer, nullptr);
+        QCoreApplication::processEvents();
+        announcer->tellNow();  // the instructions, on opening
         QObject::connect(announcer, &Announcer::told,
                          [this](const QString& message) { told << message; });
     }
 
     // What the learner hears once the current action is over (a queued reaction to it
-    // speaks one turn of the event loop later).
+    // speaks one turn of the event loop later), without the announcer's pause.
     QString announced() {
         told.clear();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
+        announcer->tellNow();
         return told.join(u'|');
     }
 
@@ -161,6 +164,7 @@ class Accessibility : public support::ShownTestWindow {
     }
 
     QStringList told;
+    Announcer* announcer = nullptr;
 };
 
 TEST_F(Accessibility, NamesEveryControlOfTheTestWindow) {
@@ -382,7 +386,7 @@ TEST_F(Accessibility, TheInstructionsAreToldOnOpening) {
     second.show();
     QApplication::setActiveWindow(&second);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&heard] { return !heard.isEmpty(); }, 2000));
     ASSERT_EQ(heard.size(), 1);
     EXPECT_EQ(heard.front(), QStringLiteral("Указание: ") +
                                  qs(shippedContent().Ukazanie)
@@ -390,7 +394,7 @@ TEST_F(Accessibility, TheInstructionsAreToldOnOpening) {
                                      .simplified());
     QApplication::setActiveWindow(&view);
     QApplication::setActiveWindow(&second);
-    QCoreApplication::processEvents();
+    QTest::qWait(Announcer::kLongestWaitMs + 100);
     EXPECT_EQ(heard.size(), 1);
 }
 

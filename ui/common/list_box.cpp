@@ -84,8 +84,12 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
     const QModelIndex current = currentIndex();
     QListView::keyPressEvent(event);
     // Space selects the current row without moving it, so Qt tells of no newly focused row:
-    // tell it, or the selection is silent.
-    if (list().listIndex() != before && currentIndex() == current) tellFocusedRow();
+    // tell it, or the selection is silent. So does an arrow, Home or End that finds the
+    // row already there (a list of one row).
+    const bool moves = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ||
+                       event->key() == Qt::Key_Home || event->key() == Qt::Key_End ||
+                       event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
+    if ((list().listIndex() != before || moves) && currentIndex() == current) tellFocusedRow();
 }
 
 bool ListBox::isSelectedRow(const QModelIndex& index) const {

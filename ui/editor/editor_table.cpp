@@ -108,6 +108,8 @@ void EditorTable::addRow() {
     finishCellEdit();
     const int at = currentRow() < 0 ? model_->rowCount() : currentRow() + 1;
     model_->insertRowsAt(at, {DraftRow{}});
+    // The cell's editor opens at once, and a screen reader says no more than its name.
+    calls_.say(QStringLiteral("Нов ред %1 от %2.").arg(at + 1).arg(model_->rowCount()));
     const QModelIndex index = model_->index(at, PairsModel::Left);
     view_->setCurrentIndex(index);
     view_->scrollTo(index);

@@ -29,7 +29,8 @@ class EditorTable {
         std::function<void()> commit;       // what is typed goes into the test
         std::function<void()> rowsChanged;  // rows removed: the commands follow
         std::function<const TestDraft&()> draft;
-        std::function<QString()> testFile;  // where the test is saved; empty: not yet
+        std::function<QString()> testFile;        // where the test is saved; empty: not yet
+        std::function<void(const QString&)> say;  // to a screen reader
     };
 
     // Creates the table in `central`, over `model`; its signals reach `window`, and its

@@ -7,6 +7,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "content/text.h"
+
 namespace zor::ui {
 namespace {
 
@@ -27,7 +29,7 @@ std::string citedText(const DraftPlace& place) {
 }
 
 QString counted(qsizetype n, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? one : many));
+    return QString::fromStdString(countedText(n, one, many));
 }
 
 }  // namespace
@@ -70,7 +72,9 @@ QString problemText(const editing::DraftProblem& problem) {
     return problem.place ? fieldText(*problem.place) + QStringLiteral(": ") + text : text;
 }
 
-ProblemsList::ProblemsList(QMainWindow& window, std::function<void(const DraftPlace&)> goTo) {
+ProblemsList::ProblemsList(QMainWindow& window, std::function<void(const DraftPlace&)> goTo,
+                           std::function<void(const QString&)> say)
+    : say_(std::move(say)) {
     list_ = new QListWidget(&window);
     list_->setObjectName(QStringLiteral("messages"));
     list_->setAccessibleName(QStringLiteral("Проблеми на теста"));
@@ -98,14 +102,19 @@ ProblemsList::ProblemsList(QMainWindow& window, std::function<void(const DraftPl
     window.statusBar()->addPermanentWidget(status_);
 }
 
-void ProblemsList::show(const std::vector<editing::DraftProblem>& problems, qsizetype pairs) {
+void ProblemsList::show(const std::vector<editing::DraftProblem>& problems, qsizetype pairs,
+                        bool tell) {
     list_->clear();
     places_.clear();
+    QStringList texts;
     for (std::size_t i = 0; i < problems.size(); ++i) {
         auto* item = new QListWidgetItem(problemText(problems[i]), list_);
         item->setData(Qt::UserRole, static_cast<int>(i));
         places_.push_back(problems[i].place);
+        texts << item->text();
     }
+    if (tell) tellChanges(texts);
+    shown_ = texts;
     const QString pairsText = counted(pairs, "двойка", "двойки");
     status_->setText(problems.empty() ? pairsText + QStringLiteral(", няма проблеми")
                                       : pairsText + QStringLiteral(", ") +
@@ -113,6 +122,30 @@ void ProblemsList::show(const std::vector<editing::DraftProblem>& problems, qsiz
                                                     "проблем", "проблема"));
     dock_->setWindowTitle(problems.empty() ? QStringLiteral("Проблеми: няма")
                                            : QStringLiteral("Проблеми: %1").arg(problems.size()));
+}
+
+// Only what changed: a problem that came (its text, or the first of several), one that went.
+void ProblemsList::tellChanges(const QStringList& texts) const {
+    QStringList added;
+    qsizetype gone = 0;
+    for (const QString& text : texts) {
+        if (!shown_.contains(text)) added << text;
+    }
+    for (const QString& text : shown_) {
+        if (!texts.contains(text)) ++gone;
+    }
+    QStringList told;
+    if (gone == 1 && texts.isEmpty())
+        told << QStringLiteral("Проблемът е поправен.");
+    else if (gone > 0)
+        told << QStringLiteral("Поправени: %1.").arg(counted(gone, "проблем", "проблема"));
+    if (added.size() == 1)
+        told << QStringLiteral("Нов проблем: %1.").arg(added.front());
+    else if (added.size() > 1)
+        told << QStringLiteral("Нови %1, първият: %2.")
+                    .arg(counted(added.size(), "проблем", "проблема"), added.front());
+    if (!told.isEmpty() && texts.isEmpty()) told << QStringLiteral("Няма проблеми.");
+    if (!told.isEmpty()) say_(told.join(u' '));
 }
 
 }  // namespace zor::ui
