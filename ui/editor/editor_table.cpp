@@ -72,6 +72,10 @@ int EditorTable::currentRow() const {
     return current.isValid() ? current.row() : -1;
 }
 
+int EditorTable::editedRow() const {
+    return cells_->editedRow();
+}
+
 bool EditorTable::editorDiffers() const {
     return cells_->editorDiffers();
 }

@@ -41,6 +41,8 @@ class EditorTable {
     QTableView* view() const { return view_; }
     // The row of the current cell, or -1.
     int currentRow() const;
+    // The row of the cell being edited, or -1.
+    int editedRow() const;
     // The text in an open cell editor differs from its cell's.
     bool editorDiffers() const;
     // The open cell editor's text goes into its cell, as leaving the cell does.

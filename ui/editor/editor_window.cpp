@@ -441,7 +441,7 @@ void EditorWindow::checkNow() {
     const auto pairs =
         std::count_if(document_->draft().rows.begin(), document_->draft().rows.end(),
                       [](const DraftRow& r) { return !r.left.empty() && !r.right.empty(); });
-    problemsList_->show(problems_, pairs, !firstCheck_);
+    problemsList_->show(problems_, pairs, !firstCheck_, table_->editedRow());
     firstCheck_ = false;
 }
 

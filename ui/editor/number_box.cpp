@@ -18,6 +18,12 @@ void NumberBox::setBuiltIn(int builtIn, int lowest, const QString& note) {
     setSpecialValueText(QStringLiteral("%1%2, %3").arg(builtIn).arg(suffix(), note));
 }
 
+// From the built-in value down as well as up.
+QAbstractSpinBox::StepEnabled NumberBox::stepEnabled() const {
+    if (!builtIn_ || value() != minimum() || isReadOnly()) return QSpinBox::stepEnabled();
+    return StepUpEnabled | StepDownEnabled;
+}
+
 void NumberBox::stepBy(int steps) {
     if (!builtIn_ || steps == 0) {
         QSpinBox::stepBy(steps);

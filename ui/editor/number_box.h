@@ -24,6 +24,9 @@ class NumberBox : public QSpinBox {
 
     void stepBy(int steps) override;
 
+  protected:
+    StepEnabled stepEnabled() const override;
+
   private:
     std::optional<int> builtIn_;
     int lowest_ = 0;

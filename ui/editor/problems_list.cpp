@@ -103,7 +103,7 @@ ProblemsList::ProblemsList(QMainWindow& window, std::function<void(const DraftPl
 }
 
 void ProblemsList::show(const std::vector<editing::DraftProblem>& problems, qsizetype pairs,
-                        bool tell) {
+                        bool tell, int editedRow) {
     list_->clear();
     places_.clear();
     QStringList texts;
@@ -111,7 +111,13 @@ void ProblemsList::show(const std::vector<editing::DraftProblem>& problems, qsiz
         auto* item = new QListWidgetItem(problemText(problems[i]), list_);
         item->setData(Qt::UserRole, static_cast<int>(i));
         places_.push_back(problems[i].place);
-        texts << item->text();
+        const std::optional<DraftPlace>& place = problems[i].place;
+        const bool ofARow =
+            place && (place->field == DraftField::Pair || place->field == DraftField::Picture ||
+                      place->field == DraftField::PictureDescription ||
+                      place->field == DraftField::Explanation);
+        const bool typedIn = ofARow && editedRow >= 0 && place->row == editedRow;
+        if (!typedIn) texts << item->text();
     }
     if (tell) tellChanges(texts);
     shown_ = texts;
@@ -135,16 +141,19 @@ void ProblemsList::tellChanges(const QStringList& texts) const {
         if (!texts.contains(text)) ++gone;
     }
     QStringList told;
-    if (gone == 1 && texts.isEmpty())
+    if (gone == 1 && list_->count() == 0)
         told << QStringLiteral("Проблемът е поправен.");
     else if (gone > 0)
         told << QStringLiteral("Поправени: %1.").arg(counted(gone, "проблем", "проблема"));
+    // A problem's text ends with its own full stop.
+    const QString first =
+        added.isEmpty() || added.front().endsWith(u'.') ? added.value(0) : added.front() + u'.';
     if (added.size() == 1)
-        told << QStringLiteral("Нов проблем: %1.").arg(added.front());
+        told << QStringLiteral("Нов проблем: %1").arg(first);
     else if (added.size() > 1)
-        told << QStringLiteral("Нови %1, първият: %2.")
-                    .arg(counted(added.size(), "проблем", "проблема"), added.front());
-    if (!told.isEmpty() && texts.isEmpty()) told << QStringLiteral("Няма проблеми.");
+        told << QStringLiteral("Нови %1, първият: %2")
+                    .arg(counted(added.size(), "проблем", "проблема"), first);
+    if (!told.isEmpty() && list_->count() == 0) told << QStringLiteral("Няма проблеми.");
     if (!told.isEmpty()) say_(told.join(u' '));
 }
 

@@ -32,8 +32,10 @@ class ProblemsList {
                  std::function<void(const QString&)> say);
 
     // The problems of the last check, and how many pairs the test has; with `tell`, the
-    // problems that came or went since the last are told.
-    void show(const std::vector<editing::DraftProblem>& problems, qsizetype pairs, bool tell);
+    // problems that came or went since the last are told, but not yet those of the row
+    // `editedRow`, whose cell is being typed in (a row just begun is empty).
+    void show(const std::vector<editing::DraftProblem>& problems, qsizetype pairs, bool tell,
+              int editedRow = -1);
 
     QListWidget* list() const { return list_; }
 
