@@ -289,7 +289,8 @@ void ZorWindowView::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !toldInstructions_) {
         toldInstructions_ = true;
-        announcer_->say(QStringLiteral("Указание: ") + prowerka0_->toPlainText().simplified());
+        const QString instructions = prowerka0_->toPlainText().simplified();
+        if (!instructions.isEmpty()) announcer_->say(QStringLiteral("Указание: ") + instructions);
     }
 }
 
