@@ -961,8 +961,7 @@ class EditorAccessibilityEvents : public ::testing::Test {
     // What a screen reader reads last as focused in `view` since the last clear: the view
     // itself (its name), or one of its rows or cells.
     QString lastFocused(QObject* view) {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        QTest::qWait(400);  // the item comes a moment after the view
         QString name;
         for (const Heard& h : events) {
             if (h.type == QAccessible::Focus && h.object == view) name = h.name;
@@ -1028,6 +1027,27 @@ TEST_F(EditorAccessibilityEvents, TellTheEntryOrCellWhereTheFocusLands) {
         const QModelIndex at = table->currentIndex();
         EXPECT_EQ(lastFocused(table),
                   cells->cellAt(at.row(), at.column())->text(QAccessible::Name));
+    }
+}
+
+// The answers' list with one answer: Down and Home find it already there, and tell it
+// again, after the list, a moment apart (a screen reader reads no repeated focus).
+TEST_F(AccessibilityEvents, AListOfOneRowTellsItOnKeysThatStay) {
+    press("Uprawl_0");
+    selectRow("Slowo_2", 0);
+    control("Slowo_2")->setFocus(Qt::TabFocusReason);
+    QTest::qWait(50);
+    const QString answer = qs(zor.Slowo(2).item(0));
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Home}) {
+        SCOPED_TRACE(key);
+        events.clear();
+        QTest::keyClick(control("Slowo_2"), key);
+        QTest::qWait(400);
+        QStringList told;
+        for (const Heard& h : events) {
+            if (h.type == QAccessible::Focus && h.object == control("Slowo_2")) told << h.name;
+        }
+        EXPECT_EQ(told, (QStringList{QStringLiteral("Въведени отговори"), answer}));
     }
 }
 

@@ -5,9 +5,12 @@
 #include <QKeyEvent>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QTimer>
 
 namespace zor::ui {
 namespace {
+
+constexpr int kRereadDelayMs = 150;
 
 bool movesCurrent(int key) {
     switch (key) {
@@ -36,13 +39,11 @@ class CurrentItemTeller : public QObject {
         if (watched != view_) return false;
         if (event->type() == QEvent::FocusIn) {
             // After the view's own focus, which Qt tells once this handler is over and
-            // which would cover the item.
-            QMetaObject::invokeMethod(
-                this,
-                [view = view_] {
-                    if (view) tellCurrentItem(view);
-                },
-                Qt::QueuedConnection);
+            // which would cover the item; a moment later, as a screen reader passes over a
+            // focus followed at once by another.
+            QTimer::singleShot(kRereadDelayMs, this, [view = view_] {
+                if (view) tellCurrentItem(view);
+            });
         } else if (event->type() == QEvent::KeyPress &&
                    movesCurrent(static_cast<QKeyEvent*>(event)->key())) {
             // Qt tells a move of the current item; a key that leaves it where it was is
@@ -52,7 +53,7 @@ class CurrentItemTeller : public QObject {
                 this,
                 [view = view_, before] {
                     if (view && before.isValid() && view->currentIndex() == before)
-                        tellCurrentItem(view);
+                        tellCurrentItem(view, true);
                 },
                 Qt::QueuedConnection);
         }
@@ -65,7 +66,7 @@ class CurrentItemTeller : public QObject {
 
 }  // namespace
 
-void tellCurrentItem(QAbstractItemView* view) {
+void tellCurrentItem(QAbstractItemView* view, bool again) {
     // (An open cell editor has the focus, not the view.)
     if (!QAccessible::isActive() || !view->hasFocus()) return;
     const QModelIndex current = view->currentIndex();
@@ -76,6 +77,15 @@ void tellCurrentItem(QAbstractItemView* view) {
     QAccessibleInterface* cell = table->cellAt(current.row(), current.column());
     const int child = cell ? access->indexOfChild(cell) : -1;
     if (child < 0) return;
+    if (again) {
+        // A screen reader reads no focus again on the item it is already at, and passes
+        // over a focus followed at once by another: the view first, the item a moment
+        // later, as when the view takes the focus.
+        QAccessibleEvent onView(view, QAccessible::Focus);
+        QAccessible::updateAccessibility(&onView);
+        QTimer::singleShot(kRereadDelayMs, view, [view] { tellCurrentItem(view); });
+        return;
+    }
     QAccessibleEvent focus(view, QAccessible::Focus);
     focus.setChild(child);
     QAccessible::updateAccessibility(&focus);

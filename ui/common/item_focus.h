@@ -10,8 +10,9 @@ class QAbstractItemView;
 
 namespace zor::ui {
 
-// Tells the view's current item as focused, when the view has the focus.
-void tellCurrentItem(QAbstractItemView* view);
+// Tells the view's current item as focused, when the view has the focus; `again`: after
+// the view itself, so that a screen reader already at the item reads it once more.
+void tellCurrentItem(QAbstractItemView* view, bool again = false);
 
 // Keeps `view`'s current item told as above, for as long as the view lives.
 void tellCurrentItemOnFocus(QAbstractItemView* view);
