@@ -41,6 +41,15 @@ class CurrentItemTeller : public QObject {
             // After the view's own focus, which Qt tells once this handler is over and
             // which would cover the item; a moment later, as a screen reader passes over a
             // focus followed at once by another.
+            // Qt makes the first entry current only the first time: a list filled again
+            // (the editor's problems after each check) would have none.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            QAbstractItemModel* model = view_->model();
+            if (!view_->currentIndex().isValid() && reason != Qt::MouseFocusReason && model &&
+                model->rowCount(view_->rootIndex()) > 0 && view_->selectionModel()) {
+                view_->selectionModel()->setCurrentIndex(model->index(0, 0, view_->rootIndex()),
+                                                         QItemSelectionModel::NoUpdate);
+            }
             QTimer::singleShot(kRereadDelayMs, this, [view = view_] {
                 if (view) tellCurrentItem(view);
             });

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 
 #include "content/text.h"
 
@@ -104,6 +105,9 @@ ProblemsList::ProblemsList(QMainWindow& window, std::function<void(const DraftPl
 
 void ProblemsList::show(const std::vector<editing::DraftProblem>& problems, qsizetype pairs,
                         bool tell, int editedRow) {
+    // The check runs again as the focus leaves a field, maybe for this list: the current
+    // entry stays, so that the focus reads it.
+    const int current = list_->currentRow();
     list_->clear();
     places_.clear();
     QStringList texts;
@@ -119,6 +123,9 @@ void ProblemsList::show(const std::vector<editing::DraftProblem>& problems, qsiz
         const bool typedIn = ofARow && editedRow >= 0 && place->row == editedRow;
         if (!typedIn) texts << item->text();
     }
+    if (list_->count() > 0 && (current >= 0 || list_->hasFocus()))
+        list_->setCurrentRow(std::clamp(current, 0, list_->count() - 1),
+                             QItemSelectionModel::NoUpdate);
     if (tell) tellChanges(texts);
     shown_ = texts;
     const QString pairsText = counted(pairs, "двойка", "двойки");
