@@ -1,5 +1,7 @@
 #include "content/text.h"
 
+#include "content/numeric.h"
+
 #include <utf8proc.h>
 
 #include <algorithm>
@@ -277,6 +279,33 @@ std::string foldedText(std::string_view utf8) {
     for (std::size_t pos = 0; pos < utf8.size();)
         appendUtf8(out, foldCase(nextCodePoint(utf8, pos)));
     return out;
+}
+
+std::string countedText(long long count, std::string_view one, std::string_view other) {
+    return decimalText(count) + ' ' + std::string(count == 1 ? one : other);
+}
+
+bool containsWords(std::string_view text, std::string_view words) {
+    const auto codePoints = [](std::string_view utf8) {
+        const std::string composed = nfc(utf8);
+        std::u32string out;
+        for (std::size_t pos = 0; pos < composed.size();)
+            out.push_back(foldCase(nextCodePoint(composed, pos)));
+        return out;
+    };
+    const std::u32string haystack = codePoints(text);
+    const std::u32string needle = codePoints(words);
+    if (needle.empty()) return false;
+    for (std::size_t at = haystack.find(needle); at != std::u32string::npos;
+         at = haystack.find(needle, at + 1)) {
+        const std::size_t end = at + needle.size();
+        const bool startsWord =
+            at == 0 || !isLetterOrDigit(haystack[at - 1]) || !isLetterOrDigit(needle.front());
+        const bool endsWord = end == haystack.size() || !isLetterOrDigit(haystack[end]) ||
+                              !isLetterOrDigit(needle.back());
+        if (startsWord && endsWord) return true;
+    }
+    return false;
 }
 
 bool isBlank(char32_t c) {

@@ -57,6 +57,14 @@ struct DecodedText {
 DecodedText decodeText(std::string_view bytes);
 
 // ---------------------------------------------------------------------------------------
+// Counts
+
+// A count and its noun as Bulgarian says it: the singular after 1 ("1 записан отговор"),
+// the plural, or a masculine noun's counted form, after any other number ("2 записани
+// отговора", "0 двойки"). The number as decimalText writes it.
+std::string countedText(long long count, std::string_view one, std::string_view other);
+
+// ---------------------------------------------------------------------------------------
 // Characters
 
 // Lower case of the upper-case Latin, Latin-1 and Cyrillic letters; others as they are.
@@ -68,6 +76,11 @@ int compareCaseInsensitive(std::string_view a, std::string_view b);
 
 // The text with Latin and Cyrillic capitals folded (foldCase), for matching keywords.
 std::string foldedText(std::string_view utf8);
+
+// Whether `text` holds `words` as words of its own, in any letter case (foldCase) and
+// either Unicode composition (nfc): not inside a longer word, so "Дунав" is in "река
+// Дунав." but not in "Дунавски"; an empty `words` is in no text. Both well-formed UTF-8.
+bool containsWords(std::string_view text, std::string_view words);
 
 // A blank around a text: the space and every other Unicode space separator (Zs), such as
 // the no-break space.

@@ -225,6 +225,7 @@ class Reader {
 
   private:
     struct Pair {
+        std::string right;  // its right expression, when both sides were taken
         std::optional<int> pictureLine;
         std::optional<int> descriptionLine;
         std::vector<std::string> explanation;
@@ -535,6 +536,11 @@ void Reader::readDescription(int line, const KeyName& key, std::string_view valu
         problem(line, "Описанието на картината е празно.");
     } else if (auto clean = cleanText(line, text, kDescription)) {
         pair->descriptionLine = line;
+        // A screen reader reads the description to the learner before the pair is answered.
+        if (containsWords(*clean, pair->right))
+            problem(line, "Описанието на картината назовава десния израз на двойката, " +
+                              quoted(pair->right) +
+                              ": ученик с екранен четец ще го чуе, преди да отговори.");
         pictures_.back().description = std::move(*clean);
     }
 }
@@ -669,11 +675,13 @@ void Reader::readPair(int line, std::string_view leftText, std::string_view righ
     const bool hasRight = right && addExpression(1, line, *right);
     if (!leftText.empty() && !rightText.empty()) {
         // Numbered even when a side was refused, so later lines keep their pairs.
+        std::string taken = hasLeft && hasRight ? *right : std::string();
         if (hasLeft && hasRight) {
             paired_[0].push_back({std::move(*left), line});
             paired_[1].push_back({std::move(*right), line});
         }
         pairs_.emplace_back();
+        pairs_.back().right = std::move(taken);
         last_ = Last::Pair;
     } else {
         if (hasLeft) unpaired_[0].push_back({std::move(*left), line});
@@ -887,6 +895,10 @@ std::optional<ZorFileProblem> csvProblem(std::string_view text) {
 std::optional<ZorKeyword> zorKeywordNamed(std::string_view name) {
     const KeyName* key = keyNamed(name);
     return key ? std::optional(key->key) : std::nullopt;
+}
+
+LayoutRange layoutRange(std::size_t entry) {
+    return {kLayout[entry].minimum, kLayout[entry].maximum};
 }
 
 bool startsWithKeyword(std::string_view text) {

@@ -92,6 +92,14 @@ enum class ZorKeyword {
 // either language, as the reader tells a keyword line from a pair line.
 std::optional<ZorKeyword> zorKeywordNamed(std::string_view name);
 
+// The values a layout entry may take, in twips (entry 0: the window's width, then each
+// list's left and width, as in a draft's layout).
+struct LayoutRange {
+    int minimum;
+    int maximum;
+};
+LayoutRange layoutRange(std::size_t entry);
+
 // True when the text up to its first `:` is a keyword.
 bool startsWithKeyword(std::string_view text);
 

@@ -9,11 +9,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,6 +39,7 @@
 #include "ui/common/zor_file_loader.h"
 #include "ui/editor/editor_window.h"
 #include "ui/editor/pairs_model.h"
+#include "ui/learner_window/learner_dialog.h"
 #include "ui/learner_window/zor_window_view.h"
 
 namespace zor::ui {
@@ -103,6 +108,26 @@ void expectControls(QWidget& window, std::initializer_list<Expected> controls) {
     }
 }
 
+// A line as a screen reader reads it: run by run of its text attributes, each run from
+// where the last ended. An empty run would stop the reading short.
+QString readByRuns(QAccessibleTextInterface* text) {
+    QString read;
+    const int count = text->characterCount();
+    for (int offset = 0; offset < count;) {
+        int start = -1;
+        int end = -1;
+        text->attributes(offset, &start, &end);
+        EXPECT_LE(start, offset);
+        if (end <= offset) {
+            ADD_FAILURE() << "an empty run at " << offset;
+            break;
+        }
+        read += text->text(offset, end);
+        offset = end;
+    }
+    return read;
+}
+
 QStringList menuNames(QMenuBar* bar) {
     QStringList names;
     QAccessibleInterface* menu = access(bar);
@@ -120,18 +145,21 @@ class Accessibility : public support::ShownTestWindow {
     void SetUp() override {
         ShownTestWindow::SetUp();
         if (HasFatalFailure()) return;
-        auto* announcer = view.findChild<Announcer*>(QStringLiteral("announcer"));
+        announcer = view.findChild<Announcer*>(QStringLiteral("announcer"));
         ASSERT_NE(announcer, nullptr);
+        QCoreApplication::processEvents();
+        announcer->tellNow();  // the instructions, on opening
         QObject::connect(announcer, &Announcer::told,
                          [this](const QString& message) { told << message; });
     }
 
     // What the learner hears once the current action is over (a queued reaction to it
-    // speaks one turn of the event loop later).
+    // speaks one turn of the event loop later), without the announcer's pause.
     QString announced() {
         told.clear();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
+        announcer->tellNow();
         return told.join(u'|');
     }
 
@@ -161,6 +189,7 @@ class Accessibility : public support::ShownTestWindow {
     }
 
     QStringList told;
+    Announcer* announcer = nullptr;
 };
 
 TEST_F(Accessibility, NamesEveryControlOfTheTestWindow) {
@@ -382,7 +411,7 @@ TEST_F(Accessibility, TheInstructionsAreToldOnOpening) {
     second.show();
     QApplication::setActiveWindow(&second);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&heard] { return !heard.isEmpty(); }, 2000));
     ASSERT_EQ(heard.size(), 1);
     EXPECT_EQ(heard.front(), QStringLiteral("Указание: ") +
                                  qs(shippedContent().Ukazanie)
@@ -390,7 +419,7 @@ TEST_F(Accessibility, TheInstructionsAreToldOnOpening) {
                                      .simplified());
     QApplication::setActiveWindow(&view);
     QApplication::setActiveWindow(&second);
-    QCoreApplication::processEvents();
+    QTest::qWait(Announcer::kLongestWaitMs + 100);
     EXPECT_EQ(heard.size(), 1);
 }
 
@@ -594,6 +623,199 @@ TEST_F(Accessibility, NamesEveryControlOfTheAppearanceWindow) {
         QStringLiteral("Получен цвят: червено 128, зелено 16, синьо 0"));
 }
 
+// A screen reader breaks off for each new notification: messages said a moment apart (the
+// instructions on opening, then a list that has no selected row) are told as one, in order.
+TEST(Announcer, MessagesSaidCloseTogetherAreToldAsOne) {
+    QWidget window;
+    Announcer announcer(&window);
+    QStringList told;
+    QObject::connect(&announcer, &Announcer::told,
+                     [&told](const QString& message) { told << message; });
+    announcer.say(QStringLiteral("Указание: Свържете двойките."));
+    QCoreApplication::processEvents();
+    QTest::qWait(Announcer::kGatherMs / 2);
+    announcer.say(QStringLiteral("Няма избран ред."));
+    EXPECT_TRUE(told.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&told] { return !told.isEmpty(); }, 2000));
+    EXPECT_EQ(told, QStringList{QStringLiteral("Указание: Свържете двойките. Няма избран ред.")});
+    EXPECT_EQ(access(&announcer)->text(QAccessible::Name), told.front());
+    // A message after a pause is its own.
+    announcer.say(QStringLiteral("Записано."));
+    ASSERT_TRUE(QTest::qWaitFor([&told] { return told.size() == 2; }, 2000));
+    EXPECT_EQ(told.back(), QStringLiteral("Записано."));
+}
+
+// Every one-line text box, as the teacher and the learner type into it, is read to its last
+// letter: the learner's name and class, the editor's title, a layout box, a cell being
+// edited and the save dialog's file name.
+TEST(EditableFields, AreReadWhole) {
+    LearnerDialog learner(QStringLiteral("Тест"), QStringLiteral("r"), QStringLiteral("r"));
+    EditorWindow editor;
+    TestDraft draft;
+    draft.rows = {{"Дунав", "Черно море", {}, {}, {}}};
+    editor.openNew(draft);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    editor.table()->edit(editor.model()->index(0, PairsModel::Right));
+    auto* cell = editor.table()->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(cell, nullptr);
+    QFileDialog save;
+    save.setOption(QFileDialog::DontUseNativeDialog);
+    auto* fileName = save.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(fileName, nullptr);
+    auto* title = editor.findChild<QLineEdit*>(QStringLiteral("title"));
+    auto* layoutBox = editor.findChild<QSpinBox*>(QStringLiteral("layout0"));
+    ASSERT_NE(layoutBox, nullptr);
+    const struct {
+        QLineEdit* field;
+        QString typed;  // empty: as it is
+    } fields[] = {
+        {learner.nameField(), QStringLiteral("Иван Петров")},
+        {learner.classField(), QStringLiteral("7")},
+        {title, QStringLiteral("Реки и морета")},
+        {fileName, QStringLiteral("реки.zor")},
+        {cell, {}},
+        {layoutBox->findChild<QLineEdit*>(), {}},
+    };
+    for (const auto& f : fields) {
+        ASSERT_NE(f.field, nullptr);
+        if (!f.typed.isEmpty()) f.field->setText(f.typed);
+        SCOPED_TRACE(f.field->text().toStdString());
+        f.field->selectAll();  // as Tab leaves it: read as selected, whole
+        QAccessibleInterface* a = access(f.field);
+        QAccessibleTextInterface* text = a->textInterface();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(a->role(), QAccessible::EditableText);
+        EXPECT_TRUE(a->state().editable);
+        EXPECT_EQ(readByRuns(text), f.field->text());
+        int start = -1;
+        int end = -1;
+        text->selection(0, &start, &end);
+        EXPECT_EQ(text->text(start, end), f.field->text());
+        EXPECT_EQ(a->text(QAccessible::Value), f.field->text());
+        ASSERT_NE(a->editableTextInterface(), nullptr);
+    }
+    EXPECT_EQ(fields[4].field->text(), QStringLiteral("Черно море"));
+    EXPECT_EQ(fields[5].field->text(), QStringLiteral("11250 туипа, вградено"));
+    // What an assistive technology types goes into the field.
+    QAccessibleEditableTextInterface* typing = access(title)->editableTextInterface();
+    typing->replaceText(0, 4, QStringLiteral("Езера"));
+    EXPECT_EQ(title->text(), QStringLiteral("Езера и морета"));
+}
+
+// The layout's boxes step from the built-in value to values the test may have, and show the
+// built-in one with its unit once, whole.
+TEST(EditorLayoutBoxes, StepToValuesATestMayHave) {
+    EditorWindow window;
+    window.openNew(TestDraft{});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.findChild<QAbstractButton*>(QStringLiteral("layoutToggle"))->setChecked(true);
+    const struct {
+        const char* box;
+        int from;  // -1: the built-in value
+        Qt::Key key;
+        int to;
+    } steps[] = {
+        {"layout0", -1, Qt::Key_Up, 11265},      // 11250 and a step
+        {"layout0", -1, Qt::Key_PageUp, 11400},  // ten steps
+        {"layout0", 3000, Qt::Key_Down, -1},     // below the narrowest window: built-in
+        {"layout0", 3010, Qt::Key_Down, -1},
+        {"layout0", 29990, Qt::Key_Up, 30000},
+        {"layout1", -1, Qt::Key_Up, 135},
+        {"layout1", 0, Qt::Key_Down, -1},
+        {"layout2", -1, Qt::Key_PageDown, 2985},  // 3135 less ten steps
+        {"layout2", 300, Qt::Key_Down, -1},
+        {"layout2", 3000, Qt::Key_Down, 2985},  // from a value of its own
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.box) + " from " + std::to_string(step.from));
+        auto* box = window.findChild<QSpinBox*>(QString::fromLatin1(step.box));
+        ASSERT_NE(box, nullptr);
+        box->setValue(step.from);
+        box->setFocus();
+        QTest::keyClick(box, step.key);
+        EXPECT_EQ(box->value(), step.to);
+    }
+    auto* width = window.findChild<QSpinBox*>(QStringLiteral("layout0"));
+    width->setValue(-1);
+    EXPECT_EQ(width->text(), QStringLiteral("11250 туипа, вградено"));
+    width->setValue(11265);
+    EXPECT_EQ(width->text(), QStringLiteral("11265 туипа"));
+    EXPECT_EQ(window.document().draft().layout[0], 11265);
+}
+
+// What the teacher hears of the editor's own changes: a new row, a problem that comes and
+// goes, a save and its file.
+TEST(EditorAnnouncements, TellRowsProblemsAndSaves) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    EditorDialogs dialogs = EditorDialogs::standard();
+    dialogs.chooseFile = [&](QWidget*, const QString&, const QString&, bool) {
+        return folder.filePath(QStringLiteral("реки"));
+    };
+    dialogs.ask = [](QWidget*, const EditorDialogs::Question& q) {
+        ADD_FAILURE() << "unexpected question: " << q.text.toStdString();
+        return q.escape;
+    };
+    EditorWindow window(dialogs);
+    TestDraft draft;
+    draft.rows = {{"Дунав", "Черно море", {}, {}, {}},
+                  {"Нил", "Средиземно море", {}, {}, {}},
+                  {"Амазонка", "Атлантически океан", {}, {}, {}}};
+    window.openNew(draft);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.checkNow();
+    QStringList told;
+    QObject::connect(window.announcer(), &Announcer::told,
+                     [&told](const QString& message) { told << message; });
+    const auto heard = [&] {
+        told.clear();
+        QCoreApplication::processEvents();
+        window.checkNow();
+        window.announcer()->tellNow();
+        return told.join(u'|');
+    };
+    EXPECT_EQ(heard(), QString());  // the opened test's problems are not news
+
+    window.model()->setData(window.model()->index(1, PairsModel::Left), QStringLiteral("Дунав"),
+                            Qt::EditRole);
+    const QString found = heard();
+    EXPECT_TRUE(found.startsWith(QStringLiteral("Нов проблем: Ред 2: Изразът „Дунав“")))
+        << found.toStdString();
+    EXPECT_EQ(heard(), QString());  // the same problem again is no news
+    window.model()->setData(window.model()->index(1, PairsModel::Left), QStringLiteral("Нил"),
+                            Qt::EditRole);
+    EXPECT_EQ(heard(), QStringLiteral("Проблемът е поправен. Няма проблеми."));
+
+    window.table()->setCurrentIndex(window.model()->index(2, PairsModel::Left));
+    window.findChild<QAction*>(QStringLiteral("addRow"))->trigger();
+    EXPECT_EQ(heard(), QStringLiteral("Нов ред 4 от 4."));  // its cell is open, still empty
+    for (const int column : {int(PairsModel::Left), int(PairsModel::Right)})
+        window.model()->setData(window.model()->index(3, column), QStringLiteral("Волга"),
+                                Qt::EditRole);
+    window.table()->setFocus();
+    window.findChild<QAction*>(QStringLiteral("save"))->trigger();
+    EXPECT_EQ(heard(), QStringLiteral("Записано: реки.zor."));
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("реки.zor"))));
+}
+
+// "Обясни" before grading is disabled by its own press: the focus goes on to the
+// explanation it shows, not to the picture, and the explanation is heard.
+TEST_F(Accessibility, ExplainingAPairKeepsTheFocusOnItsExplanation) {
+    selectRow("Slowo_0", 0);
+    selectRow("Slowo_1", 0);
+    control("Uprawl_3")->setFocus(Qt::TabFocusReason);
+    announced();
+    QTest::keyClick(control("Uprawl_3"), Qt::Key_Space);
+    ASSERT_FALSE(control("Uprawl_3")->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), control("Prowerka_0"));
+    const QString heard = announced();
+    EXPECT_TRUE(heard.contains(QStringLiteral("Обяснение: \"Анасон\" е във връзка с")))
+        << heard.toStdString();
+}
+
 // Qt tells assistive technologies of changes only while its platform bridge is active,
 // which the offscreen platform has none of: these run on a virtual display with the
 // accessibility bus (a ctest entry of their own), with a sink in place of the bridge.
@@ -719,6 +941,114 @@ TEST_F(AccessibilityEvents, OnlyTheFocusedListTellsOfAFocusedRow) {
     events.clear();
     QTest::keyClick(control("Slowo_2"), Qt::Key_Down);
     EXPECT_EQ(listFocus(), QStringList{qs(zor.Slowo(2).item(1))});
+}
+
+// The editor's problems list with one entry, and its table of pairs: where the focus lands,
+// the entry or cell is told as focused, not only the list or the table.
+class EditorAccessibilityEvents : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000))
+            << "no accessibility bridge: run under tests/with-accessibility-bus.sh";
+        previous_ = QAccessible::installUpdateHandler(listen);
+        heard = &events;
+    }
+    void TearDown() override {
+        heard = nullptr;
+        QAccessible::installUpdateHandler(previous_);
+    }
+
+    // What a screen reader reads last as focused in `view` since the last clear: the view
+    // itself (its name), or one of its rows or cells.
+    QString lastFocused(QObject* view) {
+        QTest::qWait(400);  // the item comes a moment after the view
+        QString name;
+        for (const Heard& h : events) {
+            if (h.type == QAccessible::Focus && h.object == view) name = h.name;
+        }
+        events.clear();
+        return name;
+    }
+
+    std::vector<Heard> events;
+
+  private:
+    QAccessible::UpdateHandler previous_ = nullptr;
+};
+
+TEST_F(EditorAccessibilityEvents, TellTheEntryOrCellWhereTheFocusLands) {
+    EditorWindow window;
+    TestDraft draft;
+    draft.rows = {{"Дунав", "Черно море", {}, {}, {}},
+                  {"Нил", "Средиземно море", {}, {}, {}},
+                  {"Дунав", "Атлантически океан", {}, {}, {}}};
+    window.openNew(draft);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.checkNow();
+    QListWidget* problems = window.messages();
+    ASSERT_EQ(problems->count(), 1);
+    const QString problem = problems->item(0)->text();
+
+    // A list of one entry reads it on the focus, and on keys that leave it where it is.
+    problems->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(lastFocused(problems), problem);
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Home, Qt::Key_Up, Qt::Key_End}) {
+        SCOPED_TRACE(key);
+        QTest::keyClick(problems, key);
+        EXPECT_EQ(lastFocused(problems), problem);
+    }
+
+    // Enter on the problem: its cell, focused in the table.
+    QTableView* table = window.table();
+    QTest::keyClick(problems, Qt::Key_Return);
+    ASSERT_TRUE(table->hasFocus());
+    EXPECT_EQ(table->currentIndex(), window.model()->index(2, PairsModel::Left));
+    EXPECT_EQ(lastFocused(table), QStringLiteral("Дунав"));
+
+    // Escape or Enter in a cell's editor: the cell where the focus comes back to the table
+    // (Enter may first open the next cell, which Escape then leaves).
+    QAccessibleTableInterface* cells = access(table)->tableInterface();
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(key);
+        const QModelIndex edited = window.model()->index(0, PairsModel::Right);
+        table->setCurrentIndex(edited);
+        QCoreApplication::processEvents();
+        QTest::keyClick(table, Qt::Key_F2);  // as the teacher starts an edit
+        QCoreApplication::processEvents();
+        ASSERT_NE(QApplication::focusWidget(), table);
+        lastFocused(table);
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCoreApplication::processEvents();
+        if (QApplication::focusWidget() != table)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(table->hasFocus());
+        const QModelIndex at = table->currentIndex();
+        EXPECT_EQ(lastFocused(table),
+                  cells->cellAt(at.row(), at.column())->text(QAccessible::Name));
+    }
+}
+
+// The answers' list with one answer: Down and Home find it already there, and tell it
+// again, after the list, a moment apart (a screen reader reads no repeated focus).
+TEST_F(AccessibilityEvents, AListOfOneRowTellsItOnKeysThatStay) {
+    press("Uprawl_0");
+    selectRow("Slowo_2", 0);
+    control("Slowo_2")->setFocus(Qt::TabFocusReason);
+    QTest::qWait(50);
+    const QString answer = qs(zor.Slowo(2).item(0));
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Home}) {
+        SCOPED_TRACE(key);
+        events.clear();
+        QTest::keyClick(control("Slowo_2"), key);
+        QTest::qWait(400);
+        QStringList told;
+        for (const Heard& h : events) {
+            if (h.type == QAccessible::Focus && h.object == control("Slowo_2")) told << h.name;
+        }
+        EXPECT_EQ(told, (QStringList{QStringLiteral("Въведени отговори"), answer}));
+    }
 }
 
 TEST_F(AccessibilityEvents, TellTheAppearanceWindowsChanges) {

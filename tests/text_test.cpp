@@ -59,6 +59,45 @@ TEST(Text, NormalisesToComposedForm) {
     EXPECT_EQ(nfc("\u00A0"), "\u00A0");  // spaces keep their kind
 }
 
+// Whether a text names an expression: a word of its own in any letter case or
+// composition, never a piece of a longer word.
+TEST(Text, FindsWordsInAnyCaseAndComposition) {
+    const struct {
+        const char* text;
+        const char* words;
+        bool found;
+    } cases[] = {
+        {"Река до Черно море", "Черно море", true},
+        {"река до черно море", "ЧЕРНО МОРЕ", true},       // Cyrillic capitals fold
+        {"Carum carvi в цвят", "carum CARVI", true},        // Latin too
+        {"Синя река, Дунав.", "Дунав", true},              // punctuation ends a word
+        {"Дунавски бряг", "Дунав", false},                 // inside a longer word
+        {"Придунавска низина", "дунав", false},
+        {"Май̆", "Май̆", true},                 // one of them decomposed
+        {"Майка", "Майка", true},               // й decomposed in the words
+        {"Синия квадрат", "квадрат с", false},
+        {"2 + 3 = 5", "5", true},
+        {"25 ябълки", "5", false},                          // a digit inside a number
+        {"Картина", "", false},                             // nothing to find
+        {"(x)", "(x)", true},                               // signs at both ends
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.words);
+        EXPECT_EQ(containsWords(c.text, c.words), c.found);
+    }
+}
+
+// Bulgarian takes the singular after one only: "1 записан отговор", "2 записани отговора".
+TEST(Text, CountsWithTheNounsBulgarianForm) {
+    const struct {
+        long long count;
+        const char* said;
+    } cases[] = {{0, "0 отговора"}, {1, "1 отговор"}, {2, "2 отговора"}, {11, "11 отговора"},
+                 {21, "21 отговора"}, {-1, "-1 отговора"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(countedText(c.count, "отговор", "отговора"), c.said) << c.count;
+}
+
 // Sorted lists keep their order for any bytes: a malformed sequence counts as what its
 // lead byte announces.
 TEST(Text, ComparesMalformedBytesAsTheListsAlwaysHave) {

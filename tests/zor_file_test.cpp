@@ -580,6 +580,44 @@ TEST(ZorFileReader, APictureDescriptionBelongsToThePictureAbove) {
               std::vector<std::string>{"не е описание"});
 }
 
+// A picture's description is read to the learner before the pair is answered: one that
+// names the pair's right expression gives the answer away; the left one, or another
+// pair's, does not.
+TEST(ZorFileReader, APictureDescriptionMayNotNameItsAnswer) {
+    const std::string problem =
+        "Описанието на картината назовава десния израз на двойката, „Черно море“: ученик с "
+        "екранен четец ще го чуе, преди да отговори.";
+    const struct {
+        const char* description;
+        bool givesAway;
+    } cases[] = {
+        {"Река до Черно море", true},
+        {"река, която се влива в ЧЕРНО МОРЕ", true},
+        {"Дунав край Видин", false},            // the left expression
+        {"Черноморски бряг", false},            // not the words themselves
+        {"Синя вода и Бяло море", false},       // another sea
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        const ZorFileReading reading = readZorFile(
+            std::string("Дунав = Черно море\nКартина: d.png\nОписание на картината: ") +
+                c.description + "\nНил = Средиземно море\n",
+            "t");
+        if (c.givesAway) {
+            ASSERT_EQ(reading.problems.size(), 1u);
+            EXPECT_EQ(reading.problems[0].line, 3);
+            EXPECT_EQ(reading.problems[0].message, problem);
+        } else {
+            EXPECT_TRUE(reading.sound()) << reading.problems.front().message;
+        }
+    }
+    // A sheet's row is a pair as well.
+    const ZorFileReading row =
+        readZorFile("Дунав\tЧерно море\nКартина: d.png\nОписание на картината: Черно море\n", "t");
+    ASSERT_EQ(row.problems.size(), 1u);
+    EXPECT_EQ(row.problems[0].message, problem);
+}
+
 // Each layout entry at its bounds: the window at its narrowest and widest, the lists at
 // their narrowest and at the window's edges.
 TEST(ZorFileReader, ReadsTheResultsRequestWhereverItStands) {

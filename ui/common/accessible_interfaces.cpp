@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QLabel>
+#include <QLineEdit>
 
 #include "ui/common/picture_box.h"
 #include "ui/common/picture_window.h"
@@ -61,8 +62,7 @@ QAccessibleInterface* makeInterface(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
     if (auto* box = qobject_cast<PictureBox*>(widget)) return new PictureAccessible(box);
-    if (auto* field = qobject_cast<ReadOnlyField*>(widget))
-        return new ReadOnlyFieldAccessible(field);
+    if (auto* field = qobject_cast<QLineEdit*>(widget)) return new LineEditAccessible(field);
     const QVariant role = widget->property(kRoleProperty);
     if (!role.isValid()) return nullptr;
     const auto accessibleRole = QAccessible::Role(role.toInt());

@@ -2,14 +2,14 @@
 
 // What assistive technologies get from the program's widgets beyond what Qt gives every
 // widget: roles for the controls that Qt cannot guess (pictures, the colour swatch, the
-// status label), a read-only field's text read whole, and tooltips as descriptions.
+// status label), every one-line text box's text read whole, and tooltips as descriptions.
 
 #include <QAccessible>
 #include <QWidget>
 
 namespace zor::ui {
 
-// Installs, once, the factory that gives PictureBox, ReadOnlyField and the widgets marked
+// Installs, once, the factory that gives PictureBox, every QLineEdit and the widgets marked
 // by setAccessibleRole their accessible interfaces. Call it before the widgets are shown.
 void installAccessibleInterfaces();
 

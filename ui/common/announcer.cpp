@@ -1,7 +1,6 @@
 #include "ui/common/announcer.h"
 
 #include <QAccessible>
-#include <QTimer>
 
 #include "ui/common/accessible_interfaces.h"
 
@@ -13,22 +12,28 @@ Announcer::Announcer(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(0, 0, 0, 0);
+    for (QTimer* timer : {&pause_, &longest_}) {
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, &Announcer::tell);
+    }
+    pause_.setInterval(kGatherMs);
+    longest_.setInterval(kLongestWaitMs);
 }
 
 void Announcer::say(const QString& message) {
     if (message.isEmpty()) return;
     pending_.append(message);
-    schedule();
+    pause_.start();  // again from now: the pause comes after the last message
+    if (!longest_.isActive()) longest_.start();
 }
 
-void Announcer::schedule() {
-    if (scheduled_) return;
-    scheduled_ = true;
-    QTimer::singleShot(0, this, [this] { tell(); });
+void Announcer::tellNow() {
+    tell();
 }
 
 void Announcer::tell() {
-    scheduled_ = false;
+    pause_.stop();
+    longest_.stop();
     if (pending_.isEmpty()) return;
     const QString message = pending_.join(u' ');
     pending_.clear();

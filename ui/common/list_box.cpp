@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include "ui/common/run_time_errors.h"
 
@@ -53,7 +54,7 @@ void ListBox::focusInEvent(QFocusEvent* event) {
         this, [this] { tellFocusedRow(); }, Qt::QueuedConnection);
 }
 
-void ListBox::tellFocusedRow() {
+void ListBox::tellFocusedRow(bool again) {
     if (!hasFocus()) return;
     if (list().listIndex() < 0) {
         Q_EMIT focusedWithoutSelection();
@@ -61,6 +62,15 @@ void ListBox::tellFocusedRow() {
     }
     const QModelIndex current = currentIndex();
     if (!QAccessible::isActive() || !isSelectedRow(current)) return;
+    if (again) {
+        // A screen reader reads no focus again on the row it is already at, and passes
+        // over a focus followed at once by another: the list first, the row a moment
+        // later, as when the list takes the focus.
+        QAccessibleEvent onList(this, QAccessible::Focus);
+        QAccessible::updateAccessibility(&onList);
+        QTimer::singleShot(150, this, [this] { tellFocusedRow(); });
+        return;
+    }
     QAccessibleEvent focus(this, QAccessible::Focus);
     focus.setChild(current.row());  // one column, no hidden rows
     QAccessible::updateAccessibility(&focus);
@@ -84,8 +94,16 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
     const QModelIndex current = currentIndex();
     QListView::keyPressEvent(event);
     // Space selects the current row without moving it, so Qt tells of no newly focused row:
-    // tell it, or the selection is silent.
-    if (list().listIndex() != before && currentIndex() == current) tellFocusedRow();
+    // tell it, or the selection is silent. So does an arrow, Home or End that finds the
+    // row already there (a list of one row).
+    const bool moves = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ||
+                       event->key() == Qt::Key_Home || event->key() == Qt::Key_End ||
+                       event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
+    if (currentIndex() != current) return;
+    if (list().listIndex() != before)
+        tellFocusedRow();
+    else if (moves)
+        tellFocusedRow(true);
 }
 
 bool ListBox::isSelectedRow(const QModelIndex& index) const {

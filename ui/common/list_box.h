@@ -36,7 +36,8 @@ class ListBox : public QListView {
   private:
     void learnerSelected(const QItemSelection& selected);
     bool isSelectedRow(const QModelIndex& index) const;
-    void tellFocusedRow();
+    // again: the row is told after the list, for a key that found it already there.
+    void tellFocusedRow(bool again = false);
     void showCoreSelection();
 
     StringListModel model_;

@@ -1,6 +1,7 @@
 #include "ui/common/read_only_field.h"
 
 #include <QFontMetrics>
+#include <QStyle>
 
 namespace zor::ui {
 
@@ -13,100 +14,127 @@ void ReadOnlyField::focusInEvent(QFocusEvent* event) {
     deselect();
 }
 
-QRect ReadOnlyField::characterRect(int offset) const {
-    const QString shown = text();
+QRect characterRect(const QLineEdit& field, int offset) {
+    const QString shown = field.displayText();
     if (offset < 0 || offset >= shown.size()) return {};
     // Measured from where the cursor stands, which already allows for the alignment and
     // the scrolled part of the text.
-    const QFontMetrics metrics(font());
-    const QRect cursor = cursorRect();
+    const QFontMetrics metrics(field.font());
+    const QRect cursor = field.inputMethodQuery(Qt::ImCursorRectangle).toRect();
     const int cursorX = cursor.center().x();
-    const int x = cursorX - metrics.horizontalAdvance(shown.left(cursorPosition())) +
+    const int x = cursorX - metrics.horizontalAdvance(shown.left(field.cursorPosition())) +
                   metrics.horizontalAdvance(shown.left(offset));
     return {x, cursor.top(), metrics.horizontalAdvance(shown.mid(offset, 1)), cursor.height()};
 }
 
-ReadOnlyFieldAccessible::ReadOnlyFieldAccessible(ReadOnlyField* field)
+LineEditAccessible::LineEditAccessible(QLineEdit* field)
     : QAccessibleWidget(field, QAccessible::EditableText) {}
 
-ReadOnlyField* ReadOnlyFieldAccessible::field() const {
-    return static_cast<ReadOnlyField*>(widget());
+QLineEdit* LineEditAccessible::field() const {
+    return static_cast<QLineEdit*>(widget());
 }
 
-void* ReadOnlyFieldAccessible::interface_cast(QAccessible::InterfaceType type) {
+QString LineEditAccessible::shown() const {
+    switch (field()->echoMode()) {
+        case QLineEdit::Normal:
+            return field()->text();
+        case QLineEdit::NoEcho:
+            return {};
+        default:
+            return field()->displayText();
+    }
+}
+
+void* LineEditAccessible::interface_cast(QAccessible::InterfaceType type) {
     if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    if (type == QAccessible::EditableTextInterface && !field()->isReadOnly())
+        return static_cast<QAccessibleEditableTextInterface*>(this);
     return QAccessibleWidget::interface_cast(type);
 }
 
-QString ReadOnlyFieldAccessible::text(QAccessible::Text t) const {
-    if (t == QAccessible::Value) return field()->text();
-    return QAccessibleWidget::text(t);
+QString LineEditAccessible::text(QAccessible::Text t) const {
+    if (t == QAccessible::Value) return shown();
+    QString own = QAccessibleWidget::text(t);
+    if (t == QAccessible::Description && own.isEmpty()) own = field()->placeholderText();
+    return own;
 }
 
-QAccessible::State ReadOnlyFieldAccessible::state() const {
+void LineEditAccessible::setText(QAccessible::Text t, const QString& text) {
+    if (t != QAccessible::Value) {
+        QAccessibleWidget::setText(t, text);
+        return;
+    }
+    if (field()->isReadOnly()) return;
+    field()->setText(text);
+}
+
+QAccessible::State LineEditAccessible::state() const {
     QAccessible::State state = QAccessibleWidget::state();
-    state.readOnly = true;
+    if (field()->isReadOnly())
+        state.readOnly = true;
+    else
+        state.editable = true;
+    if (field()->echoMode() != QLineEdit::Normal) state.passwordEdit = true;
     state.selectableText = true;
     return state;
 }
 
-void ReadOnlyFieldAccessible::selection(int selectionIndex, int* startOffset,
-                                        int* endOffset) const {
+void LineEditAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
     *startOffset = *endOffset = 0;
     if (selectionIndex != 0 || !field()->hasSelectedText()) return;
     *startOffset = field()->selectionStart();
     *endOffset = field()->selectionEnd();
 }
 
-int ReadOnlyFieldAccessible::selectionCount() const {
+int LineEditAccessible::selectionCount() const {
     return field()->hasSelectedText() ? 1 : 0;
 }
 
-void ReadOnlyFieldAccessible::addSelection(int startOffset, int endOffset) {
+void LineEditAccessible::addSelection(int startOffset, int endOffset) {
     setSelection(0, startOffset, endOffset);
 }
 
-void ReadOnlyFieldAccessible::removeSelection(int selectionIndex) {
+void LineEditAccessible::removeSelection(int selectionIndex) {
     if (selectionIndex == 0) field()->deselect();
 }
 
-void ReadOnlyFieldAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
+void LineEditAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
     if (selectionIndex != 0) return;
     field()->setSelection(startOffset, endOffset - startOffset);
 }
 
-int ReadOnlyFieldAccessible::cursorPosition() const {
+int LineEditAccessible::cursorPosition() const {
     return field()->cursorPosition();
 }
 
-void ReadOnlyFieldAccessible::setCursorPosition(int position) {
+void LineEditAccessible::setCursorPosition(int position) {
     field()->setCursorPosition(position);
 }
 
-QString ReadOnlyFieldAccessible::text(int startOffset, int endOffset) const {
+QString LineEditAccessible::text(int startOffset, int endOffset) const {
     if (startOffset > endOffset) return {};
-    return field()->text().mid(startOffset, endOffset - startOffset);
+    return shown().mid(startOffset, endOffset - startOffset);
 }
 
-int ReadOnlyFieldAccessible::characterCount() const {
-    return static_cast<int>(field()->text().size());
+int LineEditAccessible::characterCount() const {
+    return static_cast<int>(shown().size());
 }
 
-QRect ReadOnlyFieldAccessible::characterRect(int offset) const {
-    const QRect local = field()->characterRect(offset);
+QRect LineEditAccessible::characterRect(int offset) const {
+    const QRect local = zor::ui::characterRect(*field(), offset);
     if (local.isEmpty()) return {};
     return {field()->mapToGlobal(local.topLeft()), local.size()};
 }
 
-int ReadOnlyFieldAccessible::offsetAtPoint(const QPoint& point) const {
+int LineEditAccessible::offsetAtPoint(const QPoint& point) const {
     return field()->cursorPositionAt(field()->mapFromGlobal(point));
 }
 
-void ReadOnlyFieldAccessible::scrollToSubstring(int startIndex, int) {
+void LineEditAccessible::scrollToSubstring(int startIndex, int) {
     field()->setCursorPosition(startIndex);
 }
 
-QString ReadOnlyFieldAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
+QString LineEditAccessible::attributes(int offset, int* startOffset, int* endOffset) const {
     const int count = characterCount();
     if (offset < 0 || offset > count) {
         *startOffset = *endOffset = -1;
@@ -115,6 +143,21 @@ QString ReadOnlyFieldAccessible::attributes(int offset, int* startOffset, int* e
         *endOffset = count;
     }
     return {};  // no attributes of its own: one plain run
+}
+
+void LineEditAccessible::deleteText(int startOffset, int endOffset) {
+    replaceText(startOffset, endOffset, {});
+}
+
+void LineEditAccessible::insertText(int offset, const QString& text) {
+    replaceText(offset, offset, text);
+}
+
+void LineEditAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
+    if (field()->isReadOnly()) return;
+    const QString now = field()->text();
+    if (startOffset < 0 || endOffset < startOffset || endOffset > now.size()) return;
+    field()->setText(QString(now).replace(startOffset, endOffset - startOffset, text));
 }
 
 }  // namespace zor::ui

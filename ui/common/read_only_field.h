@@ -12,22 +12,27 @@ class ReadOnlyField : public QLineEdit {
   public:
     explicit ReadOnlyField(const QString& text, QWidget* parent = nullptr);
 
-    // Where character `offset` is drawn, in the field's coordinates; empty past the text.
-    QRect characterRect(int offset) const;
-
   protected:
     void focusInEvent(QFocusEvent* event) override;
 };
 
-// The field's text to a screen reader. Qt's own interface for a line edit reports every
-// attribute run as empty (start = end = offset); a screen reader that reads a line run by
-// run then stops one character short ("Д" for "ДА"). Here the whole text is one run.
-class ReadOnlyFieldAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+// Where character `offset` of a line edit is drawn, in its coordinates; empty past the text.
+QRect characterRect(const QLineEdit& field, int offset);
+
+// A one-line text box (every QLineEdit: a read-only field, a name typed in a dialog, the
+// editor's fields and cells, a number box's text) to a screen reader. Qt's own interface for
+// a line edit reports every attribute run as empty (start = end = offset); a screen reader
+// that reads a line run by run then stops one character short ("Д" for "ДА", "Иван Петро"
+// for "Иван Петров"). Here the whole text is one run.
+class LineEditAccessible : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface {
   public:
-    explicit ReadOnlyFieldAccessible(ReadOnlyField* field);
+    explicit LineEditAccessible(QLineEdit* field);
 
     void* interface_cast(QAccessible::InterfaceType type) override;
     QString text(QAccessible::Text t) const override;
+    void setText(QAccessible::Text t, const QString& text) override;
     QAccessible::State state() const override;
 
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
@@ -44,8 +49,14 @@ class ReadOnlyFieldAccessible : public QAccessibleWidget, public QAccessibleText
     void scrollToSubstring(int startIndex, int endIndex) override;
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
+    void deleteText(int startOffset, int endOffset) override;
+    void insertText(int offset, const QString& text) override;
+    void replaceText(int startOffset, int endOffset, const QString& text) override;
+
   private:
-    ReadOnlyField* field() const;
+    QLineEdit* field() const;
+    // The text as shown: a password's letters hidden.
+    QString shown() const;
 };
 
 }  // namespace zor::ui

@@ -34,6 +34,8 @@ class CellDelegate : public QStyledItemDelegate {
         if (auto* line = qobject_cast<QLineEdit*>(open_.data())) return line->text() != shown;
         return false;
     }
+    // The row of the cell being edited, or -1.
+    int editedRow() const { return open_ && cell_.isValid() ? cell_.row() : -1; }
     // Puts the open editor's text into its cell and closes the editor, as leaving the cell
     // does.
     void commitOpenEditor() {

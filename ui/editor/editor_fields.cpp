@@ -159,8 +159,10 @@ void EditorFields::buildLayoutPanel(QWidget* central, QVBoxLayout* column) {
         spin->setObjectName(QStringLiteral("layout%1").arg(i));
         spin->setRange(-1, 30000);
         spin->setSingleStep(15);
-        spin->setSpecialValueText(QStringLiteral("вградено (%1)").arg(LayoutPreview::kBuiltIn[i]));
         spin->setSuffix(QStringLiteral(" туипа"));
+        spin->setBuiltIn(LayoutPreview::kBuiltIn[i],
+                         layoutRange(static_cast<std::size_t>(i)).minimum,
+                         QStringLiteral("вградено"));
         spin->setKeyboardTracking(false);
         spin->setAccessibleName(QString::fromUtf8(kLayoutNames[i]));
         // Its text field, which a screen reader may reach on its own, says the same.

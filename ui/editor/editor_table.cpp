@@ -72,6 +72,10 @@ int EditorTable::currentRow() const {
     return current.isValid() ? current.row() : -1;
 }
 
+int EditorTable::editedRow() const {
+    return cells_->editedRow();
+}
+
 bool EditorTable::editorDiffers() const {
     return cells_->editorDiffers();
 }
@@ -108,6 +112,8 @@ void EditorTable::addRow() {
     finishCellEdit();
     const int at = currentRow() < 0 ? model_->rowCount() : currentRow() + 1;
     model_->insertRowsAt(at, {DraftRow{}});
+    // The cell's editor opens at once, and a screen reader says no more than its name.
+    calls_.say(QStringLiteral("Нов ред %1 от %2.").arg(at + 1).arg(model_->rowCount()));
     const QModelIndex index = model_->index(at, PairsModel::Left);
     view_->setCurrentIndex(index);
     view_->scrollTo(index);

@@ -29,7 +29,8 @@ class EditorTable {
         std::function<void()> commit;       // what is typed goes into the test
         std::function<void()> rowsChanged;  // rows removed: the commands follow
         std::function<const TestDraft&()> draft;
-        std::function<QString()> testFile;  // where the test is saved; empty: not yet
+        std::function<QString()> testFile;        // where the test is saved; empty: not yet
+        std::function<void(const QString&)> say;  // to a screen reader
     };
 
     // Creates the table in `central`, over `model`; its signals reach `window`, and its
@@ -40,6 +41,8 @@ class EditorTable {
     QTableView* view() const { return view_; }
     // The row of the current cell, or -1.
     int currentRow() const;
+    // The row of the cell being edited, or -1.
+    int editedRow() const;
     // The text in an open cell editor differs from its cell's.
     bool editorDiffers() const;
     // The open cell editor's text goes into its cell, as leaving the cell does.

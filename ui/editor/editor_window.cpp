@@ -23,6 +23,9 @@
 #include "import/importers.h"
 #include "results/attempt_content.h"
 #include "test_window/zor.h"
+#include "ui/common/accessible_interfaces.h"
+#include "ui/common/announcer.h"
+#include "ui/common/item_focus.h"
 #include "ui/common/program_identity.h"
 #include "ui/common/units.h"
 #include "ui/common/window_placement.h"
@@ -76,6 +79,7 @@ std::optional<TestDraft> readableFrom(const TestDraft& draft, const QDir& folder
 
 EditorWindow::EditorWindow(EditorDialogs dialogs, QWidget* parent)
     : QMainWindow(parent), dialogs_(std::move(dialogs)) {
+    installAccessibleInterfaces();
     setWindowIcon(programIcon());
     document_ = std::make_unique<editing::DraftDocument>();
     model_ = new PairsModel(document_.get(), this);
@@ -107,6 +111,7 @@ ZorWindowView* EditorWindow::tryWindow() const {
 // problems under it; Tab goes through them in that order.
 void EditorWindow::buildControls() {
     auto* central = new QWidget(this);
+    announcer_ = new Announcer(central);
     auto* column = new QVBoxLayout(central);
     fields_ = std::make_unique<EditorFields>(
         *this, central, column,
@@ -116,12 +121,17 @@ void EditorWindow::buildControls() {
         *this, central, model_, dialogs_,
         EditorTable::Calls{
             [this] { updateTitle(); }, [this] { commitEdits(); }, [this] { updateActions(); },
-            [this]() -> const TestDraft& { return document_->draft(); }, [this] { return path_; }});
+            [this]() -> const TestDraft& { return document_->draft(); }, [this] { return path_; },
+            [this](const QString& message) { announcer_->say(message); }});
     column->addWidget(new PairsHowTo(model_, central));
     column->addWidget(table_->view(), 1);
     setCentralWidget(central);
-    problemsList_ =
-        std::make_unique<ProblemsList>(*this, [this](const DraftPlace& place) { goTo(place); });
+    problemsList_ = std::make_unique<ProblemsList>(
+        *this, [this](const DraftPlace& place) { goTo(place); },
+        [this](const QString& message) { announcer_->say(message); });
+    // The cell or problem where the focus lands is read, not only the table or the list.
+    tellCurrentItemOnFocus(table_->view());
+    tellCurrentItemOnFocus(problemsList_->list());
     fields_->chainTabOrder(table_->view());
     setTabOrder(table_->view(), problemsList_->list());
 }
@@ -264,6 +274,7 @@ void EditorWindow::setDocument(std::unique_ptr<editing::DraftDocument> document)
     model_->setDocument(document_.get());
     model_->setPictureFolder(pictureFolder());
     fields_->show(document_->draft());
+    firstCheck_ = true;
     changed();
 }
 
@@ -430,7 +441,8 @@ void EditorWindow::checkNow() {
     const auto pairs =
         std::count_if(document_->draft().rows.begin(), document_->draft().rows.end(),
                       [](const DraftRow& r) { return !r.left.empty() && !r.right.empty(); });
-    problemsList_->show(problems_, pairs);
+    problemsList_->show(problems_, pairs, !firstCheck_, table_->editedRow());
+    firstCheck_ = false;
 }
 
 // The field or cell a problem names, focused.
@@ -632,6 +644,7 @@ bool EditorWindow::writeTo(const QString& path) {
     unsavedImport_ = false;
     model_->setPictureFolder(QFileInfo(path).absoluteDir());
     statusBar()->showMessage(QStringLiteral("Записан е „%1“.").arg(path), 5000);
+    announcer_->say(QStringLiteral("Записано: %1.").arg(QFileInfo(path).fileName()));
     changed();
     if (!gathered.refusedRows.empty()) {
         QStringList left;

@@ -28,6 +28,7 @@ class QTableView;
 
 namespace zor::ui {
 
+class Announcer;
 class EditorFields;
 class EditorTable;
 class PairsModel;
@@ -60,6 +61,9 @@ class EditorWindow : public QMainWindow {
     const QString& filePath() const { return path_; }
     QTableView* table() const;
     QListWidget* messages() const;
+    // What a screen reader is told of the editor's own changes (a row added, a save, a
+    // problem found or mended).
+    Announcer* announcer() const { return announcer_; }
     PairsModel* model() const { return model_; }
     // The learner's window of the last try, while it is open.
     ZorWindowView* tryWindow() const;
@@ -130,6 +134,9 @@ class EditorWindow : public QMainWindow {
     QAction* removePicture_ = nullptr;
     QAction* describePicture_ = nullptr;
     QAction* choosePicture_ = nullptr;
+    Announcer* announcer_ = nullptr;
+    // The next check's problems are the document's first: not told one by one.
+    bool firstCheck_ = true;
     std::unique_ptr<TryRun> try_;
     std::vector<QPointer<EditorWindow>> imported_;
 };

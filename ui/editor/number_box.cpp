@@ -1,5 +1,7 @@
 #include "ui/editor/number_box.h"
 
+#include <algorithm>
+
 namespace zor::ui {
 
 int NumberBox::typedValue() const {
@@ -7,6 +9,33 @@ int NumberBox::typedValue() const {
     int at = 0;
     if (validate(typed, at) != QValidator::Acceptable) return value();
     return valueFromText(typed);
+}
+
+void NumberBox::setBuiltIn(int builtIn, int lowest, const QString& note) {
+    builtIn_ = builtIn;
+    lowest_ = lowest;
+    // The unit stands once, whole, before the note: a screen reader reads it as shown.
+    setSpecialValueText(QStringLiteral("%1%2, %3").arg(builtIn).arg(suffix(), note));
+}
+
+// From the built-in value down as well as up.
+QAbstractSpinBox::StepEnabled NumberBox::stepEnabled() const {
+    if (!builtIn_ || value() != minimum() || isReadOnly()) return QSpinBox::stepEnabled();
+    return StepUpEnabled | StepDownEnabled;
+}
+
+void NumberBox::stepBy(int steps) {
+    if (!builtIn_ || steps == 0) {
+        QSpinBox::stepBy(steps);
+        return;
+    }
+    const bool fromBuiltIn = value() == minimum();
+    long long to =
+        (fromBuiltIn ? *builtIn_ : value()) + static_cast<long long>(steps) * singleStep();
+    if (to > maximum()) to = maximum();
+    if (to < lowest_) to = fromBuiltIn ? lowest_ : minimum();
+    setValue(static_cast<int>(to));
+    selectAll();
 }
 
 }  // namespace zor::ui

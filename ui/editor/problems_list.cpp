@@ -6,6 +6,9 @@
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
+
+#include "content/text.h"
 
 namespace zor::ui {
 namespace {
@@ -27,7 +30,7 @@ std::string citedText(const DraftPlace& place) {
 }
 
 QString counted(qsizetype n, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? one : many));
+    return QString::fromStdString(countedText(n, one, many));
 }
 
 }  // namespace
@@ -70,7 +73,9 @@ QString problemText(const editing::DraftProblem& problem) {
     return problem.place ? fieldText(*problem.place) + QStringLiteral(": ") + text : text;
 }
 
-ProblemsList::ProblemsList(QMainWindow& window, std::function<void(const DraftPlace&)> goTo) {
+ProblemsList::ProblemsList(QMainWindow& window, std::function<void(const DraftPlace&)> goTo,
+                           std::function<void(const QString&)> say)
+    : say_(std::move(say)) {
     list_ = new QListWidget(&window);
     list_->setObjectName(QStringLiteral("messages"));
     list_->setAccessibleName(QStringLiteral("Проблеми на теста"));
@@ -98,14 +103,31 @@ ProblemsList::ProblemsList(QMainWindow& window, std::function<void(const DraftPl
     window.statusBar()->addPermanentWidget(status_);
 }
 
-void ProblemsList::show(const std::vector<editing::DraftProblem>& problems, qsizetype pairs) {
+void ProblemsList::show(const std::vector<editing::DraftProblem>& problems, qsizetype pairs,
+                        bool tell, int editedRow) {
+    // The check runs again as the focus leaves a field, maybe for this list: the current
+    // entry stays, so that the focus reads it.
+    const int current = list_->currentRow();
     list_->clear();
     places_.clear();
+    QStringList texts;
     for (std::size_t i = 0; i < problems.size(); ++i) {
         auto* item = new QListWidgetItem(problemText(problems[i]), list_);
         item->setData(Qt::UserRole, static_cast<int>(i));
         places_.push_back(problems[i].place);
+        const std::optional<DraftPlace>& place = problems[i].place;
+        const bool ofARow =
+            place && (place->field == DraftField::Pair || place->field == DraftField::Picture ||
+                      place->field == DraftField::PictureDescription ||
+                      place->field == DraftField::Explanation);
+        const bool typedIn = ofARow && editedRow >= 0 && place->row == editedRow;
+        if (!typedIn) texts << item->text();
     }
+    if (list_->count() > 0 && (current >= 0 || list_->hasFocus()))
+        list_->setCurrentRow(std::clamp(current, 0, list_->count() - 1),
+                             QItemSelectionModel::NoUpdate);
+    if (tell) tellChanges(texts);
+    shown_ = texts;
     const QString pairsText = counted(pairs, "двойка", "двойки");
     status_->setText(problems.empty() ? pairsText + QStringLiteral(", няма проблеми")
                                       : pairsText + QStringLiteral(", ") +
@@ -113,6 +135,33 @@ void ProblemsList::show(const std::vector<editing::DraftProblem>& problems, qsiz
                                                     "проблем", "проблема"));
     dock_->setWindowTitle(problems.empty() ? QStringLiteral("Проблеми: няма")
                                            : QStringLiteral("Проблеми: %1").arg(problems.size()));
+}
+
+// Only what changed: a problem that came (its text, or the first of several), one that went.
+void ProblemsList::tellChanges(const QStringList& texts) const {
+    QStringList added;
+    qsizetype gone = 0;
+    for (const QString& text : texts) {
+        if (!shown_.contains(text)) added << text;
+    }
+    for (const QString& text : shown_) {
+        if (!texts.contains(text)) ++gone;
+    }
+    QStringList told;
+    if (gone == 1 && list_->count() == 0)
+        told << QStringLiteral("Проблемът е поправен.");
+    else if (gone > 0)
+        told << QStringLiteral("Поправени: %1.").arg(counted(gone, "проблем", "проблема"));
+    // A problem's text ends with its own full stop.
+    const QString first =
+        added.isEmpty() || added.front().endsWith(u'.') ? added.value(0) : added.front() + u'.';
+    if (added.size() == 1)
+        told << QStringLiteral("Нов проблем: %1").arg(first);
+    else if (added.size() > 1)
+        told << QStringLiteral("Нови %1, първият: %2")
+                    .arg(counted(added.size(), "проблем", "проблема"), first);
+    if (!told.isEmpty() && list_->count() == 0) told << QStringLiteral("Няма проблеми.");
+    if (!told.isEmpty()) say_(told.join(u' '));
 }
 
 }  // namespace zor::ui

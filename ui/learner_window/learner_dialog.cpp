@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "results/attempt_record.h"
+#include "ui/common/accessible_interfaces.h"
 
 namespace zor::ui {
 namespace {
@@ -27,6 +28,7 @@ LearnerDialog::LearnerDialog(const QString& testTitle, const QString& writtenFol
       folder_(new QLabel(resolvedFolder, this)),
       folderNote_(new QLabel(this)),
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)) {
+    installAccessibleInterfaces();  // its fields read whole, as every window's
     setWindowTitle(testTitle);
     auto* intro = new QLabel(QStringLiteral("Резултатът от този тест се записва за учителя.\n"
                                             "Напишете името и класа си."),

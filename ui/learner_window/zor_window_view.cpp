@@ -245,7 +245,13 @@ bool ZorWindowView::load() {
 
 void ZorWindowView::pressUprawl(int index) {
     const bool couldGrade = zor_.uprawl(2).enabled;
+    const bool focused = uprawl_[static_cast<std::size_t>(index)]->hasFocus();
     callCore([&] { zor_.pressUprawl(static_cast<std::int16_t>(index)); });
+    // "Обясни" disabled by its own press would hand the focus on to the picture, which a
+    // screen reader reads before the explanation: it goes to the explanation instead.
+    if (index == 3 && focused && !uprawl_[static_cast<std::size_t>(index)]->isEnabled() &&
+        !zor_.prowerkaText(0).empty())
+        prowerka0_->setFocus(Qt::OtherFocusReason);
     // A disabled button is out of the Tab order: say when grading becomes possible.
     if (!couldGrade && zor_.uprawl(2).enabled) {
         announcer_->say(QStringLiteral("„Оцени“ вече е достъпен."));
@@ -284,7 +290,8 @@ void ZorWindowView::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !toldInstructions_) {
         toldInstructions_ = true;
-        announcer_->say(QStringLiteral("Указание: ") + prowerka0_->toPlainText().simplified());
+        const QString instructions = prowerka0_->toPlainText().simplified();
+        if (!instructions.isEmpty()) announcer_->say(QStringLiteral("Указание: ") + instructions);
     }
 }
 
