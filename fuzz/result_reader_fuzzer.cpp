@@ -1,6 +1,9 @@
 // Fuzz target for the result reader: any bytes give either a reason or a record that keeps
 // every rule of the format; such a record is written and read back the same, and the
-// summary's rows and CSV are made from it without fault.
+// summary's rows and CSV are made from it without fault. The record is also checked against
+// a known test (the one the corpus's records were taken at, under the record's own
+// fingerprint so the check goes past it): a record it accepts shows only that test's pairs;
+// and the record with a copy of itself counts once.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,13 +11,36 @@
 #include <string_view>
 #include <variant>
 
+#include "content/zor_file.h"
 #include "results/attempt_record.h"
+#include "results/attempt_set.h"
 #include "results/summary.h"
+#include "results/test_check.h"
 
 namespace {
 
 void require(bool condition) {
     if (!condition) std::abort();
+}
+
+constexpr std::string_view kCapitals =
+    "Заглавие: Столици\nБългария = София\nГърция = Атина\nРумъния = Букурещ\n"
+    "Сърбия = Белград\nАвстрия = Виена\nУнгария = Будапеща\n= Прага\n";
+
+// Checked against the capitals' test under the record's own fingerprint.
+void checkAgainstTheTest(const zor::AttemptRecord& record) {
+    const zor::KnownTest test("stolici.zor", record.fingerprint,
+                              zor::readZorFile(kCapitals, "stolici"));
+    if (const auto why = test.mismatch(record)) {
+        require(why->starts_with(zor::kNotTheTest));
+        return;
+    }
+    const zor::ContentSet& content = test.reading().content;
+    for (const zor::ShownPair& pair : record.pairs) {
+        require(pair.filePair >= 1 && pair.filePair <= test.pairs());
+        require(content.Danni[0].item(pair.filePair - 1) == pair.left);
+        require(content.Danni[1].item(pair.filePair - 1) == pair.right);
+    }
 }
 
 }  // namespace
@@ -41,5 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const zor::PairRow& row : zor::pairRows(files))
         require(row.asked == 1 && row.right_ <= row.asked);
     require(!zor::attemptsCsv(rows).empty());
+
+    checkAgainstTheTest(record);
+    const zor::AttemptSet set =
+        zor::distinctAttempts({{"a.zor-result.json", record}, {"a (1).zor-result.json", record}});
+    if (record.steps.empty()) {
+        require(set.attempts.empty() && set.withoutSteps.size() == 2);
+    } else {
+        require(set.attempts.size() == 1 && set.attempts[0].copies.size() == 1);
+    }
     return 0;
 }
