@@ -229,7 +229,12 @@ class RandomDrafts {
             DraftRow row{unique(0), unique(1), {}, {}, {}};
             if (pick(3) == 0) {
                 row.picture = "p/" + text(4) + ".png";
-                if (pick(2)) row.pictureDescription = text(6);
+                // A description that names its pair's answer is refused by the reader.
+                if (pick(2)) {
+                    do
+                        row.pictureDescription = text(6);
+                    while (containsWords(row.pictureDescription, row.right));
+                }
             }
             for (int e = pick(3); e > 0; --e)
                 row.explanation.push_back(pick(6) ? text(8) : std::string{});
