@@ -13,6 +13,7 @@
 
 #include "content/path_text.h"
 #include "content/test_paths.h"
+#include "content/text.h"
 #include "results/file_names.h"
 #include "ui/common/exit_statuses.h"
 #include "ui/common/run_time_errors.h"
@@ -67,9 +68,10 @@ bool askResumeByDialog(const KeptAttempt& attempt) {
                     QStringLiteral("%1, вие вече започнахте този тест на %2 и не го завършихте.")
                         .arg(qs(record.learnerName), qs(localDateTimeText(record.started))));
     box.setInformativeText(
-        QStringLiteral("Искате ли да продължите оттам, докъдето стигнахте (%1 записани "
-                       "отговора), или да започнете отначало?")
-            .arg(finalAnswers(record).size()));
+        QStringLiteral("Искате ли да продължите оттам, докъдето стигнахте (%1), или да "
+                       "започнете отначало?")
+            .arg(qs(countedText(static_cast<long long>(finalAnswers(record).size()),
+                                "записан отговор", "записани отговора"))));
     QPushButton* goOn = box.addButton(QStringLiteral("&Продължи"), QMessageBox::AcceptRole);
     box.addButton(QStringLiteral("&Отначало"), QMessageBox::RejectRole);
     box.setDefaultButton(goOn);
