@@ -209,7 +209,7 @@ else
 fi
 runs=$((runs + 1))
 
-if qt=$("$root/tools/build-qt-windows.sh" --cached 2>/dev/null); then
+if qt=$("$root/tools/build-qt-windows.sh" --cached 2>"$out/qt-cached.log"); then
     say "cross-building the widget tests against Qt for Windows in $qt"
     if ! build_offscreen_plugin; then
         failures=$((failures + 1))
@@ -221,7 +221,8 @@ if qt=$("$root/tools/build-qt-windows.sh" --cached 2>/dev/null); then
         widget_tests
     fi
 else
-    summary+=("  skipped the widget tests (ui_tests): Qt for Windows is not built on this machine;"
+    summary+=("  skipped the widget tests (ui_tests): they need Qt for Windows with its test library,"
+              "          and $(sed 's/^build-qt-windows.sh: //' "$out/qt-cached.log");"
               "          tools/build-qt-windows.sh builds it once (over an hour), then run this again")
 fi
 
