@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include <QAccessible>
 #include <QComboBox>
@@ -282,22 +283,31 @@ TEST_F(ResultsFlow, NothingIsDoneInTheFolderBeforeTheLearnerStarts) {
 // that is, however the teacher wrote it.
 TEST_F(ResultsFlow, TheNameDialogSaysWhereTheResultsGo) {
     ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("real")));
-    ASSERT_TRUE(QFile::link(path("real"), path("link")));
     const QString real = QDir::toNativeSeparators(QFileInfo(path("real")).canonicalFilePath());
     ASSERT_FALSE(real.isEmpty());
     const QString above = QStringLiteral("../%1/real").arg(QFileInfo(root.path()).fileName());
-    const struct {
+    struct Case {
         const char* name;
         QString written;
         QString resolved;
-    } cases[] = {
-        {"beside the test", "real", real},
-        {"through a symbolic link", "link", real},
-        {"up and down again", above, real},
-        {"absolute through the link", path("link"), real},
-        {"absolute, as it is", real, real},
-        {"not there yet", "link/нова", real + QDir::separator() + QStringLiteral("нова")},
     };
+    std::vector<Case> cases = {
+        {"beside the test", "real", real},
+        {"up and down again", above, real},
+        {"absolute, as it is", real, real},
+    };
+#ifdef _WIN32
+    // QFile::link makes a shortcut (.lnk) there, which paths do not go through, and only
+    // administrators (or developer mode) may make symbolic links.
+    cases.push_back(
+        {"not there yet", "real/нова", real + QDir::separator() + QStringLiteral("нова")});
+#else
+    ASSERT_TRUE(QFile::link(path("real"), path("link")));
+    cases.push_back({"through a symbolic link", "link", real});
+    cases.push_back({"absolute through the link", path("link"), real});
+    cases.push_back(
+        {"not there yet", "link/нова", real + QDir::separator() + QStringLiteral("нова")});
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto test = load(("Резултати: " + c.written + "\n").toStdString());
@@ -357,9 +367,8 @@ TEST_F(ResultsFlow, AnAttemptOpenInAnotherWindowIsNotResumedThere) {
     EXPECT_EQ(third.keeper().kept().id, id);
 }
 
-#ifndef _WIN32  // POSIX processes and signals
-// The attempt is open in another program, which is then killed (SIGKILL, as a crash): the
-// learner may end here, and after the kill the attempt comes back.
+// The attempt is open in another program, which is then killed (SIGKILL, or TerminateProcess
+// on Windows: as a crash): the learner may end here, and after the kill the attempt comes back.
 TEST_F(ResultsFlow, AKilledWindowGivesItsAttemptBack) {
     fs::create_directory(results);
     auto test = load("Резултати: r\n");
@@ -390,7 +399,6 @@ TEST_F(ResultsFlow, AKilledWindowGivesItsAttemptBack) {
     EXPECT_TRUE(attempt.resumed());
     EXPECT_EQ(attempt.keeper().kept().id, id);
 }
-#endif
 
 TEST_F(ResultsFlow, AFailureLaterIsToldOnceAndTheTestGoesOn) {
     fs::create_directory(results);
