@@ -79,7 +79,7 @@ build_offscreen_plugin() {
 # The whole program with its widget tests, against Qt for Windows; the compiler's runtime as
 # DLLs, as Qt's DLLs have it (as tools/package-windows.sh builds the program).
 build_ui_tests() {
-    cmake -S "$root" -B "$out/ui" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    cmake -S "$root" -B "$out/ui" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZOR_BUILD_TESTS=ON \
         -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" -DQT_HOST_PATH=/usr \
         -DGTest_DIR="$out/googletest/install/lib/cmake/GTest" -DZOR_UTF8PROC_SOURCE="$utf8proc" \
         -Dpugixml_DIR="$out/pugixml/install/lib/cmake/pugixml" \
