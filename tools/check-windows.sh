@@ -160,7 +160,7 @@ run_ui_tests() {
     done
     env "${settings[@]}" \
         WINEPATH="$(winepath -w "$qt/bin");$(winepath -w "$runtime");$(winepath -w /usr/x86_64-w64-mingw32/lib)" \
-        timeout 600 wine "$out/ui/tests/ui_tests.exe" --gtest_filter="$filter" 2>&1 |
+        timeout 600 wine "$out/ui/ui_tests.exe" --gtest_filter="$filter" 2>&1 |
         tr -d '\r' >"$out/$log.log" || return 1
     grep -q '^\[==========\] [0-9]* tests\? from .* ran\.' "$out/$log.log" &&
         ! grep -q '^\[  FAILED  \]' "$out/$log.log"
