@@ -587,7 +587,8 @@ class ResultsWindowTest : public ::testing::Test {
         std::swap(two[1].second, two[2].second);  // Гърция and Румъния wrong
         writeAttempt(folder, "Мария Колева", "7а", two, true, 1'700'000'100);
         writeAttempt(folder, "Петър Илиев", "7б", {{"България", "Прага"}}, false, 1'700'000'200);
-        std::ofstream(folder / "счупен.zor-result.json") << "{\"format\": ";
+        // u8: a narrow name is in the ANSI code page on Windows, not UTF-8.
+        std::ofstream(folder / u8"счупен.zor-result.json") << "{\"format\": ";
     }
     QTemporaryDir root;
     fs::path folder;
@@ -611,7 +612,8 @@ TEST_F(ResultsWindowTest, ShowsRowsUnreadableFilesAndTheHardestPairsFirst) {
     ASSERT_EQ(window.attempts()->rowCount(), 3);
     ASSERT_EQ(window.unreadableList()->count(), 1);
     EXPECT_TRUE(window.unreadableList()->item(0)->text().startsWith(
-        QStringLiteral("счупен.zor-result.json: ")));
+        QStringLiteral("счупен.zor-result.json: ")))
+        << window.unreadableList()->item(0)->text().toStdString();
     // Two finished attempts: Гърция and Румъния right once in two, the others twice.
     const std::vector<ShareChart::Bar>& bars = window.chart()->bars();
     ASSERT_EQ(bars.size(), 6u);
