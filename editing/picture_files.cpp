@@ -19,8 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// With the system's own separators: on Windows "C:/Users/ana/bilki" shows as
+// "C:\Users\ana\bilki", as Explorer shows it.
 std::string inQuotes(const fs::path& path) {
-    return "„" + utf8OfPath(path) + "“";
+    return "„" + utf8OfPath(fs::path(path).make_preferred()) + "“";
 }
 
 std::string asciiLower(std::string_view text) {

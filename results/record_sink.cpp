@@ -68,7 +68,7 @@ WriteOutcome FolderSink::writeTemporary(fs::path& temporary, std::string_view by
 WriteOutcome FolderSink::probe() {
     std::error_code error;
     if (!fs::is_directory(folder_, error)) {
-        return WriteOutcome::failed("Папката „" + utf8OfPath(folder_) +
+        return WriteOutcome::failed("Папката „" + utf8OfPath(fs::path(folder_).make_preferred()) +
                                     "“ не съществува или не е достъпна.");
     }
     fs::path temporary;

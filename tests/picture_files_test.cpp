@@ -215,7 +215,7 @@ TEST_F(PictureFolderTest, CopyNeverReplacesADifferentFile) {
     const fs::path source = write("a.png", kPng + "new bytes");
     const fs::path target = write("test/a.png", kPng + "old bytes");
     const std::string why = copyPicture(source, target);
-    EXPECT_NE(why.find(target.string()), std::string::npos) << why;
+    EXPECT_NE(why.find(fs::path(target).make_preferred().string()), std::string::npos) << why;
     EXPECT_EQ(bytesOf(target), kPng + "old bytes");
     write("test/a.png", kPng + "new bytes");
     EXPECT_EQ(copyPicture(source, target), "");

@@ -214,7 +214,7 @@ TEST_F(PictureIntakeTest, SaveAsInAnotherFolderCopiesRelativePictures) {
     write(QStringLiteral("drugi/bilki"), "a file");
     const GatheredPictures blocked =
         gatherPictures(draft, folder.filePath(QStringLiteral("drugi/bilki.zor")), previous);
-    EXPECT_TRUE(blocked.error.contains(QStringLiteral("drugi/bilki")))
+    EXPECT_TRUE(blocked.error.contains(QDir::toNativeSeparators(QStringLiteral("drugi/bilki"))))
         << blocked.error.toStdString();
     EXPECT_EQ(blocked.draft, draft);
     EXPECT_EQ(bytesOf(folder.filePath(QStringLiteral("drugi/bilki"))), "a file");

@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #include <QAccessible>
 #include <QAction>
@@ -406,22 +407,31 @@ TEST_F(ResultsFlow, NothingIsDoneInTheFolderBeforeTheLearnerStarts) {
 // that is, however the teacher wrote it.
 TEST_F(ResultsFlow, TheNameDialogSaysWhereTheResultsGo) {
     ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("real")));
-    ASSERT_TRUE(QFile::link(path("real"), path("link")));
     const QString real = QDir::toNativeSeparators(QFileInfo(path("real")).canonicalFilePath());
     ASSERT_FALSE(real.isEmpty());
     const QString above = QStringLiteral("../%1/real").arg(QFileInfo(root.path()).fileName());
-    const struct {
+    struct Case {
         const char* name;
         QString written;
         QString resolved;
-    } cases[] = {
-        {"beside the test", "real", real},
-        {"through a symbolic link", "link", real},
-        {"up and down again", above, real},
-        {"absolute through the link", path("link"), real},
-        {"absolute, as it is", real, real},
-        {"not there yet", "link/нова", real + QDir::separator() + QStringLiteral("нова")},
     };
+    std::vector<Case> cases = {
+        {"beside the test", "real", real},
+        {"up and down again", above, real},
+        {"absolute, as it is", real, real},
+    };
+#ifdef _WIN32
+    // QFile::link makes a shortcut (.lnk) there, which paths do not go through, and only
+    // administrators (or developer mode) may make symbolic links.
+    cases.push_back(
+        {"not there yet", "real/нова", real + QDir::separator() + QStringLiteral("нова")});
+#else
+    ASSERT_TRUE(QFile::link(path("real"), path("link")));
+    cases.push_back({"through a symbolic link", "link", real});
+    cases.push_back({"absolute through the link", path("link"), real});
+    cases.push_back(
+        {"not there yet", "link/нова", real + QDir::separator() + QStringLiteral("нова")});
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto test = load(("Резултати: " + c.written + "\n").toStdString());
@@ -481,9 +491,8 @@ TEST_F(ResultsFlow, AnAttemptOpenInAnotherWindowIsNotResumedThere) {
     EXPECT_EQ(third.keeper().kept().id, id);
 }
 
-#ifndef _WIN32  // POSIX processes and signals
-// The attempt is open in another program, which is then killed (SIGKILL, as a crash): the
-// learner may end here, and after the kill the attempt comes back.
+// The attempt is open in another program, which is then killed (SIGKILL, or TerminateProcess
+// on Windows: as a crash): the learner may end here, and after the kill the attempt comes back.
 TEST_F(ResultsFlow, AKilledWindowGivesItsAttemptBack) {
     fs::create_directory(results);
     auto test = load("Резултати: r\n");
@@ -514,7 +523,6 @@ TEST_F(ResultsFlow, AKilledWindowGivesItsAttemptBack) {
     EXPECT_TRUE(attempt.resumed());
     EXPECT_EQ(attempt.keeper().kept().id, id);
 }
-#endif
 
 TEST_F(ResultsFlow, AFailureLaterIsToldOnceAndTheTestGoesOn) {
     fs::create_directory(results);
@@ -726,7 +734,8 @@ class ResultsWindowTest : public ::testing::Test {
         std::swap(two[1].second, two[2].second);  // Гърция and Румъния wrong
         writeAttempt(folder, "Мария Колева", "7а", two, true, 1'700'000'100);
         writeAttempt(folder, "Петър Илиев", "7б", {{"България", "Прага"}}, false, 1'700'000'200);
-        std::ofstream(folder / "счупен.zor-result.json") << "{\"format\": ";
+        // u8: a narrow name is in the ANSI code page on Windows, not UTF-8.
+        std::ofstream(folder / u8"счупен.zor-result.json") << "{\"format\": ";
     }
     QTemporaryDir root;
     fs::path folder;
@@ -750,7 +759,8 @@ TEST_F(ResultsWindowTest, ShowsRowsUnreadableFilesAndTheHardestPairsFirst) {
     ASSERT_EQ(window.attempts()->rowCount(), 3);
     ASSERT_EQ(window.unreadableList()->count(), 1);
     EXPECT_TRUE(window.unreadableList()->item(0)->text().startsWith(
-        QStringLiteral("счупен.zor-result.json: ")));
+        QStringLiteral("счупен.zor-result.json: ")))
+        << window.unreadableList()->item(0)->text().toStdString();
     // Two finished attempts: Гърция and Румъния right once in two, the others twice.
     const std::vector<ShareChart::Bar>& bars = window.chart()->bars();
     ASSERT_EQ(bars.size(), 6u);

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <QAccessible>
 #include <QBuffer>
@@ -197,19 +201,21 @@ TEST_F(ZorFileFolder, RefusesATestFileOverTheSizeLimit) {
 }
 
 // What is not a regular file is named for what it is, for the test file and for a picture,
-// and nothing blocks: a FIFO is never opened (if it were, this test would hang).
+// and nothing blocks: a FIFO is never opened (if it were, this test would hang). Windows
+// has folders only of these in its file system.
 TEST_F(ZorFileFolder, TellsWhatANameThatIsNoFileIs) {
-    QDir(folder.path()).mkdir(QStringLiteral("folder.png"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("fifo.png"))).constData(), 0600), 0);
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), path(QStringLiteral("device.png"))));
-    const struct {
+    struct Case {
         const char* name;
         const char* why;
-    } cases[] = {
-        {"folder.png", "това е папка"},
-        {"fifo.png", "това е именуван канал (FIFO)"},
-        {"device.png", "това е устройство"},
     };
+    std::vector<Case> cases = {{"folder.png", "това е папка"}};
+    QDir(folder.path()).mkdir(QStringLiteral("folder.png"));
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("fifo.png"))).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), path(QStringLiteral("device.png"))));
+    cases.push_back({"fifo.png", "това е именуван канал (FIFO)"});
+    cases.push_back({"device.png", "това е устройство"});
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromUtf8(c.name);
@@ -230,7 +236,12 @@ TEST_F(ZorFileFolder, TellsWhatANameThatIsNoFileIs) {
 }
 
 TEST_F(ZorFileFolder, TellsWhenAFileMayNotBeRead) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows refuses reading through a file's access list, which "
+                    "QFile::setPermissions leaves alone (it sets only the read-only flag)";
+#else
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+#endif
     writeImage(QStringLiteral("secret.png"), QSize(10, 10), "PNG");
     writeFile(QStringLiteral("test.zor"), "a = 1\nКартина: secret.png\nb = 2\n");
     const QString file = path(QStringLiteral("test.zor"));

@@ -12,6 +12,8 @@
 # A machine builds it once; later runs print that folder and exit. An interrupted build
 # resumes where it stopped when the script is run again. Prints the folder on success, for
 # CMAKE_PREFIX_PATH. Takes hours on a small machine: run it with nice, in the background.
+# With --cached it builds nothing: it prints the folder when Qt is already built there and
+# exits 1 otherwise.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 toolchain="$root/tools/mingw-w64.cmake"
@@ -48,6 +50,10 @@ sources="$cache/sources"
 if [ -f "$prefix/.complete" ]; then
     echo "$prefix"
     exit 0
+fi
+if [ "${1:-}" = --cached ]; then
+    say "Qt for Windows is not built in $prefix"
+    exit 1
 fi
 
 # The host Qt must be the same version: its moc, rcc and uic make the target's code.
