@@ -68,18 +68,18 @@ TEST(Text, FindsWordsInAnyCaseAndComposition) {
         bool found;
     } cases[] = {
         {"Река до Черно море", "Черно море", true},
-        {"река до черно море", "ЧЕРНО МОРЕ", true},       // Cyrillic capitals fold
-        {"Carum carvi в цвят", "carum CARVI", true},        // Latin too
-        {"Синя река, Дунав.", "Дунав", true},              // punctuation ends a word
-        {"Дунавски бряг", "Дунав", false},                 // inside a longer word
+        {"река до черно море", "ЧЕРНО МОРЕ", true},   // Cyrillic capitals fold
+        {"Carum carvi в цвят", "carum CARVI", true},  // Latin too
+        {"Синя река, Дунав.", "Дунав", true},         // punctuation ends a word
+        {"Дунавски бряг", "Дунав", false},            // inside a longer word
         {"Придунавска низина", "дунав", false},
-        {"Май̆", "Май̆", true},                 // one of them decomposed
-        {"Майка", "Майка", true},               // й decomposed in the words
+        {"Май̆", "Май̆", true},      // one of them decomposed
+        {"Майка", "Майка", true},  // й decomposed in the words
         {"Синия квадрат", "квадрат с", false},
         {"2 + 3 = 5", "5", true},
-        {"25 ябълки", "5", false},                          // a digit inside a number
-        {"Картина", "", false},                             // nothing to find
-        {"(x)", "(x)", true},                               // signs at both ends
+        {"25 ябълки", "5", false},  // a digit inside a number
+        {"Картина", "", false},     // nothing to find
+        {"(x)", "(x)", true},       // signs at both ends
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.words);
@@ -92,8 +92,8 @@ TEST(Text, CountsWithTheNounsBulgarianForm) {
     const struct {
         long long count;
         const char* said;
-    } cases[] = {{0, "0 отговора"}, {1, "1 отговор"}, {2, "2 отговора"}, {11, "11 отговора"},
-                 {21, "21 отговора"}, {-1, "-1 отговора"}};
+    } cases[] = {{0, "0 отговора"},   {1, "1 отговор"},    {2, "2 отговора"},
+                 {11, "11 отговора"}, {21, "21 отговора"}, {-1, "-1 отговора"}};
     for (const auto& c : cases)
         EXPECT_EQ(countedText(c.count, "отговор", "отговора"), c.said) << c.count;
 }

@@ -591,18 +591,17 @@ TEST(ZorFileReader, APictureDescriptionMayNotNameItsAnswer) {
         const char* description;
         bool givesAway;
     } cases[] = {
-        {"Река до Черно море", true},
-        {"река, която се влива в ЧЕРНО МОРЕ", true},
-        {"Дунав край Видин", false},            // the left expression
-        {"Черноморски бряг", false},            // not the words themselves
-        {"Синя вода и Бяло море", false},       // another sea
+        {"Река до Черно море", true},     {"река, която се влива в ЧЕРНО МОРЕ", true},
+        {"Дунав край Видин", false},       // the left expression
+        {"Черноморски бряг", false},       // not the words themselves
+        {"Синя вода и Бяло море", false},  // another sea
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);
-        const ZorFileReading reading = readZorFile(
-            std::string("Дунав = Черно море\nКартина: d.png\nОписание на картината: ") +
-                c.description + "\nНил = Средиземно море\n",
-            "t");
+        const ZorFileReading reading =
+            readZorFile(std::string("Дунав = Черно море\nКартина: d.png\nОписание на картината: ") +
+                            c.description + "\nНил = Средиземно море\n",
+                        "t");
         if (c.givesAway) {
             ASSERT_EQ(reading.problems.size(), 1u);
             EXPECT_EQ(reading.problems[0].line, 3);
