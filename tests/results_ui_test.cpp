@@ -15,6 +15,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -1047,6 +1048,24 @@ TEST_F(ResultsWindowTest, TheWindowFollowsTheFolderKeepingSelectionAndSort) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return anasGrade() == QStringLiteral("незавършен (досега 33%)"); }, 10'000))
         << anasGrade().toStdString();
+}
+
+TEST_F(ResultsWindowTest, AWindowOpenedBeforeTheClassWidensItsColumnsForTheFirstRows) {
+    const fs::path empty = fs::path(root.filePath(QStringLiteral("prazna")).toStdU16String());
+    fs::create_directory(empty);
+    ResultsWindow window(root.path(), watched(empty));
+    window.show();
+    writeAttempt(empty, "Ана Димова", "7а клас, група по биология", {{"България", "София"}}, false,
+                 localNow().unixSeconds - 60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.attempts()->rowCount() == 1; }, 10'000));
+    // Each cell's text fits its column, the date and time of the start too.
+    const QTableView* view = window.attemptsView();
+    const QFontMetrics metrics(view->font());
+    for (int column = 0; column < ResultsWindow::Marks; ++column) {
+        const QString text = window.attempts()->index(0, column).data().toString();
+        EXPECT_GT(view->columnWidth(column), metrics.horizontalAdvance(text))
+            << column << " " << text.toStdString();
+    }
 }
 
 }  // namespace

@@ -449,8 +449,9 @@ bool ResultsWindow::refresh() {
     showProblems();
     filtersChanged();
     view_->sortByColumn(sortColumn, sortOrder);
-    // A longer name or test than before is not cut.
-    for (const int column : {Name, Test, Grade})
+    // A longer name or test than before is not cut, nor the first rows of a window opened on
+    // an empty folder, whose columns were as wide as their headers. The notes take the rest.
+    for (int column = 0; column < Marks; ++column)
         view_->resizeColumnToContents(column);
     if (!chosenFile.isEmpty()) {
         const QModelIndexList found =
