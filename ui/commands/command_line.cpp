@@ -160,7 +160,7 @@ std::optional<QString> combinationError(const QCommandLineParser& parser, const 
     }
     // The import's own options mean nothing without it.
     if (parser.isSet(o.output) && !parser.isSet(o.import) && !parser.isSet(o.print))
-        return QStringLiteral("-o се използва само с --import или --print");
+        return QStringLiteral("--output се използва само с --import или --print");
     if (parser.isSet(o.variants) && !parser.isSet(o.print))
         return QStringLiteral("--variants се използва само с --print");
     for (const QCommandLineOption* option :
