@@ -39,8 +39,8 @@ constexpr double kTop = mm(22);
 constexpr double kBottom = mm(297 - 20);
 constexpr double kFooter = mm(297 - 14);
 // A picture beside its expression: at most this box, and no larger than at 96 dots an inch.
-constexpr double kPictureWidth = mm(34);
-constexpr double kPictureHeight = mm(24);
+constexpr double kPictureWidth = mm(30);
+constexpr double kPictureHeight = mm(20);
 constexpr double kPictureGap = mm(4);
 // The numbered rows: the number, the expression just after it (so that the two read as
 // one line), the line for the answer, the picture.
