@@ -103,13 +103,14 @@ class Pictures {
   public:
     explicit Pictures(const QDir& folder) : folder_(folder) {}
 
-    // The picture and its size on the page; a null image when it cannot be read.
-    const QImage& picture(const std::string& written, QSizeF& shown) {
+    // The picture and its size on the page; a null image when it cannot be read. (An image
+    // is shared, not copied; the hash's own may move as it grows.)
+    QImage picture(const std::string& written, QSizeF& shown) {
         const QString path = pathNamedByTest(folder_, written);
         auto found = images_.find(path);
         if (found == images_.end()) found = images_.insert(path, decoded(path));
-        shown = shownSize(found->size());
-        return *found;
+        shown = found->shown;
+        return found->image;
     }
 
   private:
@@ -121,8 +122,12 @@ class Pictures {
             size.scale(kPictureWidth, kPictureHeight, Qt::KeepAspectRatio);
         return size;
     }
+    struct Decoded {
+        QImage image;
+        QSizeF shown;
+    };
     // Decoded at 200 dots an inch of the printed size: sharp on paper, small in the file.
-    static QImage decoded(const QString& path) {
+    static Decoded decoded(const QString& path) {
         QFile file(path);
         if (!openForReading(file).isEmpty()) return {};
         const PictureHeader header = readPictureHeader(file);
@@ -132,11 +137,11 @@ class Pictures {
         QSize pixels = (shown * 200.0 / kDpi).toSize().expandedTo(QSize(1, 1));
         if (pixels.width() > header.upright.width()) pixels = header.upright;
         QString why;
-        return decodePicture(path, pixels, why);
+        return {decodePicture(path, pixels, why), shown};
     }
 
     QDir folder_;
-    QHash<QString, QImage> images_;
+    QHash<QString, Decoded> images_;
 };
 
 // The pages of one variant (its worksheet or its key), painted with their header and footer.
@@ -275,12 +280,8 @@ Block numberedRow(const WorksheetRow& row, const RowColumns& columns, Pictures& 
                                               font(11, true), kNumberWidth, device, Qt::AlignRight);
     auto text = std::make_shared<Paragraph>(qs(row.text), font(11), columns.textWidth, device);
     QSizeF shown;
-    const QImage* image = nullptr;
-    if (!row.picture.empty()) {
-        const QImage& decoded = pictures.picture(row.picture, shown);
-        if (!decoded.isNull()) image = &decoded;
-    }
-    const double height = std::max(text->height(), image ? shown.height() : 0.0) + mm(3.5);
+    const QImage image = row.picture.empty() ? QImage() : pictures.picture(row.picture, shown);
+    const double height = std::max(text->height(), image.isNull() ? 0.0 : shown.height()) + mm(3.5);
     const double answerLeft = columns.answerLeft;
     return {
         {height, false}, [number, text, image, shown, answerLeft](QPainter& painter, double top) {
@@ -289,11 +290,11 @@ Block numberedRow(const WorksheetRow& row, const RowColumns& columns, Pictures& 
             const double base = top + text->ascent() + mm(0.8);
             painter.setPen(QPen(Qt::black, mm(0.25)));
             painter.drawLine(QPointF(answerLeft, base), QPointF(answerLeft + kAnswerWidth, base));
-            if (image) {
+            if (!image.isNull()) {
                 const double left = answerLeft + kAnswerWidth + kPictureGap;
                 const QRectF box(left + (kPictureWidth - shown.width()) / 2, top, shown.width(),
                                  shown.height());
-                painter.drawImage(box, *image);
+                painter.drawImage(box, image);
             }
         }};
 }
