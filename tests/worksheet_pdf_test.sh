@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# `zor-test --print`, without a display, read back as a reader of PDF reads it (pdftotext,
-# with and without -layout): every variant's pages ask each drawn pair's two expressions
+# `zor-test --print`, without a display, read back as a reader of PDF reads it (pdffonts;
+# pdftotext, with and without -layout): every variant's pages ask each drawn pair's two expressions
 # exactly once and the expressions without a partner, in the order of their numbers and
 # letters; its key, on a page of its own, gives each number its partner's letter; every page
 # names its variant.
@@ -16,6 +16,14 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" \
     --print "$source_dir/examples/stolici-klas.zor" -o "$work/stolici.pdf" --variants 3 ||
     { echo "FAIL  zor-test --print gave status $?"; exit 1; }
 failures=0
+# Every font in the file, so that it prints alike on any computer.
+fonts=$(pdffonts "$work/stolici.pdf" | awk 'NR > 2 { print $1, $(NF - 4) }')
+if [ -n "$fonts" ] && ! grep -qv ' yes$' <<<"$fonts"; then
+    echo "ok    every font embedded: $(tr '\n' ' ' <<<"$fonts")"
+else
+    echo "FAIL  fonts not embedded: $fonts"
+    failures=$((failures + 1))
+fi
 for mode in "" -layout; do
     # shellcheck disable=SC2086  # no argument for the reading order
     pdftotext $mode "$work/stolici.pdf" "$work/stolici${mode}.txt" ||
