@@ -4,11 +4,15 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextLayout>
+#include <QThread>
+#include <QThreadPool>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -101,7 +105,31 @@ struct Block {
 // The pictures of a worksheet, each decoded once at the size it is printed at.
 class Pictures {
   public:
-    explicit Pictures(const QDir& folder) : folder_(folder) {}
+    explicit Pictures(const QDir& folder) : folder_(folder) {
+        QImageReader::setAllocationLimit(kPictureMemoryMiB);
+    }
+
+    // Decodes those of `written` not decoded yet, on up to four cores at once: a phone's
+    // photo takes most of the time in the decoder, and four at once take at most four times
+    // the memory of one.
+    void decodeAll(const std::vector<std::string>& written) {
+        QStringList paths;
+        for (const std::string& picture : written) {
+            const QString path = pathNamedByTest(folder_, picture);
+            if (!picture.empty() && !images_.contains(path) && !paths.contains(path)) paths << path;
+        }
+        std::vector<Decoded> results(static_cast<std::size_t>(paths.size()));
+        QThreadPool pool;
+        pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            pool.start([&results, &paths, i] {
+                results[static_cast<std::size_t>(i)] = decoded(paths[i]);
+            });
+        }
+        pool.waitForDone();
+        for (qsizetype i = 0; i < paths.size(); ++i)
+            images_.insert(paths[i], std::move(results[static_cast<std::size_t>(i)]));
+    }
 
     // The picture and its size on the page; a null image when it cannot be read. (An image
     // is shared, not copied; the hash's own may move as it grows.)
@@ -144,7 +172,8 @@ class Pictures {
     QHash<QString, Decoded> images_;
 };
 
-// The pages of one variant (its worksheet or its key), painted with their header and footer.
+// Blocks painted on pages, each page after the writer's first a new one: a variant's worksheet
+// or its key, with a header on the pages after the first and a footer on each.
 class Pages {
   public:
     Pages(QPdfWriter& writer, QPainter& painter, bool& firstPage)
@@ -342,6 +371,10 @@ std::vector<Block> worksheetBlocks(const Worksheet& sheet, const WorksheetVarian
         paragraph(QStringLiteral("Напишете на чертата срещу всеки номер буквата на израза отдолу, "
                                  "който му съответства."),
                   font(10, false, true), 0, mm(5), device));
+    std::vector<std::string> written;
+    for (const WorksheetRow& row : variant.rows)
+        written.push_back(row.picture);
+    pictures.decodeAll(written);
     const RowColumns columns = rowColumns(variant, device);
     for (const WorksheetRow& row : variant.rows)
         blocks.push_back(numberedRow(row, columns, pictures, device));
