@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "content/zor_file.h"
+#include "tests/source_files.h"
 #include "worksheet/pages.h"
 #include "worksheet/worksheet.h"
 
@@ -17,15 +16,12 @@ namespace {
 
 ZorFileReading read(const std::string& text) {
     ZorFileReading reading = readZorFile(text, "Тест");
-    EXPECT_TRUE(reading.sound()) << (reading.problems.empty() ? "" : reading.problems[0].message);
+    EXPECT_TRUE(reading.sound()) << support::problemsOf(reading);
     return reading;
 }
 
 ZorFileReading example(const std::string& name) {
-    std::ifstream file(std::string(ZOR_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    return read(bytes.str());
+    return read(support::sourceFileBytes("examples/" + name));
 }
 
 // Every rule a variant keeps, whatever the draw: each expression of the draw once on its
