@@ -385,6 +385,8 @@ row "print into a missing folder" 73 "^zor-test: Файлът „няма/x\.pdf
 mkdir "$work/papka.pdf"
 row "print over a folder" 73 "^zor-test: papka\.pdf е папка, а не обикновен файл; листовете не са записани" \
     --print figuri.zor -o papka.pdf
+row "print over the test itself" 73 "^zor-test: \./figuri\.zor е самият тест; листовете не са записани" \
+    --print figuri.zor -o ./figuri.zor
 row "print without a file" 64 "след --print липсва файлът на теста" --print
 row "print two tests" 64 "--print отпечатва точно един тест" --print figuri.zor "$good"
 row "too many variants" 64 "--variants иска брой варианти от 1 до 27" --print figuri.zor --variants 28
@@ -392,7 +394,7 @@ row "variants not a number" 64 "--variants иска брой варианти о
 row "variants without print" 64 "^zor-test: --variants се използва само с --print$" --variants 2
 row "print and check" 64 "не се съчетават" --print figuri.zor --check figuri.zor
 if [ -f "$work/figuri.pdf" ] && [ -f "$work/листове.pdf" ] && [ ! -e "$work/x.pdf" ] &&
-    [ -z "$(ls -A "$work/papka.pdf")" ]; then
+    [ -z "$(ls -A "$work/papka.pdf")" ] && cmp -s figuri.zor "$source_dir/examples/figuri.zor"; then
     echo "ok    the worksheets written, and nothing where printing failed"
 else
     failures=$((failures + 1))

@@ -49,6 +49,13 @@ int printTestFile(const PrintRequest& request) {
                   .arg(output, QString::fromStdString(other)));
         return kExitResultsNotWritten;
     }
+    if (QFileInfo(output).canonicalFilePath() == QFileInfo(request.input).canonicalFilePath()) {
+        print(launch::Stream::Error,
+              QStringLiteral("zor-test: %1 е самият тест; листовете не са записани. Изберете "
+                             "друго име с -o.\n")
+                  .arg(output));
+        return kExitResultsNotWritten;
+    }
     // A new draw each time: printed again, the variants are new.
     const Worksheet sheet = worksheetOf(*test, request.variants, randomBits());
     const QString error = writeWorksheetPdf(sheet, QFileInfo(request.input).absoluteDir(), output);

@@ -592,6 +592,14 @@ void EditorWindow::printTest() {
                                        QStringLiteral("PDF (*.pdf)"), true);
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+    if (!path_.isEmpty() &&
+        QFileInfo(path).canonicalFilePath() == QFileInfo(path_).canonicalFilePath()) {
+        dialogs_.tell(this, QStringLiteral("zor-test"),
+                      QStringLiteral("„%1“ е самият тест; листовете не са записани.")
+                          .arg(QDir::toNativeSeparators(path)),
+                      {});
+        return;
+    }
     const QString error =
         writeWorksheetPdf(worksheetOf(*test, variants, randomBits()), pictureFolder(), path);
     if (!error.isEmpty()) {
