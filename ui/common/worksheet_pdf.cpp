@@ -81,19 +81,24 @@ class Paragraph {
         for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
             line.setLineWidth(width);
             line.setPosition(QPointF(0, height_));
-            if (height_ == 0) ascent_ = line.ascent();
+            if (height_ == 0) {
+                ascent_ = line.ascent();
+                firstLine_ = line.height();
+            }
             height_ += line.height();
         }
         layout_.endLayout();
     }
     double height() const { return height_; }
     double ascent() const { return ascent_; }
+    double firstLineHeight() const { return firstLine_; }
     void paint(QPainter& painter, QPointF at) const { layout_.draw(&painter, at); }
 
   private:
     QTextLayout layout_;
     double height_ = 0;
     double ascent_ = 0;
+    double firstLine_ = 0;
 };
 
 // A block of a page: its height and how it paints itself from a top.
@@ -237,9 +242,12 @@ Block heading(const QString& title, const QString& mark, QPaintDevice* device) {
     auto text =
         std::make_shared<Paragraph>(title, font(17, true), kWidth - markWidth - mm(2), device);
     const double markHeight = mark.isEmpty() ? 0 : mm(10);
-    const double height = std::max(text->height(), markHeight) + mm(4);
-    return {{height, true}, [text, mark, markFont, markWidth](QPainter& painter, double top) {
-                text->paint(painter, QPointF(kLeft, top));
+    // The title's first line in the middle of the mark's box.
+    const double offset = std::max(0.0, (markHeight - text->firstLineHeight()) / 2);
+    const double height = std::max(offset + text->height(), markHeight) + mm(4);
+    return {{height, true},
+            [text, mark, markFont, markWidth, offset](QPainter& painter, double top) {
+                text->paint(painter, QPointF(kLeft, top + offset));
                 if (mark.isEmpty()) return;
                 const QRectF box(kRight - markWidth, top, markWidth, mm(10));
                 painter.setPen(QPen(Qt::black, mm(0.4)));
