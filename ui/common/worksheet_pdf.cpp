@@ -47,14 +47,13 @@ constexpr double kPictureWidth = mm(30);
 constexpr double kPictureHeight = mm(20);
 constexpr double kPictureGap = mm(4);
 // The numbered rows: the number, the expression just after it (so that the two read as
-// one line), the line for the answer, the picture.
-constexpr double kNumberWidth = mm(9);
-constexpr double kRowText = mm(11);
+// one line), the line for the answer, the picture. The lettered rows: the letter, the
+// expression. Numbers and letters stand right-aligned in a column at least this wide, and
+// wider where the longest needs it ("1234.", "абв)").
+constexpr double kLabelWidth = mm(9);
+constexpr double kLabelGap = mm(2);
 constexpr double kAnswerWidth = mm(18);
 constexpr double kAnswerGap = mm(5);
-// The lettered rows: the letter, the expression.
-constexpr double kLetterWidth = mm(9);
-constexpr double kChoiceText = mm(11);
 
 QFont font(double points, bool bold = false, bool italic = false) {
     QFont f;
@@ -289,8 +288,27 @@ Block rule() {
             }};
 }
 
+QString numberLabel(const WorksheetRow& row) {
+    return QString::number(row.number) + QLatin1Char('.');
+}
+
+QString letterLabel(const WorksheetChoice& choice) {
+    return qs(choice.letter) + QLatin1Char(')');
+}
+
+// The column of the numbers or letters: as wide as the widest of `labels` needs.
+template <typename T>
+double labelWidth(const std::vector<T>& items, QString (*label)(const T&), QPaintDevice* device) {
+    const QFontMetricsF metrics(font(11, true), device);
+    double widest = kLabelWidth;
+    for (const T& item : items)
+        widest = std::max(widest, metrics.horizontalAdvance(label(item)) + mm(0.5));
+    return widest;
+}
+
 // Where the numbered rows put their parts across the page.
 struct RowColumns {
+    double numberWidth;
     double textWidth;
     double answerLeft;  // the answer's line, then the picture
 };
@@ -305,45 +323,49 @@ RowColumns rowColumns(const WorksheetVariant& variant, QPaintDevice* device) {
         pictures = pictures || !row.picture.empty();
         widest = std::max(widest, metrics.horizontalAdvance(qs(row.text)) + mm(1));
     }
-    const double room = kWidth - kRowText - kAnswerGap - kAnswerWidth -
+    const double numberWidth = labelWidth(variant.rows, numberLabel, device);
+    const double room = kWidth - numberWidth - kLabelGap - kAnswerGap - kAnswerWidth -
                         (pictures ? kPictureGap + kPictureWidth : 0);
     const double textWidth = std::min(widest, room);
-    return {textWidth, kLeft + kRowText + textWidth + kAnswerGap};
+    return {numberWidth, textWidth, kLeft + numberWidth + kLabelGap + textWidth + kAnswerGap};
 }
 
 Block numberedRow(const WorksheetRow& row, const RowColumns& columns, Pictures& pictures,
                   QPaintDevice* device) {
-    auto number = std::make_shared<Paragraph>(QString::number(row.number) + QLatin1Char('.'),
-                                              font(11, true), kNumberWidth, device, Qt::AlignRight);
+    auto number = std::make_shared<Paragraph>(numberLabel(row), font(11, true), columns.numberWidth,
+                                              device, Qt::AlignRight);
     auto text = std::make_shared<Paragraph>(qs(row.text), font(11), columns.textWidth, device);
     QSizeF shown;
     const QImage image = row.picture.empty() ? QImage() : pictures.picture(row.picture, shown);
     const double height = std::max(text->height(), image.isNull() ? 0.0 : shown.height()) + mm(3.5);
     const double answerLeft = columns.answerLeft;
-    return {
-        {height, false}, [number, text, image, shown, answerLeft](QPainter& painter, double top) {
-            number->paint(painter, QPointF(kLeft, top));
-            text->paint(painter, QPointF(kLeft + kRowText, top));
-            const double base = top + text->ascent() + mm(0.8);
-            painter.setPen(QPen(Qt::black, mm(0.25)));
-            painter.drawLine(QPointF(answerLeft, base), QPointF(answerLeft + kAnswerWidth, base));
-            if (!image.isNull()) {
-                const double left = answerLeft + kAnswerWidth + kPictureGap;
-                const QRectF box(left + (kPictureWidth - shown.width()) / 2, top, shown.width(),
-                                 shown.height());
-                painter.drawImage(box, image);
-            }
-        }};
+    const double textLeft = kLeft + columns.numberWidth + kLabelGap;
+    return {{height, false},
+            [number, text, image, shown, answerLeft, textLeft](QPainter& painter, double top) {
+                number->paint(painter, QPointF(kLeft, top));
+                text->paint(painter, QPointF(textLeft, top));
+                const double base = top + text->ascent() + mm(0.8);
+                painter.setPen(QPen(Qt::black, mm(0.25)));
+                painter.drawLine(QPointF(answerLeft, base),
+                                 QPointF(answerLeft + kAnswerWidth, base));
+                if (!image.isNull()) {
+                    const double left = answerLeft + kAnswerWidth + kPictureGap;
+                    const QRectF box(left + (kPictureWidth - shown.width()) / 2, top, shown.width(),
+                                     shown.height());
+                    painter.drawImage(box, image);
+                }
+            }};
 }
 
-Block letteredRow(const WorksheetChoice& choice, QPaintDevice* device) {
-    auto letter = std::make_shared<Paragraph>(qs(choice.letter) + QLatin1Char(')'), font(11, true),
-                                              kLetterWidth, device, Qt::AlignRight);
-    auto text =
-        std::make_shared<Paragraph>(qs(choice.text), font(11), kWidth - kChoiceText, device);
-    return {{text->height() + mm(2.5), false}, [letter, text](QPainter& painter, double top) {
+Block letteredRow(const WorksheetChoice& choice, double letterWidth, QPaintDevice* device) {
+    auto letter = std::make_shared<Paragraph>(letterLabel(choice), font(11, true), letterWidth,
+                                              device, Qt::AlignRight);
+    const double textLeft = letterWidth + kLabelGap;
+    auto text = std::make_shared<Paragraph>(qs(choice.text), font(11), kWidth - textLeft, device);
+    return {{text->height() + mm(2.5), false},
+            [letter, text, textLeft](QPainter& painter, double top) {
                 letter->paint(painter, QPointF(kLeft, top));
-                text->paint(painter, QPointF(kLeft + kChoiceText, top));
+                text->paint(painter, QPointF(kLeft + textLeft, top));
             }};
 }
 
@@ -387,8 +409,9 @@ std::vector<Block> worksheetBlocks(const Worksheet& sheet, const WorksheetVarian
     for (const WorksheetRow& row : variant.rows)
         blocks.push_back(numberedRow(row, columns, pictures, device));
     blocks.push_back(rule());
+    const double letterWidth = labelWidth(variant.choices, letterLabel, device);
     for (const WorksheetChoice& choice : variant.choices)
-        blocks.push_back(letteredRow(choice, device));
+        blocks.push_back(letteredRow(choice, letterWidth, device));
     return blocks;
 }
 
