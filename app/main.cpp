@@ -10,6 +10,7 @@
 #include "test_window/zor.h"
 #include "ui/commands/command_line.h"
 #include "ui/commands/import_command.h"
+#include "ui/commands/print_command.h"
 #include "ui/common/program_identity.h"
 #include "ui/common/toolkit_translation.h"
 #include "ui/common/zor_file_loader.h"
@@ -118,6 +119,13 @@ int main(int argc, char** argv) {
             return zor::ui::importTestFile({command.file, command.output, command.force,
                                             command.question, command.leftLanguage,
                                             command.rightLanguage, sheet});
+        }
+        case CommandLine::Action::Print: {
+            // The pages need the fonts of a graphical application, never a display.
+            if (!command.displayNamed) qputenv("QT_QPA_PLATFORM", "offscreen");
+            QGuiApplication app(toolkitArgc, argv);
+            zor::ui::installToolkitTranslation(app);  // Qt's file errors are in the messages
+            return zor::ui::printTestFile({command.file, command.output, command.variants});
         }
         case CommandLine::Action::Results:
             if (!command.xlsx.isEmpty())

@@ -224,7 +224,7 @@ row "import an unknown format" 1 "notes\.odt: форматът не е позн�
 row "import a missing file" 1 "^zor-test: липсва\.csv: " --import липсва.csv
 row "import without a file" 64 "след --import липсва файлът" --import
 row "import two files" 64 "--import внася точно един файл" --import a.csv b.csv
-row "output without import" 64 "^zor-test: --output се използва само с --import$" -o x.zor
+row "output without import" 64 "^zor-test: --output се използва само с --import или --print$" -o x.zor
 row "question zero" 64 "--question иска номер" --import moodle.xml --question 0
 row "one language twice" 64 "--languages иска два различни номера" --import a.kvtml --languages 1,1
 
@@ -369,6 +369,36 @@ if [ "$counted" = 1 ]; then
 else
     failures=$((failures + 1))
     echo "FAIL  one row wanted, the copy and the forged record not counted: $counted rows"
+fi
+
+# --print, without a display: the worksheet beside the test or in -o; a test that cannot be
+# read and a PDF that cannot be written each have their status and a message in Bulgarian.
+cp -r "$source_dir/examples/figuri.zor" "$source_dir/examples/figuri" "$work/"
+row "print beside the test" 0 "^Записан е \./figuri\.pdf \(варианти: 1," --print figuri.zor
+row "print in -o" 0 "^Записан е листове\.pdf \(варианти: 4," --print figuri.zor -o листове.pdf \
+    --variants 4
+row "print a bad test" 1 "repeated\.zor:4: Изразът „a“ вече е в левия списък" --print "$bad" -o x.pdf
+row "print a missing test" 1 "^zor-test: тестът от „липсва\.zor“ не може да се отпечата\.$" \
+    --print липсва.zor -o x.pdf
+row "print into a missing folder" 73 "^zor-test: Файлът „няма/x\.pdf“ не може да се запише: " \
+    --print figuri.zor -o няма/x.pdf
+mkdir "$work/papka.pdf"
+row "print over a folder" 73 "^zor-test: papka\.pdf е папка, а не обикновен файл; листовете не са записани" \
+    --print figuri.zor -o papka.pdf
+row "print over the test itself" 73 "^zor-test: \./figuri\.zor е самият тест; листовете не са записани" \
+    --print figuri.zor -o ./figuri.zor
+row "print without a file" 64 "след --print липсва файлът на теста" --print
+row "print two tests" 64 "--print отпечатва точно един тест" --print figuri.zor "$good"
+row "too many variants" 64 "--variants иска брой варианти от 1 до 27" --print figuri.zor --variants 28
+row "variants not a number" 64 "--variants иска брой варианти от 1 до 27" --print figuri.zor --variants два
+row "variants without print" 64 "^zor-test: --variants се използва само с --print$" --variants 2
+row "print and check" 64 "не се съчетават" --print figuri.zor --check figuri.zor
+if [ -f "$work/figuri.pdf" ] && [ -f "$work/листове.pdf" ] && [ ! -e "$work/x.pdf" ] &&
+    [ -z "$(ls -A "$work/papka.pdf")" ] && cmp -s figuri.zor "$source_dir/examples/figuri.zor"; then
+    echo "ok    the worksheets written, and nothing where printing failed"
+else
+    failures=$((failures + 1))
+    printf 'FAIL  the worksheets written, and nothing where printing failed:\n%s\n' "$(ls -la "$work")"
 fi
 
 # Without an argument, and for a test file that keeps no results, nothing is written in the

@@ -41,6 +41,7 @@
 #include "ui/editor/editor_window.h"
 #include "ui/editor/pairs_model.h"
 #include "ui/learner_window/zor_window_view.h"
+#include "worksheet/worksheet.h"
 
 namespace zor::ui {
 namespace {
@@ -638,6 +639,39 @@ TEST_F(EditorWindowTest, TriesTheUnsavedTestInTheLearnersWindow) {
     window->tryTest();
     ASSERT_EQ(script.told.size(), 2);
     EXPECT_TRUE(script.told[1].contains(QStringLiteral("Ред 2, картина: Картината")));
+}
+
+TEST_F(EditorWindowTest, PrintsTheUnsavedTestAsWorksheetsInTheVariantsChosen) {
+    const auto window = open(path("figuri.zor"));
+    typeInto(*window, 0, PairsModel::Left, QStringLiteral("Триъгълниче"));
+    // Cancelled at the count of variants: nothing is asked further, nothing written.
+    script.fileToChoose = path("листове");
+    action(*window, "print")->trigger();
+    ASSERT_EQ(script.itemsOffered.size(), 1u);
+    EXPECT_EQ(script.itemsOffered[0].size(), kMaxWorksheetVariants);
+    EXPECT_EQ(script.itemsOffered[0].value(0), QStringLiteral("1 вариант"));
+    EXPECT_EQ(script.itemsOffered[0].value(2), QStringLiteral("3 варианта (А, Б, В)"));
+    EXPECT_FALSE(QFileInfo::exists(path("листове.pdf")));
+
+    // Two variants, a name without the extension: a sheet and a key page each.
+    script.itemAnswers = {1};
+    script.answers = {QStringLiteral("Затвори")};
+    action(*window, "print")->trigger();
+    const QByteArray pdf = readAll(path("листове.pdf"));
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_EQ(pdf.count("/Type /Page\n"), 4);
+    ASSERT_FALSE(script.asked.empty());
+    EXPECT_EQ(script.asked.back().buttons,
+              (QStringList{QStringLiteral("Отвори"), QStringLiteral("Затвори")}));
+    EXPECT_TRUE(script.told.isEmpty()) << script.told.join(QLatin1Char('\n')).toStdString();
+
+    // A test with problems is not printed; the teacher is told them by row.
+    typeInto(*window, 1, PairsModel::Left, QStringLiteral("Триъгълниче"));
+    action(*window, "print")->trigger();
+    EXPECT_EQ(script.itemsOffered.size(), 2u);
+    ASSERT_EQ(script.told.size(), 1);
+    EXPECT_TRUE(script.told[0].contains(QStringLiteral("не може да се отпечата")));
+    EXPECT_TRUE(script.told[0].contains(QStringLiteral("Ред 2: Изразът „Триъгълниче“")));
 }
 
 TEST_F(EditorWindowTest, ImportsAChosenMoodleQuestionIntoANewTest) {

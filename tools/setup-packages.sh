@@ -33,9 +33,10 @@ for purpose in "${@:-run}"; do
     case "$purpose" in
         run) packages+=("${program[@]}") ;;
         # The accessibility events are checked on a private session bus.
-        # python3: the check that folders include each other in no circle.
+        # python3: the check that folders include each other in no circle. poppler-utils:
+        # pdftotext reads a printed worksheet back.
         test) packages+=("${program[@]}" libgtest-dev googletest xvfb xauth dbus at-spi2-core
-                         python3) ;;
+                         python3 poppler-utils) ;;
         virtual-display) packages+=(xvfb xauth) ;;
         # libclang-rt-dev is the libFuzzer runtime of the distribution's default clang,
         # whichever its version.

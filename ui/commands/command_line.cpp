@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <algorithm>
 
+#include "worksheet/worksheet.h"  // kMaxWorksheetVariants
+
 namespace zor::ui {
 
 namespace {
@@ -61,6 +63,8 @@ QString parseError(const QCommandLineParser& parser, const QStringList& argument
         return QStringLiteral("след --import липсва файлът за внасяне");
     if (optionName(last) == QLatin1String("results"))
         return QStringLiteral("след --results липсва папката с резултати");
+    if (optionName(last) == QLatin1String("print"))
+        return QStringLiteral("след --print липсва файлът на теста");
     if (optionName(last) == QLatin1String("test"))
         return QStringLiteral("след --test липсва файлът на теста");
     return QStringLiteral("след %1 липсва стойност").arg(last);
@@ -125,12 +129,15 @@ struct Options {
     const QCommandLineOption test{QStringLiteral("test"), QString(), QStringLiteral("FILE")};
     // The file to edit is the positional argument, which may be left out.
     const QCommandLineOption edit{QStringLiteral("edit")};
+    const QCommandLineOption print{QStringLiteral("print"), QString(), QStringLiteral("FILE")};
+    const QCommandLineOption variants{QStringLiteral("variants"), QString(), QStringLiteral("N")};
 
     void addTo(QCommandLineParser& parser) const {
         // Qt's options are words after one dash; so are -h and the rest here.
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOptions({help, version, check, import, output, force, question, languages,
-                           columns, heading, noHeading, results, csv, xlsx, test, edit});
+                           columns, heading, noHeading, results, csv, xlsx, test, edit, print,
+                           variants});
         for (const ToolkitOption& toolkit : kToolkitOptions) {
             QCommandLineOption option(QLatin1String(toolkit.name));
             if (toolkit.takesValue) option.setValueName(QStringLiteral("VALUE"));
@@ -147,12 +154,17 @@ std::optional<QString> combinationError(const QCommandLineParser& parser, const 
     for (const QString& name : parser.optionNames()) {
         if (o.help.names().contains(name) || o.version.names().contains(name) ||
             o.check.names().contains(name) || o.import.names().contains(name) ||
-            o.results.names().contains(name) || o.edit.names().contains(name))
+            o.results.names().contains(name) || o.edit.names().contains(name) ||
+            o.print.names().contains(name))
             own << spelled(name);
     }
     // The import's own options mean nothing without it.
+    if (parser.isSet(o.output) && !parser.isSet(o.import) && !parser.isSet(o.print))
+        return QStringLiteral("--output се използва само с --import или --print");
+    if (parser.isSet(o.variants) && !parser.isSet(o.print))
+        return QStringLiteral("--variants се използва само с --print");
     for (const QCommandLineOption* option :
-         {&o.output, &o.force, &o.question, &o.languages, &o.columns, &o.heading, &o.noHeading}) {
+         {&o.force, &o.question, &o.languages, &o.columns, &o.heading, &o.noHeading}) {
         if (parser.isSet(*option) && !parser.isSet(o.import)) {
             return QStringLiteral("%1 се използва само с --import")
                 .arg(spelled(option->names().back()));
@@ -174,6 +186,8 @@ std::optional<QString> combinationError(const QCommandLineParser& parser, const 
             return QStringLiteral("--check проверява точно един файл");
         if (own.front() == QLatin1String("--import"))
             return QStringLiteral("--import внася точно един файл");
+        if (own.front() == QLatin1String("--print"))
+            return QStringLiteral("--print отпечатва точно един тест");
         return QStringLiteral("излишен аргумент след %1: %2").arg(own.front(), files.front());
     }
     return std::nullopt;
@@ -221,6 +235,20 @@ CommandLine importCommand(const QCommandLineParser& parser, const Options& o) {
     return command;
 }
 
+CommandLine printCommand(const QCommandLineParser& parser, const Options& o) {
+    CommandLine command = only(Action::Print, parser.value(o.print));
+    command.output = parser.value(o.output);
+    if (parser.isSet(o.variants)) {
+        bool number = false;
+        command.variants = parser.value(o.variants).toInt(&number);
+        if (!number || command.variants < 1 || command.variants > kMaxWorksheetVariants) {
+            return wrong(QStringLiteral("--variants иска брой варианти от 1 до %1")
+                             .arg(kMaxWorksheetVariants));
+        }
+    }
+    return command;
+}
+
 bool displayNamed(const QCommandLineParser& parser) {
     return parser.isSet(QStringLiteral("platform")) || parser.isSet(QStringLiteral("display"));
 }
@@ -239,6 +267,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     if (parser.isSet(o.version)) return only(Action::Version);
     if (parser.isSet(o.check)) return only(Action::Check, parser.value(o.check));
     if (parser.isSet(o.import)) return importCommand(parser, o);
+    if (parser.isSet(o.print)) {
+        CommandLine command = printCommand(parser, o);
+        command.displayNamed = displayNamed(parser);
+        return command;
+    }
     if (parser.isSet(o.results)) {
         CommandLine command = only(Action::Results, parser.value(o.results));
         command.csv = parser.value(o.csv);
@@ -274,6 +307,7 @@ QString usageInBulgarian() {
         "                   [--languages Л,Д] [--columns Л,Д] [--heading | --no-heading]\n"
         "          zor-test --results ПАПКА [--test ТЕСТ]... [--csv ФАЙЛ | --xlsx ФАЙЛ]\n"
         "          zor-test --edit [ФАЙЛ]\n"
+        "          zor-test --print ФАЙЛ [-o ИЗХОД.pdf] [--variants N]\n"
         "Релационен тест. Без ФАЙЛ провежда вградения тест „Билки в България“,\n"
         "с ФАЙЛ провежда теста от файла (*.zor; форматът е описан в test-file.md).\n"
         "\n"
@@ -305,6 +339,13 @@ QString usageInBulgarian() {
         "                 папката и в нея. Запис, който не съответства на теста си, не\n"
         "                 се брои\n"
         "  --edit [ФАЙЛ]  отваря теста от ФАЙЛ (или нов тест) в редактора на тестове\n"
+        "  --print ФАЙЛ   записва теста като листове за работа на хартия (PDF, A4) без\n"
+        "                 дисплей: левите изрази с номера и черта за отговора, десните с\n"
+        "                 букви (а, б, в, … без й, ъ, ь) в разбъркан ред, и ключ с\n"
+        "                 отговорите на отделна страница; до ФАЙЛ с разширение .pdf\n"
+        "                 или в ИЗХОД от -o (съществуващ файл се заменя)\n"
+        "  --variants N   с --print: N варианта (А, Б, В, …, до 27), всеки със свой ред,\n"
+        "                 свой ключ и при „Двойки за опит:“ свой избор на двойки\n"
         "  -h, --help     тази помощ\n"
         "  --version      версията на програмата\n"
         "  --             край на опциите (пред ФАЙЛ, чието име започва с тире)\n"
@@ -312,12 +353,13 @@ QString usageInBulgarian() {
         "\n"
         "Вграденият тест и тест без ред „Резултати:“ не записват нищо. Тест с такъв ред\n"
         "записва всеки опит в папката си и копие в ~/.local/share/zor-test/attempts;\n"
-        "редакторът и --import записват теста и картините му, --csv и --xlsx своя ФАЙЛ.\n"
+        "редакторът и --import записват теста и картините му, --csv и --xlsx своя ФАЙЛ,\n"
+        "--print своя PDF.\n"
         "\n"
         "Код при завършване: 0 успех; 1 файлът има грешки (при --import нищо не е\n"
         "записано); 2 грешка по време на теста; 64 грешен команден ред; 66 папката с\n"
-        "резултати не се чете; 69 няма дисплей; 73 резултатът, CSV или .xlsx файлът\n"
-        "не може да се запише.\n"
+        "резултати не се чете; 69 няма дисплей; 73 резултатът, CSV, .xlsx или PDF\n"
+        "файлът не може да се запише.\n"
         "\n");
 }
 
@@ -334,13 +376,18 @@ QString usageInEnglish() {
         "         --test: the test file (*.zor) the records are checked against, repeatable;\n"
         "         without it the tests beside the folder and in it are used\n"
         "       zor-test --edit [FILE]   the test editor, on FILE or on a new test\n"
+        "       zor-test --print FILE [-o OUT.pdf] [--variants N]\n"
+        "         the test as worksheets on paper (an A4 PDF, no display): left expressions\n"
+        "         numbered with a line for the answer, right ones lettered and shuffled, an\n"
+        "         answer key on a page of its own; --variants: N variants, each its own order,\n"
+        "         key and (with \"Двойки за опит:\") draw of pairs\n"
         "Writes nothing for the built-in test or a test without \"Резултати:\"; a test with\n"
         "it writes each attempt into its folder and a copy into\n"
         "~/.local/share/zor-test/attempts; the editor and --import write the test and its\n"
-        "pictures, --csv and --xlsx their FILE.\n"
+        "pictures, --csv and --xlsx their FILE, --print its PDF.\n"
         "Exit status: 0 success, 1 bad test file (nothing written by --import),\n"
         "2 run-time error, 64 wrong command line, 66 results folder unreadable,\n"
-        "69 no display, 73 results, CSV or .xlsx not written.\n");
+        "69 no display, 73 results, CSV, .xlsx or PDF not written.\n");
 }
 
 }  // namespace

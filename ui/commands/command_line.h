@@ -20,17 +20,31 @@ namespace zor::ui {
 //                            the results kept in FOLDER: a window, or CSV or a workbook
 //                            without one
 //   zor-test --edit [FILE]   the test editor, on FILE or on a new test
+//   zor-test --print FILE [-o OUT.pdf] [--variants N]
+//                            the test as a worksheet on paper (a PDF), without a display
 //   zor-test --help | -h | --version
 // Qt's documented options of every application (-platform NAME, -style NAME, -reverse, ...)
 // may come before "--"; Qt takes them itself.
 struct CommandLine {
-    enum class Action { RunBuiltIn, RunFile, Check, Import, Results, Edit, Help, Version, Wrong };
+    enum class Action {
+        RunBuiltIn,
+        RunFile,
+        Check,
+        Import,
+        Results,
+        Edit,
+        Print,
+        Help,
+        Version,
+        Wrong
+    };
     Action action = Action::RunBuiltIn;
     QString file;   // the test file, the file to check or to edit, or the results folder
     QString error;  // for Wrong, in Bulgarian
     bool displayNamed = false;  // -platform or -display tells Qt where the window goes
-    // --import only.
+    // --import and --print.
     QString output;
+    // --import only.
     bool force = false;
     std::optional<int> question;
     int leftLanguage = 0;
@@ -41,6 +55,8 @@ struct CommandLine {
     QString csv{};        // --csv FILE with --results ("-": standard output)
     QString xlsx{};       // --xlsx FILE with --results ("-": standard output)
     QStringList tests{};  // each --test FILE: a test file to check the records against
+    // --print only.
+    int variants = 1;
 };
 
 // All the arguments but the program's name, Qt's options and those after "--" included.

@@ -1,6 +1,7 @@
 #include "ui/editor/editor_window.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -12,6 +13,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -22,6 +24,7 @@
 #include "editing/write_back.h"
 #include "import/importers.h"
 #include "results/attempt_content.h"
+#include "results/file_names.h"  // randomBits
 #include "test_window/zor.h"
 #include "ui/common/accessible_interfaces.h"
 #include "ui/common/announcer.h"
@@ -29,6 +32,7 @@
 #include "ui/common/program_identity.h"
 #include "ui/common/units.h"
 #include "ui/common/window_placement.h"
+#include "ui/common/worksheet_pdf.h"
 #include "ui/common/zor_file_loader.h"
 #include "ui/editor/editor_fields.h"
 #include "ui/editor/editor_import.h"
@@ -203,6 +207,8 @@ QAction* EditorWindow::buildFileMenu() {
               [this] { importFile(); });
     QAction* tryIt = addAction(file, QStringLiteral("О&питай"), "try", QKeySequence(Qt::Key_F5),
                                [this] { tryTest(); });
+    addAction(file, QStringLiteral("&Печат…"), "print", QKeySequence::Print,
+              [this] { printTest(); });
     file->addSeparator();
     addAction(file, QStringLiteral("&Затвори"), "closeWindow", QKeySequence::Close,
               [this] { close(); });
@@ -482,48 +488,62 @@ void EditorWindow::stepHistory(bool back) {
     changed();
 }
 
-void EditorWindow::tryTest() {
+// The test as it stands, read as a test file is, with its results or without them; its draft
+// in `draft`.
+std::unique_ptr<LoadedZorFile> EditorWindow::testAsItStands(TestDraft& draft, bool results) {
     commitEdits();
     table_->takeBackEmptyRow();  // a row Enter began and left empty is no pair
     const QDir folder = pictureFolder();
-    // The try never asks for results: its attempts are not a learner's.
-    TestDraft draft = (path_.isEmpty() ? readableFrom(document_->draft(), folder) : std::nullopt)
-                          .value_or(document_->draft());
-    const bool keepsResults = draft.results.has_value();
-    draft.results.reset();
-    const std::string text = writeZorFile(draft).text;
-    const QString name = path_.isEmpty() ? QStringLiteral("Нов тест") : QFileInfo(path_).fileName();
+    draft = (path_.isEmpty() ? readableFrom(document_->draft(), folder) : std::nullopt)
+                .value_or(document_->draft());
+    if (!results) draft.results.reset();
     const QScreen* screen = this->screen();
+    return loadZorBytes(QByteArray::fromStdString(writeZorFile(draft).text), testName(),
+                        defaultTitle(), folder,
+                        screen ? screen->availableGeometry().size() : QSize());
+}
+
+QString EditorWindow::testName() const {
+    return path_.isEmpty() ? QStringLiteral("Нов тест") : QFileInfo(path_).fileName();
+}
+
+// The problems of a test that cannot be tried or printed, named as the table shows them:
+// the live check's messages, or the pictures' problems led back from the lines of the
+// written test to their rows.
+QStringList EditorWindow::problemsOf(const TestDraft& draft, const LoadedZorFile& test) {
+    checkNow();
+    QStringList problems;
+    for (const editing::DraftProblem& p : problems_)
+        problems << problemText(p);
+    if (!problems.isEmpty()) return problems;
+    const std::vector<std::optional<DraftPlace>> sources = writeZorFile(draft).sources;
+    const QString prefix = testName() + QLatin1Char(':');
+    for (const QString& problem : test.problems) {
+        const QString rest = problem.mid(prefix.size());
+        const qsizetype colon = rest.indexOf(QLatin1Char(':'));
+        const int line = rest.left(colon).toInt();
+        const QString message = rest.mid(colon + 1).trimmed();
+        if (problem.startsWith(prefix) && line >= 1 &&
+            static_cast<std::size_t>(line) <= sources.size() &&
+            sources[static_cast<std::size_t>(line - 1)])
+            problems << fieldText(*sources[static_cast<std::size_t>(line - 1)]) +
+                            QStringLiteral(": ") + message;
+        else
+            problems << problem;
+    }
+    return problems;
+}
+
+void EditorWindow::tryTest() {
+    TestDraft draft;
     auto run = std::make_unique<TryRun>();
-    run->test = loadZorBytes(QByteArray::fromStdString(text), name, defaultTitle(), folder,
-                             screen ? screen->availableGeometry().size() : QSize());
+    // The try never asks for results: its attempts are not a learner's.
+    const bool keepsResults = document_->draft().results.has_value();
+    run->test = testAsItStands(draft, false);
     if (!run->test->sound()) {
-        // Named as the table shows them: the live check's messages, or the pictures'
-        // problems led back from the lines of the written test to their rows.
-        checkNow();
-        QStringList problems;
-        for (const editing::DraftProblem& p : problems_)
-            problems << problemText(p);
-        if (problems.isEmpty()) {
-            const std::vector<std::optional<DraftPlace>> sources = writeZorFile(draft).sources;
-            const QString prefix = name + QLatin1Char(':');
-            for (const QString& problem : run->test->problems) {
-                const QString rest = problem.mid(prefix.size());
-                const qsizetype colon = rest.indexOf(QLatin1Char(':'));
-                const int line = rest.left(colon).toInt();
-                const QString message = rest.mid(colon + 1).trimmed();
-                if (problem.startsWith(prefix) && line >= 1 &&
-                    static_cast<std::size_t>(line) <= sources.size() &&
-                    sources[static_cast<std::size_t>(line - 1)])
-                    problems << fieldText(*sources[static_cast<std::size_t>(line - 1)]) +
-                                    QStringLiteral(": ") + message;
-                else
-                    problems << problem;
-            }
-        }
         dialogs_.tell(this, QStringLiteral("zor-test"),
                       QStringLiteral("Тестът не може да се опита, докато има проблеми:"),
-                      listed(problems));
+                      listed(problemsOf(draft, *run->test)));
         return;
     }
     run->test->pictureFiles.setPixelRatio(devicePixelRatioF());
@@ -538,6 +558,65 @@ void EditorWindow::tryTest() {
     try_->view->show();
     try_->view->raise();
     try_->view->activateWindow();
+}
+
+void EditorWindow::printTest() {
+    TestDraft draft;
+    // With its results: their pairs per attempt are each variant's draw.
+    const std::unique_ptr<LoadedZorFile> test = testAsItStands(draft, true);
+    if (!test->sound()) {
+        dialogs_.tell(this, QStringLiteral("zor-test"),
+                      QStringLiteral("Тестът не може да се отпечата, докато има проблеми:"),
+                      listed(problemsOf(draft, *test)));
+        return;
+    }
+    QStringList counts{QStringLiteral("1 вариант")};
+    for (int n = 2; n <= kMaxWorksheetVariants; ++n) {
+        QStringList names;
+        for (int v = 0; v < n && v < 3; ++v)
+            names << QString::fromStdString(variantName(v));
+        counts << QStringLiteral("%1 варианта (%2%3)")
+                      .arg(n)
+                      .arg(names.join(QStringLiteral(", ")),
+                           n > 3 ? QStringLiteral(", …") : QString());
+    }
+    const int variants =
+        dialogs_.chooseItem(this,
+                            QStringLiteral("Листове за работа на хартия (PDF), с ключа с "
+                                           "отговорите на отделна страница.\nКолко варианта, "
+                                           "всеки със свой ред и ключ?"),
+                            counts) +
+        1;
+    if (variants < 1) return;
+    QString path = dialogs_.chooseFile(this, QStringLiteral("Печат: запиши листовете като PDF"),
+                                       QStringLiteral("PDF (*.pdf)"), true);
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
+    if (!path_.isEmpty() &&
+        QFileInfo(path).canonicalFilePath() == QFileInfo(path_).canonicalFilePath()) {
+        dialogs_.tell(this, QStringLiteral("zor-test"),
+                      QStringLiteral("„%1“ е самият тест; листовете не са записани.")
+                          .arg(QDir::toNativeSeparators(path)),
+                      {});
+        return;
+    }
+    const QString error =
+        writeWorksheetPdf(worksheetOf(*test, variants, randomBits()), pictureFolder(), path);
+    if (!error.isEmpty()) {
+        dialogs_.tell(this, QStringLiteral("zor-test"), error, {});
+        return;
+    }
+    statusBar()->showMessage(
+        QStringLiteral("Листовете са записани в „%1“.").arg(QDir::toNativeSeparators(path)), 8000);
+    announcer_->say(QStringLiteral("Листовете са записани."));
+    EditorDialogs::Question open{
+        QStringLiteral("Печат"),
+        QStringLiteral("Листовете са записани в „%1“.").arg(QDir::toNativeSeparators(path)),
+        QStringLiteral("Отпечатайте ги от програмата, която показва PDF."),
+        {QStringLiteral("Отвори"), QStringLiteral("Затвори")},
+        1,
+        false};
+    if (dialogs_.ask(this, open) == 0) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 QString EditorWindow::ask(const EditorDialogs::Question& question) {

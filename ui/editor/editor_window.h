@@ -52,6 +52,9 @@ class EditorWindow : public QMainWindow {
     bool saveAs();
     // "Опитай": the test as it stands, in the learner's window.
     void tryTest();
+    // "Печат…": the test as it stands, as worksheets in a PDF, in as many variants as the
+    // teacher chooses.
+    void printTest();
     // "Внеси…": `file` read by the importers; empty: the teacher chooses it.
     void importFile(QString file = {});
     // Runs the live check now instead of at the next turn of the event loop.
@@ -106,6 +109,9 @@ class EditorWindow : public QMainWindow {
     bool writeTo(const QString& path);
     QString defaultTitle() const;
     QDir pictureFolder() const;
+    QString testName() const;
+    std::unique_ptr<LoadedZorFile> testAsItStands(TestDraft& draft, bool results);
+    QStringList problemsOf(const TestDraft& draft, const LoadedZorFile& test);
     QString ask(const EditorDialogs::Question& question);
 
     EditorDialogs dialogs_;
