@@ -10,6 +10,7 @@
 #include "test_window/zor.h"
 #include "ui/commands/command_line.h"
 #include "ui/commands/import_command.h"
+#include "ui/commands/web_export.h"
 #include "ui/common/program_identity.h"
 #include "ui/common/toolkit_translation.h"
 #include "ui/common/zor_file_loader.h"
@@ -118,6 +119,11 @@ int main(int argc, char** argv) {
             return zor::ui::importTestFile({command.file, command.output, command.force,
                                             command.question, command.leftLanguage,
                                             command.rightLanguage, sheet});
+        }
+        case CommandLine::Action::ExportWeb: {
+            QCoreApplication app(toolkitArgc, argv);  // the image readers are plugins
+            zor::ui::installToolkitTranslation(app);
+            return zor::ui::exportWebPage(command.file, command.output);
         }
         case CommandLine::Action::Results:
             if (!command.xlsx.isEmpty())

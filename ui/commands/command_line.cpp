@@ -61,6 +61,8 @@ QString parseError(const QCommandLineParser& parser, const QStringList& argument
         return QStringLiteral("след --import липсва файлът за внасяне");
     if (optionName(last) == QLatin1String("results"))
         return QStringLiteral("след --results липсва папката с резултати");
+    if (optionName(last) == QLatin1String("export-web"))
+        return QStringLiteral("след --export-web липсва файлът на теста");
     if (optionName(last) == QLatin1String("test"))
         return QStringLiteral("след --test липсва файлът на теста");
     return QStringLiteral("след %1 липсва стойност").arg(last);
@@ -123,6 +125,8 @@ struct Options {
     const QCommandLineOption csv{QStringLiteral("csv"), QString(), QStringLiteral("FILE")};
     const QCommandLineOption xlsx{QStringLiteral("xlsx"), QString(), QStringLiteral("FILE")};
     const QCommandLineOption test{QStringLiteral("test"), QString(), QStringLiteral("FILE")};
+    const QCommandLineOption exportWeb{QStringLiteral("export-web"), QString(),
+                                       QStringLiteral("FILE")};
     // The file to edit is the positional argument, which may be left out.
     const QCommandLineOption edit{QStringLiteral("edit")};
 
@@ -130,7 +134,7 @@ struct Options {
         // Qt's options are words after one dash; so are -h and the rest here.
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOptions({help, version, check, import, output, force, question, languages,
-                           columns, heading, noHeading, results, csv, xlsx, test, edit});
+                           columns, heading, noHeading, results, csv, xlsx, test, edit, exportWeb});
         for (const ToolkitOption& toolkit : kToolkitOptions) {
             QCommandLineOption option(QLatin1String(toolkit.name));
             if (toolkit.takesValue) option.setValueName(QStringLiteral("VALUE"));
@@ -147,12 +151,17 @@ std::optional<QString> combinationError(const QCommandLineParser& parser, const 
     for (const QString& name : parser.optionNames()) {
         if (o.help.names().contains(name) || o.version.names().contains(name) ||
             o.check.names().contains(name) || o.import.names().contains(name) ||
-            o.results.names().contains(name) || o.edit.names().contains(name))
+            o.results.names().contains(name) || o.edit.names().contains(name) ||
+            o.exportWeb.names().contains(name))
             own << spelled(name);
     }
     // The import's own options mean nothing without it.
+    if (parser.isSet(o.exportWeb) && !parser.isSet(o.output))
+        return QStringLiteral("--export-web иска -o СТРАНИЦА.html: файлът, който се записва");
+    if (parser.isSet(o.output) && !parser.isSet(o.import) && !parser.isSet(o.exportWeb))
+        return QStringLiteral("-o се използва само с --import или --export-web");
     for (const QCommandLineOption* option :
-         {&o.output, &o.force, &o.question, &o.languages, &o.columns, &o.heading, &o.noHeading}) {
+         {&o.force, &o.question, &o.languages, &o.columns, &o.heading, &o.noHeading}) {
         if (parser.isSet(*option) && !parser.isSet(o.import)) {
             return QStringLiteral("%1 се използва само с --import")
                 .arg(spelled(option->names().back()));
@@ -239,6 +248,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     if (parser.isSet(o.version)) return only(Action::Version);
     if (parser.isSet(o.check)) return only(Action::Check, parser.value(o.check));
     if (parser.isSet(o.import)) return importCommand(parser, o);
+    if (parser.isSet(o.exportWeb)) {
+        CommandLine command = only(Action::ExportWeb, parser.value(o.exportWeb));
+        command.output = parser.value(o.output);
+        return command;
+    }
     if (parser.isSet(o.results)) {
         CommandLine command = only(Action::Results, parser.value(o.results));
         command.csv = parser.value(o.csv);
@@ -273,6 +287,7 @@ QString usageInBulgarian() {
         "          zor-test --import ФАЙЛ [-o ИЗХОД.zor] [--force] [--question N]\n"
         "                   [--languages Л,Д] [--columns Л,Д] [--heading | --no-heading]\n"
         "          zor-test --results ПАПКА [--test ТЕСТ]... [--csv ФАЙЛ | --xlsx ФАЙЛ]\n"
+        "          zor-test --export-web ФАЙЛ -o СТРАНИЦА.html\n"
         "          zor-test --edit [ФАЙЛ]\n"
         "Релационен тест. Без ФАЙЛ провежда вградения тест „Билки в България“,\n"
         "с ФАЙЛ провежда теста от файла (*.zor; форматът е описан в test-file.md).\n"
@@ -304,6 +319,9 @@ QString usageInBulgarian() {
         "                 записите; може да се повтори. Без него се търсят тестовете до\n"
         "                 папката и в нея. Запис, който не съответства на теста си, не\n"
         "                 се брои\n"
+        "  --export-web ФАЙЛ  записва теста от ФАЙЛ (с картините му) като една уеб\n"
+        "                 страница, която се отваря във всеки браузър и без мрежа; тест\n"
+        "                 с резултати пази опита в браузъра и го дава като файл\n"
         "  --edit [ФАЙЛ]  отваря теста от ФАЙЛ (или нов тест) в редактора на тестове\n"
         "  -h, --help     тази помощ\n"
         "  --version      версията на програмата\n"
@@ -333,6 +351,10 @@ QString usageInEnglish() {
         "         --xlsx: the tables as a workbook that opens by a double click\n"
         "         --test: the test file (*.zor) the records are checked against, repeatable;\n"
         "         without it the tests beside the folder and in it are used\n"
+        "       zor-test --export-web FILE -o PAGE.html\n"
+        "         the test in FILE, with its pictures, as one web page that opens in any\n"
+        "         browser without a network; a test with results keeps the attempt in the\n"
+        "         browser and gives it as a file\n"
         "       zor-test --edit [FILE]   the test editor, on FILE or on a new test\n"
         "Writes nothing for the built-in test or a test without \"Резултати:\"; a test with\n"
         "it writes each attempt into its folder and a copy into\n"

@@ -19,18 +19,32 @@ namespace zor::ui {
 //   zor-test --results FOLDER [--test FILE]... [--csv FILE | --xlsx FILE]
 //                            the results kept in FOLDER: a window, or CSV or a workbook
 //                            without one
+//   zor-test --export-web FILE -o PAGE
+//                            the test in FILE as one web page
 //   zor-test --edit [FILE]   the test editor, on FILE or on a new test
 //   zor-test --help | -h | --version
 // Qt's documented options of every application (-platform NAME, -style NAME, -reverse, ...)
 // may come before "--"; Qt takes them itself.
 struct CommandLine {
-    enum class Action { RunBuiltIn, RunFile, Check, Import, Results, Edit, Help, Version, Wrong };
+    enum class Action {
+        RunBuiltIn,
+        RunFile,
+        Check,
+        Import,
+        Results,
+        ExportWeb,
+        Edit,
+        Help,
+        Version,
+        Wrong
+    };
     Action action = Action::RunBuiltIn;
     QString file;   // the test file, the file to check or to edit, or the results folder
     QString error;  // for Wrong, in Bulgarian
     bool displayNamed = false;  // -platform or -display tells Qt where the window goes
-    // --import only.
+    // --import and --export-web.
     QString output;
+    // --import only.
     bool force = false;
     std::optional<int> question;
     int leftLanguage = 0;
