@@ -159,7 +159,7 @@ std::optional<QString> combinationError(const QCommandLineParser& parser, const 
     if (parser.isSet(o.exportWeb) && !parser.isSet(o.output))
         return QStringLiteral("--export-web иска -o СТРАНИЦА.html: файлът, който се записва");
     if (parser.isSet(o.output) && !parser.isSet(o.import) && !parser.isSet(o.exportWeb))
-        return QStringLiteral("-o се използва само с --import или --export-web");
+        return QStringLiteral("--output се използва само с --import или --export-web");
     for (const QCommandLineOption* option :
          {&o.force, &o.question, &o.languages, &o.columns, &o.heading, &o.noHeading}) {
         if (parser.isSet(*option) && !parser.isSet(o.import)) {
