@@ -219,6 +219,20 @@ test("pairs, takes back, grades, reviews and explains as the window does", async
   await page.close();
 });
 
+test("'Обясни' before the grade records the pair, explains it and hands the focus to the text", async () => {
+  const page = await open(path.join(out, "figuri.html"));
+  await selectRow(page, 0, "Триъгълник");
+  await selectRow(page, 1, "Пет страни и пет ъгъла");
+  await page.focus("#button3");
+  await page.keyboard.press("Enter");
+  const s = await shown(page);
+  assert.deepEqual(s.lists[2].rows, ["Триъгълник Пет страни и пет ъгъла"]);
+  assert.equal(s.buttons[3].enabled, false);
+  assert.equal(s.explanation, '\n"Триъгълник" е във връзка с "Три страни и три ъгъла"\nСборът от ъглите на всеки триъгълник е 180°.');
+  assert.equal(await page.evaluate(() => document.activeElement.id), "explanation");
+  await page.close();
+});
+
 test("the keyboard alone records a pair", async () => {
   const page = await open(path.join(out, "figuri.html"));
   await page.focus("#list0");
@@ -261,6 +275,7 @@ test("the picture and its window show the picture, named without the partner", a
   assert.equal(window.caption, "Геометрични фигури - картина");
   assert.deepEqual(window.natural, window.shownAt, "the picture is stored at the size it is shown");
   assert.equal(window.focused, "picture-close");
+  await page.screenshot({ path: path.join(out, "figuri-picture.png") });
   await page.keyboard.press("Escape");
   assert.equal(await page.evaluate(() => document.getElementById("picture-window").hidden), true);
 
@@ -340,6 +355,9 @@ test("a class test resumes after a reload, and its downloaded record reads back"
   const page = await open(exportPage(testFile, "stolici-klas"));
   assert.equal(await page.evaluate(() => document.getElementById("learner").hidden), false);
   assert.deepEqual(await axeViolations(page), []);
+  await page.setViewport({ width: 390, height: 844 });
+  await page.screenshot({ path: path.join(out, "class-learner-phone.png") });
+  await page.setViewport({ width: 1280, height: 900 });
 
   await page.click('#learner button[type="submit"]');
   // The browser asks first for the required fields; the core refuses blank names too.
@@ -384,6 +402,7 @@ test("a class test resumes after a reload, and its downloaded record reads back"
   await page.click("#button2");
   const grade = (await shown(page)).count;
   assert.match(grade, /^Верни: \d+%$/);
+  await page.screenshot({ path: path.join(out, "class-graded-desktop.png"), fullPage: true });
 
   const downloads = path.join(folder, "rezultati");
   const cdp = await page.createCDPSession();
@@ -416,10 +435,14 @@ test("a class test resumes after a reload, and its downloaded record reads back"
   const fingerprint = crypto.createHash("sha256").update(fs.readFileSync(testFile)).digest("hex");
   assert.equal(row["Отпечатък на теста"], fingerprint);
 
-  // A reload after the grade shows the graded attempt again.
+  // A reload after the grade shows the graded attempt again; "Нов опит" lets the next
+  // learner begin.
   await page.reload();
   await page.waitForFunction(() => !document.getElementById("test").hidden);
   assert.equal((await shown(page)).count, grade);
+  await page.click("#new-attempt");
+  await page.waitForFunction(() => !document.getElementById("learner").hidden);
+  assert.equal(await page.evaluate(() => document.getElementById("test").hidden), true);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
