@@ -54,10 +54,11 @@ std::optional<web::PagePicture> shrunk(const QString& path, int question, QSize 
 }  // namespace
 
 QString webPartsFolder() {
+    // The installed program's first, then the build's (tests, and a try from the build).
     const QStringList candidates{
-        QStringLiteral(ZOR_WEB_PAGE_FOLDER),
         QDir(QCoreApplication::applicationDirPath())
             .filePath(QStringLiteral("../share/zor-test/web")),
+        QStringLiteral(ZOR_WEB_PAGE_FOLDER),
     };
     for (const QString& folder : candidates) {
         if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("zor-core.wasm.gz"))))
