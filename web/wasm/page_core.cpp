@@ -375,8 +375,12 @@ EMSCRIPTEN_KEEPALIVE const char* zor_state() {
                   {"width", g->displayWidth() / 15},
                   {"height", g->displayHeight() / 15}};
     }
+    // The window's width and the lists' widths as the test lays them out, in pixels.
+    json geometry = {{"width", (core.outerWidth() - 120) / 15},
+                     {"lists", {core.slowoWidth(0) / 15, core.slowoWidth(1) / 15}}};
     json state = {
         {"caption", core.caption()},
+        {"geometry", geometry},
         {"lists", lists},
         {"buttons", buttons},
         {"count", core.ndapis()},
