@@ -407,42 +407,57 @@ test("a class test resumes after a reload, and its downloaded record reads back"
   const downloads = path.join(folder, "rezultati");
   const cdp = await page.createCDPSession();
   await cdp.send("Page.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
-  await page.click("#download");
-  const deadline = Date.now() + 10000;
-  let names = [];
-  while (Date.now() < deadline) {
-    names = fs.readdirSync(downloads).filter((n) => n.endsWith(".zor-result.json"));
-    if (names.length) break;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  assert.equal(names.length, 1);
-  assert.match(names[0], /^7а-Мария_Иванова-\d{8}T\d{6}Z-[0-9a-f]{16}\.zor-result\.json$/);
-
-  const csv = zorTest("--results", downloads, "--test", testFile, "--csv", "-");
-  // The first table: the attempts (the pairs follow after a blank line).
-  const attemptsTable = csv.replace(/^\uFEFF/, "").split("\r\n\r\n")[0];
-  const rows = attemptsTable.split("\r\n").map((line) => line.split(";"));
-  const [head, ...attempts] = rows;
-  assert.equal(attempts.length, 1, csv);
-  const row = Object.fromEntries(head.map((h, i) => [h, attempts[0][i]]));
-  assert.equal(row["Клас"], "7а");
-  assert.equal(row["Име"], "Мария Иванова");
-  assert.equal(row["Оценка"], grade);
-  assert.equal(row["Завършен"], "да");
-  assert.equal(row["Двойки"], "8");
-  assert.equal(row["Файл"], names[0]);
-  // The WebAssembly's SHA-256 names the test as the program does.
-  const fingerprint = crypto.createHash("sha256").update(fs.readFileSync(testFile)).digest("hex");
-  assert.equal(row["Отпечатък на теста"], fingerprint);
+  const download = async (count) => {
+    await page.click("#download");
+    const deadline = Date.now() + 10000;
+    let names = [];
+    while (Date.now() < deadline && names.length < count) {
+      names = fs.readdirSync(downloads).filter((n) => n.endsWith(".zor-result.json"));
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return names;
+  };
+  const [first] = await download(1);
+  assert.match(first, /^7а-Мария_Иванова-\d{8}T\d{6}Z-[0-9a-f]{16}\.zor-result\.json$/);
 
   // A reload after the grade shows the graded attempt again; "Нов опит" lets the next
-  // learner begin.
+  // learner at this browser begin: on a phone, by touch.
   await page.reload();
   await page.waitForFunction(() => !document.getElementById("test").hidden);
   assert.equal((await shown(page)).count, grade);
   await page.click("#new-attempt");
   await page.waitForFunction(() => !document.getElementById("learner").hidden);
   assert.equal(await page.evaluate(() => document.getElementById("test").hidden), true);
+  await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
+  await page.type("#name", "Петър Петров");
+  await page.type("#class", "7б");
+  await page.tap('#learner button[type="submit"]');
+  await page.waitForFunction(() => !document.getElementById("test").hidden);
+  for (let left = (await shown(page)).lists[0].rows; left.length; left = (await shown(page)).lists[0].rows) {
+    await page.tap("#list0 li:nth-child(1)");
+    await page.tap("#list1 li:nth-child(1)");
+    await page.tap("#button0");
+  }
+  await page.tap("#button0");
+  await page.tap("#button2");
+  const secondGrade = (await shown(page)).count;
+  assert.match(secondGrade, /^Верни: \d+%$/);
+  const names = await download(2);
+  assert.equal(names.length, 2);
+
+  const csv = zorTest("--results", downloads, "--test", testFile, "--csv", "-");
+  // The first table: the attempts (the pairs follow after a blank line).
+  const attemptsTable = csv.replace(/^\uFEFF/, "").split("\r\n\r\n")[0];
+  const [head, ...attempts] = attemptsTable.split("\r\n").map((line) => line.split(";"));
+  const rows = attempts.map((a) => Object.fromEntries(head.map((h, i) => [h, a[i]])));
+  // The WebAssembly's SHA-256 names the test as the program does.
+  const fingerprint = crypto.createHash("sha256").update(fs.readFileSync(testFile)).digest("hex");
+  const seen = rows.map((r) => [r["Клас"], r["Име"], r["Оценка"], r["Завършен"], r["Двойки"], r["Отпечатък на теста"]]);
+  assert.deepEqual(seen.sort(), [
+    ["7а", "Мария Иванова", grade, "да", "8", fingerprint],
+    ["7б", "Петър Петров", secondGrade, "да", "8", fingerprint],
+  ]);
+  assert.equal(rows.find((r) => r["Име"] === "Мария Иванова")["Файл"], first);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
