@@ -245,6 +245,14 @@ test("the keyboard alone records a pair", async () => {
   await page.keyboard.press("Enter");
   const s = await shown(page);
   assert.deepEqual(s.lists[2].rows, ["Триъгълник Шест равни страни и шест равни ъгъла"]);
+  // On from there in the window's order: "Върни", "Оцени" (disabled, so passed by), the
+  // explanation, "Обясни", the picture.
+  const order = [];
+  for (let i = 0; i < 4; ++i) {
+    await page.keyboard.press("Tab");
+    order.push(await page.evaluate(() => document.activeElement.id));
+  }
+  assert.deepEqual(order, ["button1", "explanation", "button3", "preview"]);
   await page.close();
 });
 
