@@ -11,6 +11,7 @@
 #include "ui/commands/command_line.h"
 #include "ui/commands/import_command.h"
 #include "ui/commands/print_command.h"
+#include "ui/commands/web_export.h"
 #include "ui/common/program_identity.h"
 #include "ui/common/toolkit_translation.h"
 #include "ui/common/zor_file_loader.h"
@@ -126,6 +127,11 @@ int main(int argc, char** argv) {
             QGuiApplication app(toolkitArgc, argv);
             zor::ui::installToolkitTranslation(app);  // Qt's file errors are in the messages
             return zor::ui::printTestFile({command.file, command.output, command.variants});
+        }
+        case CommandLine::Action::ExportWeb: {
+            QCoreApplication app(toolkitArgc, argv);  // the image readers are plugins
+            zor::ui::installToolkitTranslation(app);
+            return zor::ui::exportWebPage(command.file, command.output);
         }
         case CommandLine::Action::Results:
             if (!command.xlsx.isEmpty())

@@ -13,7 +13,7 @@ set -uo pipefail
 root=${1:?usage: architecture_test.sh SOURCE_DIR}
 cd "$root" || exit 2
 
-core=(content test_window appearance results import editing launch worksheet)
+core=(content test_window appearance results import editing launch worksheet web)
 # Folders of sources that are neither core nor window code.
 others=(app ui tests benchmarks fuzz packaging tools)
 rooms=(common appearance_window learner_window results_window editor commands)

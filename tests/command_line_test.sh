@@ -224,7 +224,13 @@ row "import an unknown format" 1 "notes\.odt: форматът не е позн�
 row "import a missing file" 1 "^zor-test: липсва\.csv: " --import липсва.csv
 row "import without a file" 64 "след --import липсва файлът" --import
 row "import two files" 64 "--import внася точно един файл" --import a.csv b.csv
-row "output without import" 64 "^zor-test: --output се използва само с --import или --print$" -o x.zor
+row "output without import" 64 "^zor-test: --output се използва само с --import, --print или --export-web$" -o x.zor
+row "web page without its file name" 64 "^zor-test: --export-web иска -o СТРАНИЦА\.html" --export-web "$good"
+row "web page without a test" 64 "след --export-web липсва файлът на теста" --export-web
+row "web page and check" 64 "не се съчетават" --export-web "$good" --check "$good" -o x.html
+row "web page of a bad test" 1 "repeated.zor:4: Изразът „a“ вече е в левия списък" \
+    --export-web "$bad" -o bad.html
+[ ! -e "$work/bad.html" ] || { failures=$((failures + 1)); echo "FAIL  a bad test was written as a web page"; }
 row "question zero" 64 "--question иска номер" --import moodle.xml --question 0
 row "one language twice" 64 "--languages иска два различни номера" --import a.kvtml --languages 1,1
 

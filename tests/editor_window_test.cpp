@@ -36,6 +36,7 @@
 #include "editing/file_draft.h"
 #include "tests/window_test_support.h"
 #include "ui/common/picture_reading.h"
+#include "ui/common/web_page_writer.h"
 #include "ui/common/window_placement.h"
 #include "ui/common/zor_file_loader.h"
 #include "ui/editor/editor_window.h"
@@ -51,6 +52,7 @@ struct Script {
     std::vector<EditorDialogs::Question> asked;
     std::deque<QString> answers;
     QString fileToChoose;
+    std::deque<QString> filesToChoose;  // chosen first, one a question
     QString folderToChoose;
     std::vector<QStringList> itemsOffered;
     std::deque<int> itemAnswers;
@@ -71,7 +73,10 @@ struct Script {
             return static_cast<int>(at);
         };
         d.chooseFile = [this](QWidget*, const QString&, const QString&, bool) {
-            return fileToChoose;
+            if (filesToChoose.empty()) return fileToChoose;
+            const QString file = filesToChoose.front();
+            filesToChoose.pop_front();
+            return file;
         };
         d.chooseFolder = [this](QWidget*, const QString&, const QString&) {
             return folderToChoose;
@@ -385,6 +390,31 @@ TEST_F(EditorWindowTest, SavesAFileThatReadsBackAsTheDraft) {
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_TRUE(script.asked.empty());
     EXPECT_TRUE(readAll(path("stolici.zor")).contains("Белград!"));
+}
+
+// The page holds the test file as saved: a new test is saved first, then the page is written
+// (or, in a build without the page's core, the teacher is told why not).
+TEST_F(EditorWindowTest, SavesTheTestThenItsWebPage) {
+    auto window = shown();
+    TestDraft draft;
+    draft.title = "Столици";
+    draft.rows = {{"България", "София", {}, {}, {}}, {"Сърбия", "Белград", {}, {}, {}}};
+    window->openNew(draft);
+    script.filesToChoose = {path("stolici"), path("stolici-web")};  // the suffixes are added
+    action(*window, "saveWebPage")->trigger();
+    EXPECT_EQ(window->filePath(), path("stolici.zor"));
+    EXPECT_FALSE(window->isWindowModified());
+    const QByteArray test = readAll(path("stolici.zor"));
+    ASSERT_TRUE(test.contains("България = София"));
+    if (webPartsFolder().isEmpty()) {
+        ASSERT_EQ(script.told.size(), 1);
+        EXPECT_TRUE(script.told.front().contains(QStringLiteral("няма ядрото")));
+        return;
+    }
+    EXPECT_TRUE(script.told.isEmpty()) << script.told.join(QLatin1Char('\n')).toStdString();
+    const QByteArray page = readAll(path("stolici-web.html"));
+    EXPECT_TRUE(page.startsWith("<!DOCTYPE html>"));
+    EXPECT_TRUE(page.contains("\"file\":\"" + test.toBase64() + '"'));
 }
 
 TEST_F(EditorWindowTest, NeverSavesProblemsOrOverAHandWrittenFileSilently) {

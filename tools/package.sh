@@ -14,8 +14,11 @@ tools/setup-packages.sh package
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ldflags="$(dpkg-buildflags --get LDFLAGS)"
+# --export-web needs the web page's core, built with utf8proc's sources.
+utf8proc=$(tools/web-sources.sh)
 cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOR_BUILD_TESTS=OFF \
-    -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
+    -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
+    -DZOR_WEB=ON -DZOR_WEB_UTF8PROC_SOURCE="$utf8proc" >/dev/null
 cmake --build build/package
 
 cd build/package

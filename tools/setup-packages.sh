@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for the given purposes (default "run"):
 #   run              build and start the program
-#   test             build and run every test
+#   test             build and run every test (with the web page's: emscripten, Node.js,
+#                    npm and Chromium)
 #   virtual-display  start the program on a machine without a desktop, under Xvfb
 #   fuzz             the test-file reader's fuzz target: clang and its libFuzzer runtime, no Qt
 #   windows          cross-build the core for Windows and run its tests under Wine; build the
@@ -28,6 +29,10 @@ core=("${build[@]}" libutf8proc-dev nlohmann-json3-dev nettle-dev libpugixml-dev
 # Cyrillic for menus and dialogs, as the package depends on it.
 program=("${core[@]}" g++ qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core
     qt6-translations-l10n)
+# The learner's test as a web page: its core compiled to WebAssembly (emscripten runs on
+# Node.js); its tests drive Debian's Chromium with npm's puppeteer-core and axe-core.
+web=(emscripten nodejs)
+web_test=("${web[@]}" npm chromium)
 packages=()
 for purpose in "${@:-run}"; do
     case "$purpose" in
@@ -35,8 +40,8 @@ for purpose in "${@:-run}"; do
         # The accessibility events are checked on a private session bus.
         # python3: the check that folders include each other in no circle. poppler-utils:
         # pdftotext reads a printed worksheet back.
-        test) packages+=("${program[@]}" libgtest-dev googletest xvfb xauth dbus at-spi2-core
-                         python3 poppler-utils) ;;
+        test) packages+=("${program[@]}" "${web_test[@]}" libgtest-dev googletest xvfb xauth dbus
+                         at-spi2-core python3 poppler-utils) ;;
         virtual-display) packages+=(xvfb xauth) ;;
         # libclang-rt-dev is the libFuzzer runtime of the distribution's default clang,
         # whichever its version.
@@ -50,7 +55,7 @@ for purpose in "${@:-run}"; do
             packages+=(wine wine64 fonts-wine fonts-liberation xvfb xauth xdotool imagemagick
                        unzip bsdutils) ;;
         benchmark) packages+=("${program[@]}" libbenchmark-dev xvfb xauth x11-utils) ;;
-        package) packages+=("${program[@]}" dpkg-dev file) ;;
+        package) packages+=("${program[@]}" "${web[@]}" dpkg-dev file) ;;
         check-package)
             packages+=("${program[@]}" dpkg-dev file lintian desktop-file-utils appstream
                        shared-mime-info xdg-utils libglib2.0-bin) ;;
@@ -69,6 +74,8 @@ done
 
 missing=()
 for p in "${packages[@]}"; do
+    # A Node.js from outside Debian brings its own npm, which Debian's npm would conflict with.
+    [[ $p == npm ]] && command -v npm >/dev/null && continue
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

@@ -6,7 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/setup-packages.sh test
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZOR_SANITIZE=ON >/dev/null
+# The web page's core is built with utf8proc's sources (Debian's source package).
+utf8proc=$(tools/web-sources.sh)
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZOR_SANITIZE=ON \
+    -DZOR_WEB=ON -DZOR_WEB_UTF8PROC_SOURCE="$utf8proc" >/dev/null
 cmake --build build/test
 cd build/test
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

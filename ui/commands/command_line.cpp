@@ -65,6 +65,8 @@ QString parseError(const QCommandLineParser& parser, const QStringList& argument
         return QStringLiteral("след --results липсва папката с резултати");
     if (optionName(last) == QLatin1String("print"))
         return QStringLiteral("след --print липсва файлът на теста");
+    if (optionName(last) == QLatin1String("export-web"))
+        return QStringLiteral("след --export-web липсва файлът на теста");
     if (optionName(last) == QLatin1String("test"))
         return QStringLiteral("след --test липсва файлът на теста");
     return QStringLiteral("след %1 липсва стойност").arg(last);
@@ -127,6 +129,8 @@ struct Options {
     const QCommandLineOption csv{QStringLiteral("csv"), QString(), QStringLiteral("FILE")};
     const QCommandLineOption xlsx{QStringLiteral("xlsx"), QString(), QStringLiteral("FILE")};
     const QCommandLineOption test{QStringLiteral("test"), QString(), QStringLiteral("FILE")};
+    const QCommandLineOption exportWeb{QStringLiteral("export-web"), QString(),
+                                       QStringLiteral("FILE")};
     // The file to edit is the positional argument, which may be left out.
     const QCommandLineOption edit{QStringLiteral("edit")};
     const QCommandLineOption print{QStringLiteral("print"), QString(), QStringLiteral("FILE")};
@@ -137,7 +141,7 @@ struct Options {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
         parser.addOptions({help, version, check, import, output, force, question, languages,
                            columns, heading, noHeading, results, csv, xlsx, test, edit, print,
-                           variants});
+                           variants, exportWeb});
         for (const ToolkitOption& toolkit : kToolkitOptions) {
             QCommandLineOption option(QLatin1String(toolkit.name));
             if (toolkit.takesValue) option.setValueName(QStringLiteral("VALUE"));
@@ -155,12 +159,15 @@ std::optional<QString> combinationError(const QCommandLineParser& parser, const 
         if (o.help.names().contains(name) || o.version.names().contains(name) ||
             o.check.names().contains(name) || o.import.names().contains(name) ||
             o.results.names().contains(name) || o.edit.names().contains(name) ||
-            o.print.names().contains(name))
+            o.print.names().contains(name) || o.exportWeb.names().contains(name))
             own << spelled(name);
     }
     // The import's own options mean nothing without it.
-    if (parser.isSet(o.output) && !parser.isSet(o.import) && !parser.isSet(o.print))
-        return QStringLiteral("--output се използва само с --import или --print");
+    if (parser.isSet(o.exportWeb) && !parser.isSet(o.output))
+        return QStringLiteral("--export-web иска -o СТРАНИЦА.html: файлът, който се записва");
+    if (parser.isSet(o.output) && !parser.isSet(o.import) && !parser.isSet(o.print) &&
+        !parser.isSet(o.exportWeb))
+        return QStringLiteral("--output се използва само с --import, --print или --export-web");
     if (parser.isSet(o.variants) && !parser.isSet(o.print))
         return QStringLiteral("--variants се използва само с --print");
     for (const QCommandLineOption* option :
@@ -272,6 +279,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         command.displayNamed = displayNamed(parser);
         return command;
     }
+    if (parser.isSet(o.exportWeb)) {
+        CommandLine command = only(Action::ExportWeb, parser.value(o.exportWeb));
+        command.output = parser.value(o.output);
+        return command;
+    }
     if (parser.isSet(o.results)) {
         CommandLine command = only(Action::Results, parser.value(o.results));
         command.csv = parser.value(o.csv);
@@ -306,6 +318,7 @@ QString usageInBulgarian() {
         "          zor-test --import ФАЙЛ [-o ИЗХОД.zor] [--force] [--question N]\n"
         "                   [--languages Л,Д] [--columns Л,Д] [--heading | --no-heading]\n"
         "          zor-test --results ПАПКА [--test ТЕСТ]... [--csv ФАЙЛ | --xlsx ФАЙЛ]\n"
+        "          zor-test --export-web ФАЙЛ -o СТРАНИЦА.html\n"
         "          zor-test --edit [ФАЙЛ]\n"
         "          zor-test --print ФАЙЛ [-o ИЗХОД.pdf] [--variants N]\n"
         "Релационен тест. Без ФАЙЛ провежда вградения тест „Билки в България“,\n"
@@ -338,6 +351,9 @@ QString usageInBulgarian() {
         "                 записите; може да се повтори. Без него се търсят тестовете до\n"
         "                 папката и в нея. Запис, който не съответства на теста си, не\n"
         "                 се брои\n"
+        "  --export-web ФАЙЛ  записва теста от ФАЙЛ (с картините му) като една уеб\n"
+        "                 страница, която се отваря във всеки браузър и без мрежа; тест\n"
+        "                 с резултати пази опита в браузъра и го дава като файл\n"
         "  --edit [ФАЙЛ]  отваря теста от ФАЙЛ (или нов тест) в редактора на тестове\n"
         "  --print ФАЙЛ   записва теста като листове за работа на хартия (PDF, A4) без\n"
         "                 дисплей: левите изрази с номера и черта за отговора, десните с\n"
@@ -375,6 +391,10 @@ QString usageInEnglish() {
         "         --xlsx: the tables as a workbook that opens by a double click\n"
         "         --test: the test file (*.zor) the records are checked against, repeatable;\n"
         "         without it the tests beside the folder and in it are used\n"
+        "       zor-test --export-web FILE -o PAGE.html\n"
+        "         the test in FILE, with its pictures, as one web page that opens in any\n"
+        "         browser without a network; a test with results keeps the attempt in the\n"
+        "         browser and gives it as a file\n"
         "       zor-test --edit [FILE]   the test editor, on FILE or on a new test\n"
         "       zor-test --print FILE [-o OUT.pdf] [--variants N]\n"
         "         the test as worksheets on paper (an A4 PDF, no display): left expressions\n"

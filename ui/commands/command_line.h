@@ -19,6 +19,8 @@ namespace zor::ui {
 //   zor-test --results FOLDER [--test FILE]... [--csv FILE | --xlsx FILE]
 //                            the results kept in FOLDER: a window, or CSV or a workbook
 //                            without one
+//   zor-test --export-web FILE -o PAGE
+//                            the test in FILE as one web page
 //   zor-test --edit [FILE]   the test editor, on FILE or on a new test
 //   zor-test --print FILE [-o OUT.pdf] [--variants N]
 //                            the test as a worksheet on paper (a PDF), without a display
@@ -34,6 +36,7 @@ struct CommandLine {
         Results,
         Edit,
         Print,
+        ExportWeb,
         Help,
         Version,
         Wrong
@@ -42,7 +45,7 @@ struct CommandLine {
     QString file;   // the test file, the file to check or to edit, or the results folder
     QString error;  // for Wrong, in Bulgarian
     bool displayNamed = false;  // -platform or -display tells Qt where the window goes
-    // --import and --print.
+    // --import, --print and --export-web.
     QString output;
     // --import only.
     bool force = false;

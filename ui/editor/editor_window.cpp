@@ -31,6 +31,7 @@
 #include "ui/common/item_focus.h"
 #include "ui/common/program_identity.h"
 #include "ui/common/units.h"
+#include "ui/common/web_page_writer.h"
 #include "ui/common/window_placement.h"
 #include "ui/common/worksheet_pdf.h"
 #include "ui/common/zor_file_loader.h"
@@ -202,6 +203,8 @@ QAction* EditorWindow::buildFileMenu() {
     addAction(file, QStringLiteral("&Запиши"), "save", QKeySequence::Save, [this] { save(); });
     addAction(file, QStringLiteral("Запиши &като…"), "saveAs",
               QKeySequence(QStringLiteral("Ctrl+Shift+S")), [this] { saveAs(); });
+    addAction(file, QStringLiteral("Запиши като &уеб страница…"), "saveWebPage", {},
+              [this] { saveWebPage(); });
     file->addSeparator();
     addAction(file, QStringLiteral("&Внеси…"), "import", QKeySequence(QStringLiteral("Ctrl+I")),
               [this] { importFile(); });
@@ -678,6 +681,25 @@ bool EditorWindow::saveAs() {
     commitEdits();
     table_->takeBackEmptyRow();  // a row Enter began and left empty is no pair
     return agreeToProblems() && chooseFileAndWrite();
+}
+
+// The page holds the test file as it is on disk: the test is saved first, so that the page's
+// records name the same test as the file's.
+bool EditorWindow::saveWebPage() {
+    if ((path_.isEmpty() || modified()) && !save()) return false;
+    QString page = dialogs_.chooseFile(this, QStringLiteral("Запиши теста като уеб страница"),
+                                       QStringLiteral("Уеб страници (*.html)"), true);
+    if (page.isEmpty()) return false;
+    if (QFileInfo(page).suffix().compare(QLatin1String("html"), Qt::CaseInsensitive) != 0)
+        page += QStringLiteral(".html");
+    const WebPageOutcome outcome = writeWebPage(path_, page);
+    if (outcome.status != 0) {
+        dialogs_.tell(this, QStringLiteral("zor-test"),
+                      QStringLiteral("Уеб страницата не е записана."), listed(outcome.problems));
+        return false;
+    }
+    announcer_->say(QStringLiteral("Записана е уеб страница: %1.").arg(QFileInfo(page).fileName()));
+    return true;
 }
 
 bool EditorWindow::chooseFileAndWrite() {

@@ -50,6 +50,8 @@ class EditorWindow : public QMainWindow {
 
     bool save();
     bool saveAs();
+    // The saved test as one web page ("Запиши като уеб страница…"); saves the test first.
+    bool saveWebPage();
     // "Опитай": the test as it stands, in the learner's window.
     void tryTest();
     // "Печат…": the test as it stands, as worksheets in a PDF, in as many variants as the
