@@ -170,8 +170,6 @@ run_ui_tests() {
 ui_excluded=(
     "AccessibilityEvents.*|they need Qt's accessibility bridge to Linux's AT-SPI bus (a virtual X display with that bus, tests/with-accessibility-bus.sh); Windows has UI Automation instead, which needs the windows platform"
     "ToolkitTranslation.QtsFileErrorsSpeakBulgarian|on Windows Qt's file errors are Windows' own texts (FormatMessage) in the language of Windows; Wine's are English (\"Access denied.\")"
-    "EditorWindowTest.NeverCopiesWhatIsNoPictureOfAReceivedTest|its test file names /etc/passwd, which is a full path only on Unix (on Windows it lacks the drive)"
-    "EditorWindowTest.APictureDroppedOnARowIsItsPicture|NOT YET MENDED, a fault of the program on Windows: a picture dropped into a test not yet saved, from another drive than the folder it is checked against (C: against Z: under Wine), cannot be named relatively, and the check refuses its full path"
 )
 
 widget_tests() {

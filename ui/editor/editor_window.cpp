@@ -54,29 +54,6 @@ constexpr QSize kWindowSize{1040, 760};
 
 }  // namespace
 
-namespace {
-
-// The draft as the reader is to read it from `folder`: a picture named by its full path (one
-// brought into a test not yet saved) is named relative to the folder, as a test file names
-// it; saving gathers such pictures beside the file. A saved test's full paths are its
-// file's own, which the check refuses, and stay as they are.
-// Nothing: the draft reads as it is.
-std::optional<TestDraft> readableFrom(const TestDraft& draft, const QDir& folder) {
-    const auto absolute = [](const DraftRow& row) {
-        return !row.picture.empty() && QDir::isAbsolutePath(QString::fromStdString(row.picture));
-    };
-    if (std::none_of(draft.rows.begin(), draft.rows.end(), absolute)) return std::nullopt;
-    TestDraft readable = draft;
-    for (DraftRow& row : readable.rows) {
-        if (absolute(row))
-            row.picture =
-                folder.relativeFilePath(QString::fromStdString(row.picture)).toStdString();
-    }
-    return readable;
-}
-
-}  // namespace
-
 EditorWindow::EditorWindow(EditorDialogs dialogs, QWidget* parent)
     : QMainWindow(parent), dialogs_(std::move(dialogs)) {
     installAccessibleInterfaces();
@@ -334,6 +311,13 @@ QDir EditorWindow::pictureFolder() const {
     return path_.isEmpty() ? QDir::current() : QFileInfo(path_).absoluteDir();
 }
 
+// A test not yet saved names its pictures where the teacher chose them, by their full paths
+// (on Windows perhaps on another drive than the current folder); saving copies them beside
+// the test, which then names them relative to itself.
+PicturePaths EditorWindow::picturePaths() const {
+    return path_.isEmpty() ? PicturePaths::FullPathsToo : PicturePaths::RelativeToFile;
+}
+
 QString EditorWindow::defaultTitle() const {
     return path_.isEmpty() ? QStringLiteral("Нов тест") : QFileInfo(path_).completeBaseName();
 }
@@ -430,14 +414,13 @@ void EditorWindow::scheduleCheck() {
 void EditorWindow::checkNow() {
     checkScheduled_ = false;
     const QDir folder = pictureFolder();
-    const std::optional<TestDraft> readable =
-        path_.isEmpty() ? readableFrom(document_->draft(), folder) : std::nullopt;
     problems_ = editing::checkDraft(
-        readable ? *readable : document_->draft(), defaultTitle().toStdString(),
+        document_->draft(), defaultTitle().toStdString(),
         [](const ZorFileReading& reading, int pairs) {
             return pairsPerAttemptProblem(reading.content, pairs);
         },
-        [&](const PictureReference& picture) { return pictureChecks_.check(folder, picture); });
+        [&](const PictureReference& picture) { return pictureChecks_.check(folder, picture); },
+        picturePaths());
     const auto pairs =
         std::count_if(document_->draft().rows.begin(), document_->draft().rows.end(),
                       [](const DraftRow& r) { return !r.left.empty() && !r.right.empty(); });
@@ -487,8 +470,7 @@ void EditorWindow::tryTest() {
     table_->takeBackEmptyRow();  // a row Enter began and left empty is no pair
     const QDir folder = pictureFolder();
     // The try never asks for results: its attempts are not a learner's.
-    TestDraft draft = (path_.isEmpty() ? readableFrom(document_->draft(), folder) : std::nullopt)
-                          .value_or(document_->draft());
+    TestDraft draft = document_->draft();
     const bool keepsResults = draft.results.has_value();
     draft.results.reset();
     const std::string text = writeZorFile(draft).text;
@@ -496,7 +478,7 @@ void EditorWindow::tryTest() {
     const QScreen* screen = this->screen();
     auto run = std::make_unique<TryRun>();
     run->test = loadZorBytes(QByteArray::fromStdString(text), name, defaultTitle(), folder,
-                             screen ? screen->availableGeometry().size() : QSize());
+                             screen ? screen->availableGeometry().size() : QSize(), picturePaths());
     if (!run->test->sound()) {
         // Named as the table shows them: the live check's messages, or the pictures'
         // problems led back from the lines of the written test to their rows.

@@ -106,6 +106,7 @@ class EditorWindow : public QMainWindow {
     bool writeTo(const QString& path);
     QString defaultTitle() const;
     QDir pictureFolder() const;
+    PicturePaths picturePaths() const;
     QString ask(const EditorDialogs::Question& question);
 
     EditorDialogs dialogs_;
