@@ -168,7 +168,7 @@ run_ui_tests() {
 
 # What the widget tests cannot do under Wine: each pattern (a gtest filter) with its reason.
 ui_excluded=(
-    "AccessibilityEvents.*|they need Qt's accessibility bridge to Linux's AT-SPI bus (a virtual X display with that bus, tests/with-accessibility-bus.sh); Windows has UI Automation instead, which needs the windows platform"
+    "*AccessibilityEvents.*|they (the learner's and the editor's) need Qt's accessibility bridge to Linux's AT-SPI bus (a virtual X display with that bus, tests/with-accessibility-bus.sh); Windows has UI Automation instead, which needs the windows platform"
     "ToolkitTranslation.QtsFileErrorsSpeakBulgarian|on Windows Qt's file errors are Windows' own texts (FormatMessage) in the language of Windows; Wine's are English (\"Access denied.\")"
 )
 
