@@ -694,7 +694,8 @@ fs::path writeAttempt(const fs::path& folder, const std::string& name, const std
         }
         EXPECT_EQ(record.finished(), grade);
     }
-    const fs::path path = folder / attemptFileName(cls, name, record.started, randomBits());
+    const fs::path path =
+        folder / pathOfUtf8(attemptFileName(cls, name, record.started, randomBits()));
     std::ofstream(path, std::ios::binary) << writeRecord(record);
     return path;
 }
@@ -947,7 +948,7 @@ TEST_F(CheckedResultsWindow, AForgedRecordIsListedApartAndACopyCountsOnce) {
         r.grade = gradeText(6, 6);
     });
     // Иван's record copied beside itself, as a sync client does.
-    const fs::path ivan = folder / fileNames(folder).front();
+    const fs::path ivan = folder / pathOfUtf8(fileNames(folder).front());
     ASSERT_TRUE(utf8OfPath(ivan.filename()).find("Иван") != std::string::npos) << ivan;
     fs::path copy = ivan.stem().stem();
     copy += " (1).zor-result.json";
@@ -1039,7 +1040,7 @@ TEST_F(ResultsWindowTest, TheWindowFollowsTheFolderKeepingSelectionAndSort) {
     EXPECT_EQ(window.progressLine()->text(), QStringLiteral("2 от 4 завършиха; 1 работи"));
 
     // A record that grows in place (a network share tells of no change) is seen too.
-    const fs::path ana = folder / fileNames(folder).front();
+    const fs::path ana = folder / pathOfUtf8(fileNames(folder).front());
     ASSERT_NE(utf8OfPath(ana.filename()).find("Ана"), std::string::npos) << ana;
     rewrite(ana, [](AttemptRecord& r) {
         r.steps.push_back({StepKind::Recorded, "Гърция", "Атина", true, StepButton::Choose,
