@@ -10,7 +10,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$root/build/windows"
 toolchain="$root/tools/mingw-w64.cmake"
-# utf8proc, pugixml and nlohmann-json for the target (prepare_windows_libraries).
+# utf8proc, pugixml, nlohmann-json and libxlsxwriter for the target (prepare_windows_libraries).
 . "$root/tools/windows-libraries.sh"
 suites=(content_tests test_window_tests appearance_tests launch_tests results_tests import_tests
         editing_tests)
@@ -32,6 +32,7 @@ build_core() {
     cmake -S "$root" -B "$out/core" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Debug -DZOR_CORE_ONLY=ON \
         -DGTest_DIR="$out/googletest/install/lib/cmake/GTest" -DZOR_UTF8PROC_SOURCE="$utf8proc" \
+        -DZOR_XLSX=ON -DZOR_XLSXWRITER_PREFIX="$xlsxwriter" -DZLIB_LIBRARY="$xlsxwriter/lib/libz.a" \
         -Dpugixml_DIR="$out/pugixml/install/lib/cmake/pugixml" \
         -Dnlohmann_json_DIR="$out/nlohmann-json/share/cmake/nlohmann_json" \
         -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null &&
@@ -81,6 +82,7 @@ build_offscreen_plugin() {
 build_ui_tests() {
     cmake -S "$root" -B "$out/ui" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZOR_BUILD_TESTS=ON \
         -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" -DQT_HOST_PATH=/usr \
+        -DZOR_XLSX=ON -DZOR_XLSXWRITER_PREFIX="$xlsxwriter" -DZLIB_LIBRARY="$xlsxwriter/lib/libz.a" \
         -DGTest_DIR="$out/googletest/install/lib/cmake/GTest" -DZOR_UTF8PROC_SOURCE="$utf8proc" \
         -Dpugixml_DIR="$out/pugixml/install/lib/cmake/pugixml" \
         -Dnlohmann_json_DIR="$out/nlohmann-json/share/cmake/nlohmann_json" \
