@@ -213,7 +213,8 @@ struct Expression {
 
 class Reader {
   public:
-    explicit Reader(std::vector<ZorFileProblem>& problems) : problems_(problems) {}
+    Reader(std::vector<ZorFileProblem>& problems, PicturePaths paths)
+        : problems_(problems), paths_(paths) {}
 
     // After a hundred problems, or once a side has passed kMaxExpressionsPerSide (the line
     // that did it is read to its end).
@@ -256,6 +257,7 @@ class Reader {
     void checkLayout();
 
     std::vector<ZorFileProblem>& problems_;
+    const PicturePaths paths_;
     bool stopped_ = false;
 
     std::optional<Expression> title_;
@@ -509,8 +511,9 @@ void Reader::readPicture(int line, const KeyName& key, std::string_view value) {
     if (!pair) return;
     if (path.empty()) {
         problem(line, "След " + entryName(key) + " липсва името на файла.");
-    } else if (path.front() == '/' || path.front() == '\\' || path.front() == ':' ||
-               (path.size() > 1 && path[1] == ':')) {
+    } else if (path.front() == ':' || (paths_ == PicturePaths::RelativeToFile &&
+                                       (path.front() == '/' || path.front() == '\\' ||
+                                        (path.size() > 1 && path[1] == ':')))) {
         // A leading ':' names one of the program's own built-in pictures.
         problem(line, "Пътят до картината трябва да е относителен спрямо файла на теста: " +
                           quoted(path) + ".");
@@ -924,7 +927,8 @@ void addProblem(std::vector<ZorFileProblem>& problems, int line, std::string mes
     if (capLine) problems.push_back({*capLine, kTooManyProblems});
 }
 
-ZorFileReading readZorFile(std::string_view bytes, std::string_view defaultTitle) {
+ZorFileReading readZorFile(std::string_view bytes, std::string_view defaultTitle,
+                           PicturePaths paths) {
     std::vector<ZorFileProblem> problems;
     if (bytes.size() > kMaxZorFileBytes) {
         addProblem(problems, 1, "Файлът е по-голям от 16 MiB.");
@@ -949,7 +953,7 @@ ZorFileReading readZorFile(std::string_view bytes, std::string_view defaultTitle
         return ZorFileReading{{}, {}, std::move(problems), {}};
     }
 
-    Reader reader(problems);
+    Reader reader(problems, paths);
     std::string_view rest = decoded.text;
     for (int number = 1; !rest.empty() && !reader.stopped();) {
         const int lines = reader.readLine(number, rest);

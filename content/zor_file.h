@@ -68,8 +68,18 @@ struct ZorFileReading {
     bool sound() const { return problems.empty(); }
 };
 
+// The picture paths a reading takes. A test file names its pictures relative to its own
+// folder, so that it travels with them and a test received from someone else cannot name
+// one of the teacher's files; a name from a root ('/', '\', "C:") is refused. The editor's
+// test not yet saved has no folder of its own: it names each picture by the full path where
+// the teacher chose it (on Windows possibly on another drive than any folder it could be
+// named from), until saving copies it beside the test.
+enum class PicturePaths { RelativeToFile, FullPathsToo };
+
 // Reads a test file. `defaultTitle` is the window caption when the file gives no title.
-ZorFileReading readZorFile(std::string_view bytes, std::string_view defaultTitle);
+// A name that starts with ':' is never taken as a picture's (those are the program's own).
+ZorFileReading readZorFile(std::string_view bytes, std::string_view defaultTitle,
+                           PicturePaths paths = PicturePaths::RelativeToFile);
 
 // The keywords of a test file, in the order of docs/test-file.md; the five layout entries
 // stand together in the order of a draft's layout.

@@ -37,12 +37,12 @@ std::string fileLineText(int fileLine) {
 
 std::vector<DraftProblem> checkDraft(const TestDraft& draft, std::string_view defaultTitle,
                                      const PairsPerAttemptRule& pairsRule,
-                                     const PictureRule& pictureRule) {
+                                     const PictureRule& pictureRule, PicturePaths paths) {
     std::vector<DraftProblem> problems;
     for (UnwritableText& text : unwritableTexts(draft))
         problems.push_back({text.place, std::move(text.message), std::nullopt, 0});
     const WrittenTest written = writeZorFile(draft);
-    ZorFileReading reading = readZorFile(written.text, defaultTitle);
+    ZorFileReading reading = readZorFile(written.text, defaultTitle, paths);
     const bool sound = reading.sound();
     for (const PictureReference& picture : reading.pictures) {
         if (!pictureRule || reading.problems.size() >= static_cast<std::size_t>(kMaxProblems))

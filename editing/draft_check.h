@@ -50,9 +50,10 @@ using PictureRule = std::function<std::optional<std::string>(const PictureRefere
 // `defaultTitle` is the caption when the draft has no title (the file's name). With
 // `pairsRule`, a sound draft that asks for pairs per attempt is checked by it too; with
 // `pictureRule`, each picture named, as the test file's check does it, up to the most
-// problems listed.
+// problems listed. A test not yet saved names its pictures by their full paths (`paths`).
 std::vector<DraftProblem> checkDraft(const TestDraft& draft, std::string_view defaultTitle,
                                      const PairsPerAttemptRule& pairsRule = {},
-                                     const PictureRule& pictureRule = {});
+                                     const PictureRule& pictureRule = {},
+                                     PicturePaths paths = PicturePaths::RelativeToFile);
 
 }  // namespace zor::editing

@@ -184,8 +184,9 @@ std::pair<std::string, std::string> splitName(std::string_view name) {
 // The path with every symbolic link and `..` resolved as far as it exists.
 fs::path resolved(const fs::path& path) {
     std::error_code error;
-    fs::path out = fs::weakly_canonical(fs::absolute(path, error), error);
-    return error ? fs::absolute(path, error).lexically_normal() : out;
+    if (namesShare(path)) return absolutePath(path);  // a share's links are the server's
+    fs::path out = fs::weakly_canonical(absolutePath(path), error);
+    return error ? absolutePath(path) : out;
 }
 
 // Whether `path` lies inside `folder`, both resolved: compared part by part, so that
@@ -370,10 +371,10 @@ PicturePlan planPictures(const TestDraft& draft, const fs::path& testFile,
                          const fs::path& previousTestFile) {
     PicturePlan plan;
     std::error_code error;
-    const fs::path test = fs::absolute(testFile, error);
+    const fs::path test = absolutePath(testFile);
     plan.folder = pictureFolder(test);
     const fs::path base =
-        fs::absolute(previousTestFile.empty() ? test : previousTestFile, error).parent_path();
+        absolutePath(previousTestFile.empty() ? test : previousTestFile).parent_path();
     const fs::path folder = resolved(plan.folder);
     PictureFolder names(plan.folder);
     for (std::size_t r = 0; r < draft.rows.size(); ++r) {
@@ -484,9 +485,9 @@ ImportedPicture importedPicture(std::string_view named, const fs::path& imported
         return picture;
     }
     std::error_code error;
-    const fs::path folder = resolved(fs::absolute(importedFile, error).parent_path());
+    const fs::path folder = resolved(absolutePath(importedFile).parent_path());
     const fs::path path = pathOfUtf8(text);
-    const fs::path real = resolved(path.is_absolute() ? path : folder / path);
+    const fs::path real = resolved(path.is_absolute() || namesShare(path) ? path : folder / path);
     const fs::file_status status = fs::status(real, error);
     if (!isWithin(real, folder))
         picture.why = "е извън папката на внесения файл";

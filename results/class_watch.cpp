@@ -7,6 +7,7 @@
 #include "content/error_text.h"
 #include "content/numeric.h"
 #include "content/path_text.h"
+#include "content/test_paths.h"
 #include "results/file_names.h"
 
 namespace zor {
@@ -53,8 +54,7 @@ std::string testsSignature(const fs::path& resultsFolder, const std::vector<fs::
     for (const fs::path& file : named)
         add(fs::directory_entry(file));
     std::error_code error;
-    fs::path folder = fs::absolute(resultsFolder, error).lexically_normal();
-    if (!folder.has_filename()) folder = folder.parent_path();
+    const fs::path folder = absolutePath(resultsFolder);
     for (const fs::path& place : {folder.parent_path(), folder}) {
         fs::directory_iterator it(place, error);
         for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {

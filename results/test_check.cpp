@@ -7,6 +7,7 @@
 #include "content/error_text.h"
 #include "content/numeric.h"
 #include "content/path_text.h"
+#include "content/test_paths.h"
 #include "results/attempt_content.h"
 #include "results/sha256.h"
 
@@ -152,8 +153,7 @@ FoundTests findTests(const fs::path& resultsFolder, const std::vector<fs::path>&
         }
     }
     std::error_code error;
-    fs::path folder = fs::absolute(resultsFolder, error).lexically_normal();
-    if (!folder.has_filename()) folder = folder.parent_path();  // written as "a/b/"
+    const fs::path folder = absolutePath(resultsFolder);  // also when written as "a/b/"
     const fs::path places[] = {folder.parent_path(), folder};
     std::vector<fs::path> candidates;
     for (const fs::path& place : places) {

@@ -467,14 +467,19 @@ TEST_F(EditorWindowTest, SavingElsewhereAsksAboutProblemsOnce) {
     EXPECT_TRUE(readAll(path("drugo.zor")).contains("Триъгълник = "));
 }
 
-// A test received from someone else names one of the teacher's files and a letter as its
-// pictures: the live check says what --check says, and saving copies neither into the
-// test's folder but names both.
+// A test received from someone else names one of the teacher's files (by its full path,
+// elsewhere) and a letter as its pictures: the live check says what --check says, and
+// saving copies neither into the test's folder but names both.
 TEST_F(EditorWindowTest, NeverCopiesWhatIsNoPictureOfAReceivedTest) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString secret = home.filePath(QStringLiteral("paroli.txt"));
+    writeFile(secret, "uchitel:tayna\n");
     writeFile(path("fake.jpg"), "Dear teacher, this is no picture.\n");
     TestDraft received;
-    received.rows = {
-        {"a", "1", "/etc/passwd", {}, {}}, {"b", "2", "fake.jpg", {}, {}}, {"c", "3", {}, {}, {}}};
+    received.rows = {{"a", "1", secret.toStdString(), {}, {}},
+                     {"b", "2", "fake.jpg", {}, {}},
+                     {"c", "3", {}, {}, {}}};
     const QByteArray bytes = QByteArray::fromStdString(writeZorFile(received).text);
     writeFile(path("chuzhd.zor"), bytes);
     const auto window = open(path("chuzhd.zor"));
@@ -500,8 +505,9 @@ TEST_F(EditorWindowTest, NeverCopiesWhatIsNoPictureOfAReceivedTest) {
     EXPECT_TRUE(
         script.told[0].startsWith(QStringLiteral("Тестът е записан, но тези файлове не са "
                                                  "картини JPEG или PNG")));
-    EXPECT_TRUE(script.told[0].endsWith(
-        QStringLiteral("\nРед 1, картина: „/etc/passwd“\nРед 2, картина: „fake.jpg“")))
+    EXPECT_TRUE(script.told[0].endsWith(QStringLiteral("\nРед 1, картина: „%1“\nРед 2, картина: "
+                                                       "„fake.jpg“")
+                                            .arg(secret)))
         << script.told[0].toStdString();
 }
 
@@ -794,7 +800,9 @@ TEST_F(EditorWindowTest, ImportsTheChosenColumnsOfASheetAndAsksAboutItsHeading) 
 }
 
 // A picture file dropped on a row of a test not yet saved is named by its full path until
-// the test is saved beside a copy of it; it goes again in one step.
+// the test is saved beside a copy of it; it goes again in one step. The check and a try
+// read it there, though no relative name may reach it from the current folder (on
+// Windows, another drive).
 TEST_F(EditorWindowTest, APictureDroppedOnARowIsItsPicture) {
     auto window = shown();
     window->openNew({});

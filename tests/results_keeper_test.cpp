@@ -284,7 +284,8 @@ TEST(BackgroundDelivery, DeliversWhenTheFolderIsBackAndLetsAHangingShareGo) {
         shareAnswers = true;
     }
     answered.notify_all();
-    for (int i = 0; i < 200 && fileNames(results).empty(); ++i)
+    // The record is written through a temporary file beside it: wait for its own name.
+    for (int i = 0; i < 200 && fileNames(results) != std::vector<std::string>{name}; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(fileNames(results), std::vector<std::string>{name});
     // Once the delivery has let go of the attempt, a new one finds nothing more to deliver.

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/path_text.h"
 #include "content/zor_file.h"
 #include "results/attempt_content.h"
 #include "results/file_names.h"
@@ -60,7 +61,7 @@ class TemporaryFolder {
 inline std::vector<std::string> fileNames(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
+        names.push_back(utf8OfPath(entry.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
 }

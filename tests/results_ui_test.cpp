@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "content/path_text.h"
 #include "results/class_watch.h"
 #include "results/sha256.h"
 #include "results/summary.h"
@@ -693,7 +694,8 @@ fs::path writeAttempt(const fs::path& folder, const std::string& name, const std
         }
         EXPECT_EQ(record.finished(), grade);
     }
-    const fs::path path = folder / attemptFileName(cls, name, record.started, randomBits());
+    const fs::path path =
+        folder / pathOfUtf8(attemptFileName(cls, name, record.started, randomBits()));
     std::ofstream(path, std::ios::binary) << writeRecord(record);
     return path;
 }
@@ -946,9 +948,11 @@ TEST_F(CheckedResultsWindow, AForgedRecordIsListedApartAndACopyCountsOnce) {
         r.grade = gradeText(6, 6);
     });
     // Иван's record copied beside itself, as a sync client does.
-    const fs::path ivan = folder / fileNames(folder).front();
-    ASSERT_TRUE(ivan.filename().string().find("Иван") != std::string::npos) << ivan;
-    fs::copy_file(ivan, folder / (ivan.stem().stem().string() + " (1).zor-result.json"));
+    const fs::path ivan = folder / pathOfUtf8(fileNames(folder).front());
+    ASSERT_TRUE(utf8OfPath(ivan.filename()).find("Иван") != std::string::npos) << ivan;
+    fs::path copy = ivan.stem().stem();
+    copy += " (1).zor-result.json";
+    fs::copy_file(ivan, folder / copy);
 
     ResultsWindow window(root.path(), watched(folder));
     EXPECT_EQ(window.attempts()->rowCount(), 3);  // Иван once, Мария, Петър; not Стоян
@@ -958,7 +962,8 @@ TEST_F(CheckedResultsWindow, AForgedRecordIsListedApartAndACopyCountsOnce) {
     for (int i = 0; i < window.unreadableList()->count(); ++i)
         unreadable << window.unreadableList()->item(i)->text();
     EXPECT_TRUE(unreadable.filter(QStringLiteral("не съответства на теста: ")).size() == 1 &&
-                unreadable.filter(QString::fromStdString(forged.filename().string())).size() == 1)
+                unreadable.filter(QString::fromStdString(utf8OfPath(forged.filename()))).size() ==
+                    1)
         << unreadable.join('\n').toStdString();
     window.attemptsView()->sortByColumn(ResultsWindow::Name, Qt::AscendingOrder);
     const QString ivansNotes = window.attempts()->index(0, ResultsWindow::Marks).data().toString();
@@ -1035,8 +1040,8 @@ TEST_F(ResultsWindowTest, TheWindowFollowsTheFolderKeepingSelectionAndSort) {
     EXPECT_EQ(window.progressLine()->text(), QStringLiteral("2 от 4 завършиха; 1 работи"));
 
     // A record that grows in place (a network share tells of no change) is seen too.
-    const fs::path ana = folder / fileNames(folder).front();
-    ASSERT_NE(ana.filename().string().find("Ана"), std::string::npos) << ana;
+    const fs::path ana = folder / pathOfUtf8(fileNames(folder).front());
+    ASSERT_NE(utf8OfPath(ana.filename()).find("Ана"), std::string::npos) << ana;
     rewrite(ana, [](AttemptRecord& r) {
         r.steps.push_back({StepKind::Recorded, "Гърция", "Атина", true, StepButton::Choose,
                            Timestamp{r.ended.unixSeconds + 1, r.ended.offsetMinutes}});

@@ -281,26 +281,36 @@ TEST(Workbook, SheetNamesASpreadsheetAccepts) {
     }
 }
 
+// The teacher's file is replaced whole, keeping who may read it (as far as the system
+// keeps that), also under a Cyrillic name; a link the teacher keeps stays a link.
 TEST(Workbook, ReplacesTheTeachersFileWholeAndKeepsALink) {
     support::TemporaryFolder folder;
     const std::vector<ResultFile> files{{"a.zor-result.json", attempt("Иван", "Столици", true)}};
-    const fs::path real = folder.path() / "real.xlsx";
+    const fs::path real = folder.path() / pathOfUtf8("клас 7а.xlsx");
     const fs::path link = folder.path() / "link.xlsx";
     std::ofstream(real) << "old";
-    const auto shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
-    fs::permissions(real, shared);
-    fs::create_symlink("real.xlsx", link);
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const fs::perms shared = fs::status(real).permissions();
+    ASSERT_EQ(saveResultsXlsx(files, utf8OfPath(real)), "");
+    EXPECT_TRUE(readWorkbook(real).count("Опити"));
+    EXPECT_EQ(fs::status(real).permissions(), shared);
+    EXPECT_EQ(support::fileNames(folder.path()), (std::vector<std::string>{"клас 7а.xlsx"}));
+    // A folder that is not there: an error, and nothing written.
+    const std::string nowhere = utf8OfPath(folder.path() / "няма" / "r.xlsx");
+    EXPECT_NE(saveResultsXlsx(files, nowhere), "");
+    EXPECT_FALSE(fs::exists(folder.path() / "няма"));
+
+    std::ofstream(real) << "old";
+    std::error_code error;
+    fs::create_symlink(real.filename(), link, error);
+    if (error) GTEST_SKIP() << "this system makes no symbolic links";
     ASSERT_EQ(saveResultsXlsx(files, utf8OfPath(link)), "");
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_TRUE(readWorkbook(real).count("Опити"));
     EXPECT_EQ(fs::status(real).permissions(), shared);
     // Nothing is left beside it.
     EXPECT_EQ(support::fileNames(folder.path()),
-              (std::vector<std::string>{"link.xlsx", "real.xlsx"}));
-    // A folder that is not there: an error, and nothing written.
-    const std::string nowhere = utf8OfPath(folder.path() / "няма" / "r.xlsx");
-    EXPECT_NE(saveResultsXlsx(files, nowhere), "");
-    EXPECT_FALSE(fs::exists(folder.path() / "няма"));
+              (std::vector<std::string>{"link.xlsx", "клас 7а.xlsx"}));
 }
 
 TEST(Workbook, ExportsAFolderAndTellsWhatItDidNotCount) {

@@ -62,6 +62,63 @@ TEST(TestPaths, HowATestWritesAChosenFolder) {
     }
 }
 
+// A lab's share named without a drive letter (\\server\share, a UNC name), on Windows: as
+// the folder a test names, as the test's own folder, and as one chosen for it. The share
+// is never lost: joined, written and told as the same \\server\share.
+TEST(TestPaths, AShareWithoutADriveLetter) {
+#ifndef _WIN32
+    GTEST_SKIP() << "names of the form \\\\server\\share are Windows' own";
+#else
+    const fs::path share = "\\\\server\\share";
+    const fs::path tests = share / "testove";
+    const fs::path onC = "C:\\school\\tests";
+    const struct {
+        fs::path testFolder;
+        const char* written;
+        const char* named;
+    } named[] = {
+        {onC, "\\\\server\\share\\klas7", "\\\\server\\share\\klas7"},
+        {onC, "//server/share/klas7/", "\\\\server\\share\\klas7"},
+        {onC, "\\\\server\\share\\", "\\\\server\\share"},
+        {tests, "rezultati/7a", "\\\\server\\share\\testove\\rezultati\\7a"},
+        {tests, "../klas7", "\\\\server\\share\\klas7"},
+        {tests, ".", "\\\\server\\share\\testove"},
+        {tests, "D:\\rezultati", "D:\\rezultati"},
+        {tests, "\\\\drug\\obshta\\klas7", "\\\\drug\\obshta\\klas7"},
+    };
+    for (const auto& c : named) {
+        SCOPED_TRACE(c.written);
+        const fs::path path = pathNamedByTest(c.testFolder, c.written);
+        EXPECT_EQ(utf8OfPath(path), c.named);  // as the name dialog and --check tell it
+        EXPECT_EQ(namesShare(path), c.named[0] == '\\');
+    }
+    const struct {
+        fs::path testFolder;
+        fs::path chosen;
+        const char* written;
+    } chosen[] = {
+        {tests, tests / "klas7" / "", "klas7"},
+        {tests, share / "klas7", "\\\\server\\share\\klas7"},
+        {share, share / "testove", "testove"},
+        {share, "\\\\server\\share2\\klas7", "\\\\server\\share2\\klas7"},
+        {share, "\\\\drug\\share\\klas7", "\\\\drug\\share\\klas7"},
+        {onC, share / "klas7", "\\\\server\\share\\klas7"},
+        {tests, onC, "C:\\school\\tests"},
+        {{}, "//server/share/klas7", "\\\\server\\share\\klas7"},
+    };
+    for (const auto& c : chosen) {
+        SCOPED_TRACE(utf8OfPath(c.chosen));
+        const std::string written = writtenPathFor(c.testFolder, c.chosen);
+        EXPECT_EQ(written, c.written);
+        if (!c.testFolder.empty())
+            EXPECT_EQ(pathNamedByTest(c.testFolder, written), pathNamedByTest(c.chosen, "."));
+    }
+    // A share not there (not connected, or no such server) is kept as it is named.
+    const fs::path absent = "\\\\no-such-zor-server\\share\\klas7";
+    EXPECT_EQ(resolvedFolder(absent), absent);
+#endif
+}
+
 // A results folder through a link, not all there yet: the link resolved, the rest kept.
 TEST(TestPaths, AFolderIsResolvedAsFarAsItExists) {
     const fs::path root =

@@ -127,6 +127,26 @@ TEST_F(ZorFileFolder, ReadsATestFromMemoryWithItsPicturesFolder) {
     EXPECT_EQ(loaded->content.Danni[3].item(0), "От паметта");
 }
 
+// The editor's test not yet saved names its pictures by their full paths, wherever they are
+// (on Windows perhaps another drive than the folder given): each is found there.
+TEST_F(ZorFileFolder, ATestNotYetSavedFindsPicturesByTheirFullPaths) {
+    QDir(folder.path()).mkdir(QStringLiteral("snimki"));
+    writeImage(QStringLiteral("snimki/b.png"), QSize(8, 6), "PNG");
+    const QByteArray test = "a = 1\nКартина: " + path(QStringLiteral("snimki/b.png")).toUtf8() +
+                            "\nb = 2\nКартина: " + path(QStringLiteral("snimki/c.png")).toUtf8() +
+                            "\n";
+    const auto loaded = loadZorBytes(test, QStringLiteral("Нов тест"), QStringLiteral("нов"),
+                                     QDir::current(), QSize(1000, 800), PicturePaths::FullPathsToo);
+    EXPECT_EQ(loaded->problems,
+              QStringList(QStringLiteral("Нов тест:4: Картината „%1“ не съществува.")
+                              .arg(path(QStringLiteral("snimki/c.png")))));
+    writeImage(QStringLiteral("snimki/c.png"), QSize(4, 4), "PNG");
+    const auto found = loadZorBytes(test, QStringLiteral("Нов тест"), QStringLiteral("нов"),
+                                    QDir::current(), QSize(1000, 800), PicturePaths::FullPathsToo);
+    ASSERT_TRUE(found->sound()) << found->problems.join(u'\n').toStdString();
+    EXPECT_EQ(found->pictureFiles.picture(1).size(), QSize(8, 6));
+}
+
 TEST_F(ZorFileFolder, ReportsAFileThatCannotBeOpened) {
     const QString file = path(QStringLiteral("none.zor"));
     const auto test = loadZorFile(file, QSize());

@@ -580,6 +580,47 @@ TEST(ZorFileReader, APictureDescriptionBelongsToThePictureAbove) {
               std::vector<std::string>{"не е описание"});
 }
 
+// A test file names its pictures relative to itself; the editor's test not yet saved names
+// them by the full paths where they were chosen, in the forms of every system it runs on
+// (another drive, a share), and still never one of the program's own pictures.
+TEST(ZorFileReader, OnlyATestNotYetSavedNamesPicturesByFullPaths) {
+    const struct {
+        const char* path;
+        bool inAFile;
+        bool notYetSaved;
+    } cases[] = {
+        {"figuri/krag.png", true, true},
+        {"..\\obshti\\krag.png", true, true},
+        {"/home/uchitel/krag.png", false, true},
+        {"C:\\Users\\uchitel\\krag.png", false, true},
+        {"z:/snimki/krag.png", false, true},
+        {"\\\\server\\share\\klas7\\krag.png", false, true},
+        {"//server/share/klas7/krag.png", false, true},
+        {"\\krag.png", false, true},  // the root of the current drive
+        {":/pictures/01.jpg", false, false},
+        {":krag.png", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string text = std::string("a = 1\nКартина: ") + c.path + "\n";
+        for (const PicturePaths paths :
+             {PicturePaths::RelativeToFile, PicturePaths::FullPathsToo}) {
+            const bool taken = paths == PicturePaths::RelativeToFile ? c.inAFile : c.notYetSaved;
+            const ZorFileReading reading = readZorFile(text, "t", paths);
+            EXPECT_EQ(reading.sound(), taken);
+            if (taken) {
+                ASSERT_EQ(reading.pictures.size(), 1u);
+                EXPECT_EQ(reading.pictures[0].path, c.path);
+            } else {
+                ASSERT_EQ(reading.problems.size(), 1u);
+                EXPECT_EQ(reading.problems[0].message,
+                          "Пътят до картината трябва да е относителен спрямо файла на теста: „" +
+                              std::string(c.path) + "“.");
+            }
+        }
+    }
+}
+
 // A picture's description is read to the learner before the pair is answered: one that
 // names the pair's right expression gives the answer away; the left one, or another
 // pair's, does not.

@@ -10,7 +10,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$root/build/windows"
 toolchain="$root/tools/mingw-w64.cmake"
-# utf8proc, pugixml and nlohmann-json for the target (prepare_windows_libraries).
+# utf8proc, pugixml, nlohmann-json and libxlsxwriter for the target (prepare_windows_libraries).
 . "$root/tools/windows-libraries.sh"
 suites=(content_tests test_window_tests appearance_tests launch_tests results_tests import_tests
         editing_tests)
@@ -32,6 +32,7 @@ build_core() {
     cmake -S "$root" -B "$out/core" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Debug -DZOR_CORE_ONLY=ON \
         -DGTest_DIR="$out/googletest/install/lib/cmake/GTest" -DZOR_UTF8PROC_SOURCE="$utf8proc" \
+        -DZOR_XLSX=ON -DZOR_XLSXWRITER_PREFIX="$xlsxwriter" -DZLIB_LIBRARY="$xlsxwriter/lib/libz.a" \
         -Dpugixml_DIR="$out/pugixml/install/lib/cmake/pugixml" \
         -Dnlohmann_json_DIR="$out/nlohmann-json/share/cmake/nlohmann_json" \
         -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null &&
@@ -81,6 +82,7 @@ build_offscreen_plugin() {
 build_ui_tests() {
     cmake -S "$root" -B "$out/ui" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZOR_BUILD_TESTS=ON \
         -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" -DQT_HOST_PATH=/usr \
+        -DZOR_XLSX=ON -DZOR_XLSXWRITER_PREFIX="$xlsxwriter" -DZLIB_LIBRARY="$xlsxwriter/lib/libz.a" \
         -DGTest_DIR="$out/googletest/install/lib/cmake/GTest" -DZOR_UTF8PROC_SOURCE="$utf8proc" \
         -Dpugixml_DIR="$out/pugixml/install/lib/cmake/pugixml" \
         -Dnlohmann_json_DIR="$out/nlohmann-json/share/cmake/nlohmann_json" \
@@ -168,10 +170,8 @@ run_ui_tests() {
 
 # What the widget tests cannot do under Wine: each pattern (a gtest filter) with its reason.
 ui_excluded=(
-    "AccessibilityEvents.*|they need Qt's accessibility bridge to Linux's AT-SPI bus (a virtual X display with that bus, tests/with-accessibility-bus.sh); Windows has UI Automation instead, which needs the windows platform"
+    "*AccessibilityEvents.*|they (the learner's and the editor's) need Qt's accessibility bridge to Linux's AT-SPI bus (a virtual X display with that bus, tests/with-accessibility-bus.sh); Windows has UI Automation instead, which needs the windows platform"
     "ToolkitTranslation.QtsFileErrorsSpeakBulgarian|on Windows Qt's file errors are Windows' own texts (FormatMessage) in the language of Windows; Wine's are English (\"Access denied.\")"
-    "EditorWindowTest.NeverCopiesWhatIsNoPictureOfAReceivedTest|its test file names /etc/passwd, which is a full path only on Unix (on Windows it lacks the drive)"
-    "EditorWindowTest.APictureDroppedOnARowIsItsPicture|NOT YET MENDED, a fault of the program on Windows: a picture dropped into a test not yet saved, from another drive than the folder it is checked against (C: against Z: under Wine), cannot be named relatively, and the check refuses its full path"
 )
 
 widget_tests() {

@@ -36,6 +36,7 @@ prepare_windows_libraries || exit 1
 say "cross-building zor-test.exe against $qt"
 cmake -S "$root" -B "$app" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOR_BUILD_TESTS=OFF \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" -DQT_HOST_PATH=/usr \
+    -DZOR_XLSX=ON -DZOR_XLSXWRITER_PREFIX="$xlsxwriter" \
     -DZOR_UTF8PROC_SOURCE="$utf8proc" \
     -Dpugixml_DIR="$out/pugixml/install/lib/cmake/pugixml" \
     -Dnlohmann_json_DIR="$out/nlohmann-json/share/cmake/nlohmann_json" \

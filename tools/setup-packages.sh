@@ -48,7 +48,7 @@ for purpose in "${@:-run}"; do
         fuzz) packages+=("${core[@]}" clang libclang-rt-dev) ;;
         windows)
             packages+=("${build[@]}" g++-mingw-w64-x86-64-posix wine wine64 googletest icoutils nsis
-                       zip) ;;
+                       zip libz-mingw-w64-dev) ;;
         # fonts-wine: Wine's Tahoma, the dialogs' font on Windows; fonts-liberation: the
         # metric-compatible stand-in for Times New Roman.
         try-windows)

@@ -3,7 +3,8 @@
 # build/windows/), the libraries the program needs for Windows besides Qt, each built with
 # the toolchain $toolchain (tools/mingw-w64.cmake). prepare_windows_libraries sets $utf8proc
 # to the folder of utf8proc's sources (for -DZOR_UTF8PROC_SOURCE); pugixml is installed into
-# $out/pugixml/install, nlohmann-json is found through $out/nlohmann-json. Needs a say()
+# $out/pugixml/install, nlohmann-json is found through $out/nlohmann-json; $xlsxwriter is set
+# to the folder of libxlsxwriter (for -DZOR_XLSX=ON -DZOR_XLSXWRITER_PREFIX). Needs a say()
 # function for progress. A later call reuses what an earlier one made.
 
 # utf8proc and pugixml come from Debian's own source packages, fetched with apt-get through a
@@ -55,6 +56,33 @@ prepare_nlohmann_json() {
     cp -r /usr/share/cmake/nlohmann_json "$dir/share/cmake/"
 }
 
+# libxlsxwriter (the class results as .xlsx workbooks), a static library for Windows from
+# Debian's sources, with zlib for the target from Debian's libz-mingw-w64-dev, linked in
+# statically. Its MinGW build would open the workbook by a narrow name, in the ANSI code
+# page, so that a folder with Cyrillic letters could not be written: the UTF-8 names are
+# opened as UTF-16 instead, as its build for Microsoft's compiler does (the Win32 file
+# functions of its minizip). Installed into $out/xlsxwriter/install, with the static zlib
+# beside it: -DZOR_XLSXWRITER_PREFIX names that folder.
+build_xlsxwriter() {
+    local source
+    source=$(fetch_source libxlsxwriter packager.c) && [ -n "$source" ] || return 1
+    source=$(dirname "$source")
+    if [ ! -f "$source/.utf16-names" ]; then
+        sed -i '/^#ifdef __MINGW32__$/{N;N;s/^#ifdef __MINGW32__\n#undef _WIN32\n#endif$//}' \
+            "$source/src/packager.c" "$source/src/utility.c"
+        sed -i 's|^    if(MSVC)$|    if(WIN32)|' "$source/CMakeLists.txt"
+        ! grep -q '^#undef _WIN32' "$source/src/packager.c" "$source/src/utility.c" &&
+            grep -q '^    if(WIN32)$' "$source/CMakeLists.txt" || return 1
+        touch "$source/.utf16-names"
+    fi
+    cmake -S "$source" -B "$out/xlsxwriter/build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+        -DCMAKE_INSTALL_PREFIX="$out/xlsxwriter/install" >/dev/null &&
+        cmake --build "$out/xlsxwriter/build" -j2 &&
+        cmake --install "$out/xlsxwriter/build" >/dev/null || return 1
+    cp /usr/x86_64-w64-mingw32/lib/libz.a "$out/xlsxwriter/install/lib/"
+}
+
 prepare_windows_libraries() {
     say "fetching utf8proc's sources from Debian"
     utf8proc=$(fetch_source utf8proc utf8proc.c) || utf8proc=
@@ -67,4 +95,9 @@ prepare_windows_libraries() {
         build_pugixml || { say "FAILED: building pugixml for Windows"; return 1; }
     fi
     prepare_nlohmann_json
+    if [ ! -f "$out/xlsxwriter/install/lib/libz.a" ]; then
+        say "building libxlsxwriter for Windows from Debian's sources"
+        build_xlsxwriter || { say "FAILED: building libxlsxwriter for Windows"; return 1; }
+    fi
+    xlsxwriter="$out/xlsxwriter/install"
 }

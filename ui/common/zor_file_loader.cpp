@@ -121,11 +121,11 @@ std::unique_ptr<LoadedZorFile> loadZorFile(const QString& path, QSize screenArea
 
 std::unique_ptr<LoadedZorFile> loadZorBytes(const QByteArray& bytes, const QString& path,
                                             const QString& defaultTitle, const QDir& folder,
-                                            QSize screenArea) {
+                                            QSize screenArea, PicturePaths paths) {
     auto test = std::make_unique<LoadedZorFile>();
     ZorFileReading reading =
         readZorFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                    defaultTitle.toStdString());
+                    defaultTitle.toStdString(), paths);
 
     if (reading.sound() && reading.results && reading.results->pairsPerAttempt > 0) {
         if (const auto problem =

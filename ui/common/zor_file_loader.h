@@ -45,10 +45,12 @@ std::unique_ptr<LoadedZorFile> loadZorFile(const QString& path, QSize screenArea
 
 // Reads a test held in memory (the editor's test as it stands, not saved): `name` stands
 // for the file in the messages, `defaultTitle` is the caption when the test has no title,
-// and pictures named by relative paths are looked for in `folder`.
+// and pictures named by relative paths are looked for in `folder`; a test not yet saved
+// names its pictures by their full paths (`paths`).
 std::unique_ptr<LoadedZorFile> loadZorBytes(const QByteArray& bytes, const QString& name,
                                             const QString& defaultTitle, const QDir& folder,
-                                            QSize screenArea);
+                                            QSize screenArea,
+                                            PicturePaths paths = PicturePaths::RelativeToFile);
 
 // The file or folder that `written` names in a test in `folder` (content/test_paths.h),
 // as the toolkit writes paths.

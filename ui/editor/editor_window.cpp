@@ -59,29 +59,6 @@ constexpr QSize kWindowSize{1040, 760};
 
 }  // namespace
 
-namespace {
-
-// The draft as the reader is to read it from `folder`: a picture named by its full path (one
-// brought into a test not yet saved) is named relative to the folder, as a test file names
-// it; saving gathers such pictures beside the file. A saved test's full paths are its
-// file's own, which the check refuses, and stay as they are.
-// Nothing: the draft reads as it is.
-std::optional<TestDraft> readableFrom(const TestDraft& draft, const QDir& folder) {
-    const auto absolute = [](const DraftRow& row) {
-        return !row.picture.empty() && QDir::isAbsolutePath(QString::fromStdString(row.picture));
-    };
-    if (std::none_of(draft.rows.begin(), draft.rows.end(), absolute)) return std::nullopt;
-    TestDraft readable = draft;
-    for (DraftRow& row : readable.rows) {
-        if (absolute(row))
-            row.picture =
-                folder.relativeFilePath(QString::fromStdString(row.picture)).toStdString();
-    }
-    return readable;
-}
-
-}  // namespace
-
 EditorWindow::EditorWindow(EditorDialogs dialogs, QWidget* parent)
     : QMainWindow(parent), dialogs_(std::move(dialogs)) {
     installAccessibleInterfaces();
@@ -343,6 +320,13 @@ QDir EditorWindow::pictureFolder() const {
     return path_.isEmpty() ? QDir::current() : QFileInfo(path_).absoluteDir();
 }
 
+// A test not yet saved names its pictures where the teacher chose them, by their full paths
+// (on Windows perhaps on another drive than the current folder); saving copies them beside
+// the test, which then names them relative to itself.
+PicturePaths EditorWindow::picturePaths() const {
+    return path_.isEmpty() ? PicturePaths::FullPathsToo : PicturePaths::RelativeToFile;
+}
+
 QString EditorWindow::defaultTitle() const {
     return path_.isEmpty() ? QStringLiteral("Нов тест") : QFileInfo(path_).completeBaseName();
 }
@@ -439,14 +423,13 @@ void EditorWindow::scheduleCheck() {
 void EditorWindow::checkNow() {
     checkScheduled_ = false;
     const QDir folder = pictureFolder();
-    const std::optional<TestDraft> readable =
-        path_.isEmpty() ? readableFrom(document_->draft(), folder) : std::nullopt;
     problems_ = editing::checkDraft(
-        readable ? *readable : document_->draft(), defaultTitle().toStdString(),
+        document_->draft(), defaultTitle().toStdString(),
         [](const ZorFileReading& reading, int pairs) {
             return pairsPerAttemptProblem(reading.content, pairs);
         },
-        [&](const PictureReference& picture) { return pictureChecks_.check(folder, picture); });
+        [&](const PictureReference& picture) { return pictureChecks_.check(folder, picture); },
+        picturePaths());
     const auto pairs =
         std::count_if(document_->draft().rows.begin(), document_->draft().rows.end(),
                       [](const DraftRow& r) { return !r.left.empty() && !r.right.empty(); });
@@ -497,13 +480,12 @@ std::unique_ptr<LoadedZorFile> EditorWindow::testAsItStands(TestDraft& draft, bo
     commitEdits();
     table_->takeBackEmptyRow();  // a row Enter began and left empty is no pair
     const QDir folder = pictureFolder();
-    draft = (path_.isEmpty() ? readableFrom(document_->draft(), folder) : std::nullopt)
-                .value_or(document_->draft());
+    draft = document_->draft();
     if (!results) draft.results.reset();
     const QScreen* screen = this->screen();
     return loadZorBytes(QByteArray::fromStdString(writeZorFile(draft).text), testName(),
                         defaultTitle(), folder,
-                        screen ? screen->availableGeometry().size() : QSize());
+                        screen ? screen->availableGeometry().size() : QSize(), picturePaths());
 }
 
 QString EditorWindow::testName() const {

@@ -114,6 +114,7 @@ class EditorWindow : public QMainWindow {
     QString testName() const;
     std::unique_ptr<LoadedZorFile> testAsItStands(TestDraft& draft, bool results);
     QStringList problemsOf(const TestDraft& draft, const LoadedZorFile& test);
+    PicturePaths picturePaths() const;
     QString ask(const EditorDialogs::Question& question);
 
     EditorDialogs dialogs_;

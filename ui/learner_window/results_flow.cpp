@@ -8,12 +8,12 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
-#include <cstdio>
 #include <stdexcept>
 
 #include "content/path_text.h"
 #include "content/test_paths.h"
 #include "content/text.h"
+#include "launch/console.h"
 #include "results/file_names.h"
 #include "ui/common/exit_statuses.h"
 #include "ui/common/run_time_errors.h"
@@ -84,7 +84,8 @@ bool askResumeByDialog(const KeptAttempt& attempt) {
 bool askOpenElsewhereByDialog(const KeptAttempt& attempt) {
     const AttemptRecord& record = attempt.record;
     const QString text = QStringLiteral("Този опит е отворен в друг прозорец на програмата.");
-    std::fputs(("zor-test: " + text + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    launch::writeText(launch::Stream::Error,
+                      ("zor-test: " + text + QLatin1Char('\n')).toUtf8().toStdString());
     QMessageBox box(QMessageBox::Information, qs(record.title), text);
     box.setInformativeText(
         QStringLiteral("%1, започнахте този опит на %2. Продължете в другия прозорец или "
@@ -101,7 +102,8 @@ bool askOpenElsewhereByDialog(const KeptAttempt& attempt) {
 // The message names the folder and why it cannot be written; the learner (or a teacher
 // trying an installed example, whose folder is read-only) may pick another one.
 std::optional<QString> chooseFolderByDialog(const QString& problem) {
-    std::fputs(("zor-test: " + problem + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    launch::writeText(launch::Stream::Error,
+                      ("zor-test: " + problem + QLatin1Char('\n')).toUtf8().toStdString());
     QMessageBox box(QMessageBox::Warning, QStringLiteral("zor-test"), problem);
     box.setInformativeText(QStringLiteral(
         "Можете да изберете друга папка, в която да се пазят резултатите (например в "
@@ -144,7 +146,8 @@ void showGradeByDialog(const QString& title, const QString& grade) {
 }
 
 void tellByDialog(const QString& text) {
-    std::fputs(("zor-test: " + text + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    launch::writeText(launch::Stream::Error,
+                      ("zor-test: " + text + QLatin1Char('\n')).toUtf8().toStdString());
     QMessageBox::warning(nullptr, QStringLiteral("zor-test"), text);
 }
 

@@ -27,12 +27,12 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string_view>
 #include <unordered_map>
 
+#include "launch/console.h"
 #include "results/timestamp.h"
 #include "ui/common/announcer.h"
 #include "ui/common/exit_statuses.h"
@@ -656,7 +656,7 @@ int showResults(const QString& folder, const QStringList& testFiles) {
     ClassWatch watch(pathOf(folder), pathsOf(testFiles));
     watch.refresh();
     if (!watch.results().error.empty()) {
-        std::fputs(("zor-test: " + watch.results().error + "\n").c_str(), stderr);
+        launch::writeText(launch::Stream::Error, "zor-test: " + watch.results().error + "\n");
         return kExitResultsUnreadable;
     }
     ResultsWindow window(folder, std::move(watch));
@@ -666,7 +666,7 @@ int showResults(const QString& folder, const QStringList& testFiles) {
 
 int resultsToCsv(const QString& folder, const QString& csvFile, const QStringList& testFiles) {
     const auto tell = [](const std::string& problem) {
-        std::fputs(("zor-test: " + problem + "\n").c_str(), stderr);
+        launch::writeText(launch::Stream::Error, "zor-test: " + problem + "\n");
     };
     switch (exportResultsCsv(pathOf(folder), csvFile.toStdString(), tell, pathsOf(testFiles))) {
         case ResultsCsvOutcome::Written:

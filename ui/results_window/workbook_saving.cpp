@@ -4,9 +4,9 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStandardPaths>
-#include <cstdio>
-
 #include <filesystem>
+
+#include "launch/console.h"
 #ifdef ZOR_XLSX
 #include "results/xlsx_export.h"
 #endif
@@ -38,7 +38,7 @@ void saveWorkbook(QWidget* parent, const std::vector<ResultFile>& files) {
 
 int resultsToXlsx(const QString& folder, const QString& xlsxFile, const QStringList& testFiles) {
     const auto tell = [](const std::string& problem) {
-        std::fputs(("zor-test: " + problem + "\n").c_str(), stderr);
+        launch::writeText(launch::Stream::Error, "zor-test: " + problem + "\n");
     };
     std::vector<std::filesystem::path> tests;
     for (const QString& file : testFiles)
@@ -64,10 +64,9 @@ bool workbooksWritten() {
 void saveWorkbook(QWidget*, const std::vector<ResultFile>&) {}
 
 int resultsToXlsx(const QString&, const QString&, const QStringList&) {
-    std::fputs(
-        "zor-test: тази версия на програмата не записва таблици .xlsx (няма "
-        "libxlsxwriter); използвайте --csv\n",
-        stderr);
+    launch::writeText(launch::Stream::Error,
+                      "zor-test: тази версия на програмата не записва таблици .xlsx (няма "
+                      "libxlsxwriter); използвайте --csv\n");
     return kExitResultsNotWritten;
 }
 
