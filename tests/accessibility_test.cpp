@@ -31,6 +31,7 @@
 #include "content/picture_set.h"
 #include "content/zor_file.h"
 #include "tests/window_test_support.h"
+#include "tests/zor_test_support.h"
 #include "ui/common/announcer.h"
 #include "ui/common/picture_window.h"
 #include "ui/common/pictures.h"
@@ -883,6 +884,130 @@ TEST_F(AccessibilityEvents, TellTheTestsChangesAsTheyHappen) {
                           QStringLiteral("Проверка на отговора: верен")));
     EXPECT_TRUE(heardName(QAccessible::ObjectShow, control("announcer"),
                           QStringLiteral("Верни: 76%. ДА, верен отговор.")));
+}
+
+// "Оцени" is told as available on the press that makes it so, where a learner who hears the
+// window is: the last pair's press in a test whose rule lets it grade only then (three
+// pairs; expressions on the right without a partner), and in the built-in test the
+// seventeenth press, as it always was.
+TEST_F(AccessibilityEvents, GradingIsToldOnThePressThatAllowsIt) {
+    const struct {
+        const char* name;
+        int left;  // 0: the built-in test
+        int right;
+        int enablingPress;
+    } cases[] = {
+        {"three pairs", 3, 3, 3},
+        {"two expressions without a partner", 6, 8, 6},
+        {"four pairs", 4, 4, 4},
+        {"the built-in test", 0, 0, 17},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ContentSet content =
+            c.left ? zor::support::contentOf(c.left, c.right) : shippedContent();
+        ZOR test(content);
+        ZorWindowView window(test);
+        ASSERT_TRUE(window.load());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        auto* tell = window.findChild<Announcer*>(QStringLiteral("announcer"));
+        auto* grade = window.findChild<QWidget*>(QStringLiteral("Uprawl_2"));
+        QStringList heardNow;
+        QObject::connect(tell, &Announcer::told,
+                         [&heardNow](const QString& message) { heardNow << message; });
+        const int pairs = test.Slowo(0).listCount();
+        for (int press = 1; press <= std::min(pairs, c.enablingPress); ++press) {
+            SCOPED_TRACE(press);
+            test.Slowo(0).setListIndex(0);
+            const std::string partner = content.Danni[1].item(test.Tekusht_nomer() - 1);
+            test.Slowo(1).setListIndex(zor::support::rowOf(test.Slowo(1), partner));
+            QCoreApplication::processEvents();
+            tell->tellNow();
+            heardNow.clear();
+            events.clear();
+            QTest::mouseClick(window.findChild<QWidget*>(QStringLiteral("Uprawl_0")),
+                              Qt::LeftButton);
+            QCoreApplication::processEvents();
+            tell->tellNow();
+            const bool now = press == c.enablingPress;
+            EXPECT_EQ(grade->isEnabled(), now);
+            EXPECT_EQ(heardNow.join(u'|').contains(QStringLiteral("„Оцени“ вече е достъпен.")), now)
+                << heardNow.join(u'|').toStdString();
+            // On the bus: the button's new state, and the notification that says it.
+            const bool stateTold = std::any_of(events.begin(), events.end(), [&](const Heard& h) {
+                return h.type == QAccessible::StateChanged && h.object == grade;
+            });
+            EXPECT_EQ(stateTold, now);
+            if (now) {
+                EXPECT_TRUE(std::any_of(events.begin(), events.end(), [&](const Heard& h) {
+                    return h.type == QAccessible::ObjectShow && h.object == tell &&
+                           h.name.endsWith(QStringLiteral("„Оцени“ вече е достъпен."));
+                }));
+            }
+        }
+    }
+}
+
+// The learner hears the pairs left and the grade again on the screen reader's command for
+// the status bar also from the picture window and the appearance window, which show no
+// status: each is a window whose status follows the test window's.
+TEST_F(AccessibilityEvents, ThePictureAndAppearanceWindowsCarryTheTestsStatus) {
+    const auto statusOf = [](QWidget* window) -> QAccessibleInterface* {
+        QAccessibleInterface* a = access(window);
+        EXPECT_EQ(a->role(), QAccessible::Window);
+        QAccessibleInterface* found = nullptr;
+        for (int i = 0; i < a->childCount(); ++i) {
+            if (a->child(i)->role() == QAccessible::StatusBar) {
+                EXPECT_EQ(found, nullptr) << "two status bars";
+                found = a->child(i);
+            }
+        }
+        return found;
+    };
+    access(control("Grafika_0"))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    view.findChild<QAction*>(QStringLiteral("Cwqt"))->trigger();
+    ASSERT_NE(view.pictureWindow(), nullptr);
+    ASSERT_NE(view.appearanceWindow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.appearanceWindow()));
+    const std::vector<QWidget*> windows{view.pictureWindow(), view.appearanceWindow()};
+    for (QWidget* window : windows) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        QAccessibleInterface* status = statusOf(window);
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->text(QAccessible::Name), control<QLabel>("Ndapis")->text());
+        EXPECT_FALSE(status->state().invisible);
+        EXPECT_FALSE(status->state().focusable);  // not in the Tab order
+    }
+    // The picture window hides as the learner selects another expression: opened again, it
+    // tells the status as it shows.
+    const auto toldOnBoth = [&](const QString& text) {
+        access(control("Grafika_0"))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+        ASSERT_EQ(view.pictureWindow(), windows[0]);
+        ASSERT_TRUE(windows[0]->isVisible());
+        for (QWidget* window : windows) {
+            QObject* status = statusOf(window)->object();
+            EXPECT_TRUE(heardName(QAccessible::NameChanged, status, text))
+                << window->objectName().toStdString() << ": " << text.toStdString();
+        }
+    };
+    selectRow("Slowo_0", rowOf(0, "Мента"));
+    selectRow("Slowo_1", rowOf(1, "Mentha"));
+    events.clear();
+    press("Uprawl_0");
+    toldOnBoth(QStringLiteral("Остават: 20"));
+    addRightPairs(15);
+    press("Uprawl_0");
+    events.clear();
+    press("Uprawl_2");
+    const QString grade = control<QLabel>("Ndapis")->text();
+    EXPECT_TRUE(grade.startsWith(QStringLiteral("Верни: "))) << grade.toStdString();
+    toldOnBoth(grade);
 }
 
 // The core moves the rows of all three lists on a press; the focus stays on the button, and
