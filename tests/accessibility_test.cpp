@@ -689,10 +689,18 @@ TEST(EditableFields, AreReadWhole) {
         EXPECT_EQ(a->role(), QAccessible::EditableText);
         EXPECT_TRUE(a->state().editable);
         EXPECT_EQ(readByRuns(text), f.field->text());
+        // A number box tells the selection in its text itself, as the focused box: its text
+        // telling it too would have it read twice.
+        QAccessibleTextInterface* selecting = text;
+        if (auto* box = qobject_cast<QSpinBox*>(f.field->parentWidget())) {
+            EXPECT_EQ(text->selectionCount(), 0);
+            selecting = access(box)->textInterface();
+            ASSERT_NE(selecting, nullptr);
+        }
         int start = -1;
         int end = -1;
-        text->selection(0, &start, &end);
-        EXPECT_EQ(text->text(start, end), f.field->text());
+        selecting->selection(0, &start, &end);
+        EXPECT_EQ(selecting->text(start, end), f.field->text());
         EXPECT_EQ(a->text(QAccessible::Value), f.field->text());
         ASSERT_NE(a->editableTextInterface(), nullptr);
     }
@@ -1153,6 +1161,80 @@ TEST_F(EditorAccessibilityEvents, TellTheEntryOrCellWhereTheFocusLands) {
         EXPECT_EQ(lastFocused(table),
                   cells->cellAt(at.row(), at.column())->text(QAccessible::Name));
     }
+}
+
+// A layout box is heard once on Tab and at each step: its value told by the box, the
+// selection in its text by the box alone, not again by the text box inside it.
+TEST_F(EditorAccessibilityEvents, ALayoutBoxTellsEachValueOnce) {
+    EditorWindow window;
+    window.openNew(TestDraft{});
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.findChild<QAbstractButton*>(QStringLiteral("layoutToggle"))->setChecked(true);
+    auto* box = window.findChild<QSpinBox*>(QStringLiteral("layout0"));
+    ASSERT_NE(box, nullptr);
+    QLineEdit* inner = box->findChild<QLineEdit*>();
+    QAccessibleTextInterface* boxText = access(box)->textInterface();
+    QAccessibleTextInterface* innerText = access(inner)->textInterface();
+    ASSERT_NE(boxText, nullptr);
+    ASSERT_NE(innerText, nullptr);
+    const auto valuesTold = [&] {
+        return std::count_if(events.begin(), events.end(), [&](const Heard& h) {
+            return h.type == QAccessible::ValueChanged && h.object == box;
+        });
+    };
+    events.clear();
+    box->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down}) {
+        SCOPED_TRACE(key);
+        SCOPED_TRACE(box->text().toStdString());
+        // The text box inside is told of its selection (Qt does so): it reads as none.
+        EXPECT_TRUE(std::any_of(events.begin(), events.end(), [&](const Heard& h) {
+            return h.type == QAccessible::TextSelectionChanged && h.object == inner;
+        }));
+        EXPECT_EQ(innerText->selectionCount(), 0);
+        EXPECT_EQ(boxText->selectionCount(), 1);
+        events.clear();
+        QTest::keyClick(box, key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(valuesTold(), 1);
+    }
+    EXPECT_EQ(box->text(), QStringLiteral("11265 туипа"));
+}
+
+// An empty one-line field reached by Tab is told only as focused: a caret told before the
+// focus has a screen reader read the empty text, not the field's name. With a text, Tab
+// selects it as before.
+TEST_F(EditorAccessibilityEvents, AnEmptyFieldIsHeardByNameOnTab) {
+    EditorWindow window;
+    window.openNew(TestDraft{});
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const char* name : {"resultsFolder", "title"}) {
+        SCOPED_TRACE(name);
+        auto* field = window.findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->text().isEmpty());
+        window.table()->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        events.clear();
+        field->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        std::vector<QAccessible::Event> told;
+        for (const Heard& h : events) {
+            if (h.object == field) told.push_back(h.type);
+        }
+        EXPECT_EQ(told, std::vector<QAccessible::Event>{QAccessible::Focus});
+        EXPECT_FALSE(access(field)->text(QAccessible::Name).isEmpty());
+    }
+    auto* folder = window.findChild<QLineEdit*>(QStringLiteral("resultsFolder"));
+    folder->setText(QStringLiteral("rezultati"));
+    window.table()->setFocus(Qt::TabFocusReason);
+    folder->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(folder->selectedText(), QStringLiteral("rezultati"));
 }
 
 // The answers' list with one answer: Down and Home find it already there, and tell it

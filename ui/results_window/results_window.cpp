@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemWatcher>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -36,6 +38,7 @@
 #include "results/timestamp.h"
 #include "ui/common/announcer.h"
 #include "ui/common/exit_statuses.h"
+#include "ui/common/item_focus.h"
 #include "ui/common/program_identity.h"
 #include "ui/common/units.h"
 #include "ui/results_window/workbook_saving.h"
@@ -93,6 +96,8 @@ ResultsWindow::ResultsWindow(const QString& folder, ClassWatch watch, QWidget* p
       progress_(new QLabel(this)),
       announcer_(new Announcer(this)),
       chart_(new ShareChart(this)),
+      figuresModel_(new ShareFigures(*chart_, this)),
+      figures_(new QTableView(this)),
       more_(new QPushButton(this)),
       unreadableLabel_(new QLabel(this)),
       unreadable_(new QListWidget(this)),
@@ -225,6 +230,7 @@ void ResultsWindow::setUpAttemptsView() {
     view_->setToolTip(QStringLiteral("Enter или двойно щракване показва отговорите"));
     connect(view_, &QTableView::activated, this,
             [this](const QModelIndex& index) { openAnswers(index.row())->open(); });
+    tellCurrentItemOnFocus(view_);
 }
 
 // The filters by class and by test, above the table; the version of the chart.
@@ -282,11 +288,20 @@ void ResultsWindow::buildCentral(QHBoxLayout* filters) {
         chart_->showMore();
         showMoreButton();
     });
+    // The chart gets the focus itself; its area only scrolls.
+    chartArea->setFocusPolicy(Qt::NoFocus);
+    buildFigures();
     auto* chartPart = new QWidget(this);
-    auto* chartLayout = new QVBoxLayout(chartPart);
+    auto* chartLayout = new QVBoxLayout;
     chartLayout->setContentsMargins(0, 0, 0, 0);
     chartLayout->addWidget(chartArea, 1);
     chartLayout->addWidget(more_, 0, Qt::AlignLeft);
+    auto* besides = new QHBoxLayout(chartPart);
+    besides->setContentsMargins(0, 0, 0, 0);
+    besides->addLayout(chartLayout, 3);
+    besides->addWidget(figures_, 1);
+    QWidget::setTabOrder(chart_, figures_);
+    QWidget::setTabOrder(figures_, more_);
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(view_);
@@ -309,6 +324,29 @@ void ResultsWindow::buildCentral(QHBoxLayout* filters) {
     layout->addWidget(unreadableLabel_);
     layout->addWidget(unreadable_);
     setCentralWidget(central);
+}
+
+// The chart's figures, pair and share, beside it: reached by Tab after the chart, each row
+// read whole by a screen reader.
+void ResultsWindow::buildFigures() {
+    figures_->setModel(figuresModel_);
+    figures_->setAccessibleName(QStringLiteral("Верни отговори по двойки, таблица"));
+    figures_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    figures_->setSelectionMode(QAbstractItemView::SingleSelection);
+    figures_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    figures_->setWordWrap(false);
+    figures_->verticalHeader()->hide();
+    figures_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView* header = figures_->horizontalHeader();
+    header->setSectionResizeMode(ShareFigures::Pair, QHeaderView::Stretch);
+    header->setSectionResizeMode(ShareFigures::Share, QHeaderView::Fixed);
+    // Wide enough for "100,0%" and the heading, measured once: a test may have 16,383 pairs.
+    const QFontMetrics metrics(figures_->font());
+    header->resizeSection(ShareFigures::Share,
+                          std::max(metrics.horizontalAdvance(ShareChart::valueText(100)),
+                                   metrics.horizontalAdvance(QStringLiteral("Верни"))) +
+                              metrics.averageCharWidth() * 4);
+    tellCurrentItemOnFocus(figures_);
 }
 
 // What could not be read or checked: the line above the table and the list under it.
@@ -420,6 +458,7 @@ void ResultsWindow::showChart() {
         if (versionBox_->count() > 1) title += QStringLiteral(": ") + versionBox_->currentText();
     }
     chart_->setBars(title, std::move(bars));
+    figuresModel_->refresh();
     showMoreButton();
 }
 
