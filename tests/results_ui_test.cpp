@@ -993,9 +993,16 @@ TEST_F(ResultsWindowTest, TheChartsFiguresAreATableReachedByTabAfterIt) {
     EXPECT_EQ(table->index(0, 1).data().toString(), QStringLiteral("50,0%"));
     EXPECT_TRUE(figures->isVisible());
 
-    window.chart()->setFocus(Qt::TabFocusReason);
+    // Tab goes from control to control, the arrows from cell to cell: the attempts, the
+    // chart, its table, and on.
+    window.attemptsView()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.attemptsView(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window.chart())
+        << QApplication::focusWidget()->metaObject()->className();
     QTest::keyClick(window.chart(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), figures);
+    QTest::keyClick(figures, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), figures);
 
     // A filter that leaves no finished attempt empties the table with the chart.
     window.classFilter()->setCurrentIndex(window.classFilter()->findText(QStringLiteral("7б")));

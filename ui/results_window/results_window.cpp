@@ -227,6 +227,8 @@ void ResultsWindow::setUpAttemptsView() {
     view_->resizeColumnsToContents();
     view_->horizontalHeader()->setStretchLastSection(true);
     view_->setAccessibleName(QStringLiteral("Опити"));
+    // Tab goes on to the chart, not to the next cell: the arrows move among the cells.
+    view_->setTabKeyNavigation(false);
     view_->setToolTip(QStringLiteral("Enter или двойно щракване показва отговорите"));
     connect(view_, &QTableView::activated, this,
             [this](const QModelIndex& index) { openAnswers(index.row())->open(); });
@@ -300,8 +302,12 @@ void ResultsWindow::buildCentral(QHBoxLayout* filters) {
     besides->setContentsMargins(0, 0, 0, 0);
     besides->addLayout(chartLayout, 3);
     besides->addWidget(figures_, 1);
-    QWidget::setTabOrder(chart_, figures_);
-    QWidget::setTabOrder(figures_, more_);
+    // Tab in the order the parts are seen: the filters, the attempts, the chart, its
+    // figures, more of them, the files not counted.
+    QWidget* const order[] = {classBox_, testBox_, versionBox_, view_,
+                              chart_,    figures_, more_,       unreadable_};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(view_);
@@ -335,6 +341,7 @@ void ResultsWindow::buildFigures() {
     figures_->setSelectionMode(QAbstractItemView::SingleSelection);
     figures_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     figures_->setWordWrap(false);
+    figures_->setTabKeyNavigation(false);
     figures_->verticalHeader()->hide();
     figures_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     QHeaderView* header = figures_->horizontalHeader();
@@ -638,6 +645,7 @@ AnswersDialog::AnswersDialog(const ResultFile& file, QWidget* parent)
     table_->resizeColumnsToContents();
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setAccessibleName(QStringLiteral("Отговори"));
+    table_->setTabKeyNavigation(false);
 
     // Every step as the learner took it: answers taken back, "Обясни", the time of each.
     steps_->setColumnCount(5);
@@ -657,6 +665,7 @@ AnswersDialog::AnswersDialog(const ResultFile& file, QWidget* parent)
     steps_->resizeColumnsToContents();
     steps_->horizontalHeader()->setStretchLastSection(true);
     steps_->setAccessibleName(QStringLiteral("Стъпки"));
+    steps_->setTabKeyNavigation(false);
     const auto taken = std::count_if(r.steps.begin(), r.steps.end(),
                                      [](const Step& s) { return s.kind == StepKind::TakenBack; });
     const auto explained = std::count_if(r.steps.begin(), r.steps.end(), [](const Step& s) {
