@@ -1024,6 +1024,22 @@ TEST_F(ResultsWindowTest, TheChartsFiguresAreATableReachedByTabAfterIt) {
     EXPECT_GE(stops, 5);  // the filters, the attempts, the chart, its table, the unreadable files
 }
 
+// What a filter leaves is told as a notification, which a screen reader speaks, also when
+// the results window is the program's only window (ctest runs each test alone).
+TEST_F(ResultsWindowTest, TellsWhatAFilterLeavesAsANotification) {
+    ResultsWindow window(root.path(), watched(folder));
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(window.announcer());
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->role(), QAccessible::Notification);
+    QStringList heard;
+    QObject::connect(window.announcer(), &Announcer::told,
+                     [&heard](const QString& message) { heard << message; });
+    window.classFilter()->setCurrentIndex(window.classFilter()->findText(QStringLiteral("7б")));
+    window.announcer()->tellNow();
+    EXPECT_EQ(heard, QStringList{QStringLiteral("Клас 7б: 1 опит")});
+    EXPECT_EQ(told->text(QAccessible::Name), QStringLiteral("Клас 7б: 1 опит"));
+}
+
 // A readable chart: the hardest pairs first, more on demand.
 TEST(ShareChart, ShowsTheFirstBarsAndMoreOnDemand) {
     ShareChart chart;

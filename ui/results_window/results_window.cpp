@@ -326,6 +326,7 @@ void ResultsWindow::buildCentral(QHBoxLayout* filters) {
     layout->addWidget(splitter, 1);
     unreadableLabel_->setBuddy(unreadable_);
     unreadable_->setAccessibleName(QStringLiteral("Непрочетени файлове"));
+    tellCurrentItemOnFocus(unreadable_);
     unreadable_->setMaximumHeight(110);
     layout->addWidget(unreadableLabel_);
     layout->addWidget(unreadable_);
