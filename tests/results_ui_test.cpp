@@ -1217,6 +1217,18 @@ TEST_F(ResultsAccessibilityEvents, TheTablesTellTheirCurrentCellOnFocus) {
     EXPECT_EQ(lastFocused(figures), window.chart()->bars()[0].name);
     QTest::keyClick(figures, Qt::Key_Right);
     EXPECT_EQ(lastFocused(figures), ShareChart::valueText(window.chart()->bars()[0].percent));
+
+    // A learner's answers: each table tells its first cell as it gets the focus.
+    auto* answers = static_cast<AnswersDialog*>(window.openAnswers(0));
+    answers->show();
+    QApplication::setActiveWindow(answers);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(answers));
+    for (QTableWidget* table : {answers->table(), answers->steps()}) {
+        SCOPED_TRACE(table->accessibleName().toStdString());
+        told.clear();
+        table->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(lastFocused(table), table->item(0, 0)->text());
+    }
 }
 
 }  // namespace

@@ -647,6 +647,7 @@ AnswersDialog::AnswersDialog(const ResultFile& file, QWidget* parent)
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setAccessibleName(QStringLiteral("Отговори"));
     table_->setTabKeyNavigation(false);
+    tellCurrentItemOnFocus(table_);
 
     // Every step as the learner took it: answers taken back, "Обясни", the time of each.
     steps_->setColumnCount(5);
@@ -667,6 +668,7 @@ AnswersDialog::AnswersDialog(const ResultFile& file, QWidget* parent)
     steps_->horizontalHeader()->setStretchLastSection(true);
     steps_->setAccessibleName(QStringLiteral("Стъпки"));
     steps_->setTabKeyNavigation(false);
+    tellCurrentItemOnFocus(steps_);
     const auto taken = std::count_if(r.steps.begin(), r.steps.end(),
                                      [](const Step& s) { return s.kind == StepKind::TakenBack; });
     const auto explained = std::count_if(r.steps.begin(), r.steps.end(), [](const Step& s) {
