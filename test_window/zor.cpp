@@ -203,6 +203,10 @@ bool ZOR::gradeWaiting() const {
     return !evaluated && nothingLeft && answers > 0 && answers >= 3 * rightRows;
 }
 
+void ZOR::offerWaitingGrade() {
+    if (gradeWaiting() && !uprawl_[2].enabled) Razreshi_Oceni();
+}
+
 void ZOR::Razreshi_Oceni() {
     // 3 x rows in 32 bits: 16-bit arithmetic would overflow above 10922 rows.
     const std::int32_t rightRows = Slowo_[1].listCount();

@@ -129,6 +129,10 @@ class ZOR {
     // stand now (the button itself follows that rule only at the next press of a button).
     // Uprawl_Click(2) then gives the grade as the button would.
     bool gradeWaiting() const;
+    // Once a grade waits, runs the rule that enables "Оцени" at once rather than at the next
+    // press, which a learner who hears the window and cannot see the button would not know
+    // to make. Where the rule let it grade earlier (the built-in test) nothing changes.
+    void offerWaitingGrade();
     const std::string& prowerkaText(int index) const {
         return prowerkaText_[static_cast<std::size_t>(index)];
     }

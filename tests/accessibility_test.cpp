@@ -31,6 +31,7 @@
 #include "content/picture_set.h"
 #include "content/zor_file.h"
 #include "tests/window_test_support.h"
+#include "tests/zor_test_support.h"
 #include "ui/common/announcer.h"
 #include "ui/common/picture_window.h"
 #include "ui/common/pictures.h"
@@ -688,10 +689,18 @@ TEST(EditableFields, AreReadWhole) {
         EXPECT_EQ(a->role(), QAccessible::EditableText);
         EXPECT_TRUE(a->state().editable);
         EXPECT_EQ(readByRuns(text), f.field->text());
+        // A number box tells the selection in its text itself, as the focused box: its text
+        // telling it too would have it read twice.
+        QAccessibleTextInterface* selecting = text;
+        if (auto* box = qobject_cast<QSpinBox*>(f.field->parentWidget())) {
+            EXPECT_EQ(text->selectionCount(), 0);
+            selecting = access(box)->textInterface();
+            ASSERT_NE(selecting, nullptr);
+        }
         int start = -1;
         int end = -1;
-        text->selection(0, &start, &end);
-        EXPECT_EQ(text->text(start, end), f.field->text());
+        selecting->selection(0, &start, &end);
+        EXPECT_EQ(selecting->text(start, end), f.field->text());
         EXPECT_EQ(a->text(QAccessible::Value), f.field->text());
         ASSERT_NE(a->editableTextInterface(), nullptr);
     }
@@ -885,6 +894,130 @@ TEST_F(AccessibilityEvents, TellTheTestsChangesAsTheyHappen) {
                           QStringLiteral("Верни: 76%. ДА, верен отговор.")));
 }
 
+// "Оцени" is told as available on the press that makes it so, where a learner who hears the
+// window is: the last pair's press in a test whose rule lets it grade only then (three
+// pairs; expressions on the right without a partner), and in the built-in test the
+// seventeenth press, as it always was.
+TEST_F(AccessibilityEvents, GradingIsToldOnThePressThatAllowsIt) {
+    const struct {
+        const char* name;
+        int left;  // 0: the built-in test
+        int right;
+        int enablingPress;
+    } cases[] = {
+        {"three pairs", 3, 3, 3},
+        {"two expressions without a partner", 6, 8, 6},
+        {"four pairs", 4, 4, 4},
+        {"the built-in test", 0, 0, 17},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ContentSet content =
+            c.left ? zor::support::contentOf(c.left, c.right) : shippedContent();
+        ZOR test(content);
+        ZorWindowView window(test);
+        ASSERT_TRUE(window.load());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        auto* tell = window.findChild<Announcer*>(QStringLiteral("announcer"));
+        auto* grade = window.findChild<QWidget*>(QStringLiteral("Uprawl_2"));
+        QStringList heardNow;
+        QObject::connect(tell, &Announcer::told,
+                         [&heardNow](const QString& message) { heardNow << message; });
+        const int pairs = test.Slowo(0).listCount();
+        for (int press = 1; press <= std::min(pairs, c.enablingPress); ++press) {
+            SCOPED_TRACE(press);
+            test.Slowo(0).setListIndex(0);
+            const std::string partner = content.Danni[1].item(test.Tekusht_nomer() - 1);
+            test.Slowo(1).setListIndex(zor::support::rowOf(test.Slowo(1), partner));
+            QCoreApplication::processEvents();
+            tell->tellNow();
+            heardNow.clear();
+            events.clear();
+            QTest::mouseClick(window.findChild<QWidget*>(QStringLiteral("Uprawl_0")),
+                              Qt::LeftButton);
+            QCoreApplication::processEvents();
+            tell->tellNow();
+            const bool now = press == c.enablingPress;
+            EXPECT_EQ(grade->isEnabled(), now);
+            EXPECT_EQ(heardNow.join(u'|').contains(QStringLiteral("„Оцени“ вече е достъпен.")), now)
+                << heardNow.join(u'|').toStdString();
+            // On the bus: the button's new state, and the notification that says it.
+            const bool stateTold = std::any_of(events.begin(), events.end(), [&](const Heard& h) {
+                return h.type == QAccessible::StateChanged && h.object == grade;
+            });
+            EXPECT_EQ(stateTold, now);
+            if (now) {
+                EXPECT_TRUE(std::any_of(events.begin(), events.end(), [&](const Heard& h) {
+                    return h.type == QAccessible::ObjectShow && h.object == tell &&
+                           h.name.endsWith(QStringLiteral("„Оцени“ вече е достъпен."));
+                }));
+            }
+        }
+    }
+}
+
+// The learner hears the pairs left and the grade again on the screen reader's command for
+// the status bar also from the picture window and the appearance window, which show no
+// status: each is a window whose status follows the test window's.
+TEST_F(AccessibilityEvents, ThePictureAndAppearanceWindowsCarryTheTestsStatus) {
+    const auto statusOf = [](QWidget* window) -> QAccessibleInterface* {
+        QAccessibleInterface* a = access(window);
+        EXPECT_EQ(a->role(), QAccessible::Window);
+        QAccessibleInterface* found = nullptr;
+        for (int i = 0; i < a->childCount(); ++i) {
+            if (a->child(i)->role() == QAccessible::StatusBar) {
+                EXPECT_EQ(found, nullptr) << "two status bars";
+                found = a->child(i);
+            }
+        }
+        return found;
+    };
+    access(control("Grafika_0"))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    view.findChild<QAction*>(QStringLiteral("Cwqt"))->trigger();
+    ASSERT_NE(view.pictureWindow(), nullptr);
+    ASSERT_NE(view.appearanceWindow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.appearanceWindow()));
+    const std::vector<QWidget*> windows{view.pictureWindow(), view.appearanceWindow()};
+    for (QWidget* window : windows) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        QAccessibleInterface* status = statusOf(window);
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->text(QAccessible::Name), control<QLabel>("Ndapis")->text());
+        EXPECT_FALSE(status->state().invisible);
+        EXPECT_FALSE(status->state().focusable);  // not in the Tab order
+    }
+    // The picture window hides as the learner selects another expression: opened again, it
+    // tells the status as it shows.
+    const auto toldOnBoth = [&](const QString& text) {
+        access(control("Grafika_0"))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+        ASSERT_EQ(view.pictureWindow(), windows[0]);
+        ASSERT_TRUE(windows[0]->isVisible());
+        for (QWidget* window : windows) {
+            QObject* status = statusOf(window)->object();
+            EXPECT_TRUE(heardName(QAccessible::NameChanged, status, text))
+                << window->objectName().toStdString() << ": " << text.toStdString();
+        }
+    };
+    selectRow("Slowo_0", rowOf(0, "Мента"));
+    selectRow("Slowo_1", rowOf(1, "Mentha"));
+    events.clear();
+    press("Uprawl_0");
+    toldOnBoth(QStringLiteral("Остават: 20"));
+    addRightPairs(15);
+    press("Uprawl_0");
+    events.clear();
+    press("Uprawl_2");
+    const QString grade = control<QLabel>("Ndapis")->text();
+    EXPECT_TRUE(grade.startsWith(QStringLiteral("Верни: "))) << grade.toStdString();
+    toldOnBoth(grade);
+}
+
 // The core moves the rows of all three lists on a press; the focus stays on the button, and
 // no list may tell a screen reader that one of its rows has it.
 TEST_F(AccessibilityEvents, OnlyTheFocusedListTellsOfAFocusedRow) {
@@ -1028,6 +1161,80 @@ TEST_F(EditorAccessibilityEvents, TellTheEntryOrCellWhereTheFocusLands) {
         EXPECT_EQ(lastFocused(table),
                   cells->cellAt(at.row(), at.column())->text(QAccessible::Name));
     }
+}
+
+// A layout box is heard once on Tab and at each step: its value told by the box, the
+// selection in its text by the box alone, not again by the text box inside it.
+TEST_F(EditorAccessibilityEvents, ALayoutBoxTellsEachValueOnce) {
+    EditorWindow window;
+    window.openNew(TestDraft{});
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.findChild<QAbstractButton*>(QStringLiteral("layoutToggle"))->setChecked(true);
+    auto* box = window.findChild<QSpinBox*>(QStringLiteral("layout0"));
+    ASSERT_NE(box, nullptr);
+    QLineEdit* inner = box->findChild<QLineEdit*>();
+    QAccessibleTextInterface* boxText = access(box)->textInterface();
+    QAccessibleTextInterface* innerText = access(inner)->textInterface();
+    ASSERT_NE(boxText, nullptr);
+    ASSERT_NE(innerText, nullptr);
+    const auto valuesTold = [&] {
+        return std::count_if(events.begin(), events.end(), [&](const Heard& h) {
+            return h.type == QAccessible::ValueChanged && h.object == box;
+        });
+    };
+    events.clear();
+    box->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down}) {
+        SCOPED_TRACE(key);
+        SCOPED_TRACE(box->text().toStdString());
+        // The text box inside is told of its selection (Qt does so): it reads as none.
+        EXPECT_TRUE(std::any_of(events.begin(), events.end(), [&](const Heard& h) {
+            return h.type == QAccessible::TextSelectionChanged && h.object == inner;
+        }));
+        EXPECT_EQ(innerText->selectionCount(), 0);
+        EXPECT_EQ(boxText->selectionCount(), 1);
+        events.clear();
+        QTest::keyClick(box, key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(valuesTold(), 1);
+    }
+    EXPECT_EQ(box->text(), QStringLiteral("11265 туипа"));
+}
+
+// An empty one-line field reached by Tab is told only as focused: a caret told before the
+// focus has a screen reader read the empty text, not the field's name. With a text, Tab
+// selects it as before.
+TEST_F(EditorAccessibilityEvents, AnEmptyFieldIsHeardByNameOnTab) {
+    EditorWindow window;
+    window.openNew(TestDraft{});
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const char* name : {"resultsFolder", "title"}) {
+        SCOPED_TRACE(name);
+        auto* field = window.findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(field->text().isEmpty());
+        window.table()->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        events.clear();
+        field->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        std::vector<QAccessible::Event> told;
+        for (const Heard& h : events) {
+            if (h.object == field) told.push_back(h.type);
+        }
+        EXPECT_EQ(told, std::vector<QAccessible::Event>{QAccessible::Focus});
+        EXPECT_FALSE(access(field)->text(QAccessible::Name).isEmpty());
+    }
+    auto* folder = window.findChild<QLineEdit*>(QStringLiteral("resultsFolder"));
+    folder->setText(QStringLiteral("rezultati"));
+    window.table()->setFocus(Qt::TabFocusReason);
+    folder->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(folder->selectedText(), QStringLiteral("rezultati"));
 }
 
 // The answers' list with one answer: Down and Home find it already there, and tell it

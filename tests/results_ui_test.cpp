@@ -976,6 +976,75 @@ TEST_F(CheckedResultsWindow, AForgedRecordIsListedApartAndACopyCountsOnce) {
     EXPECT_EQ(window.csv().find("Стоян"), std::string::npos);
 }
 
+// The chart's figures as a table beside it, every pair, the hardest first; Tab goes from the
+// chart to the table, and every part of the window that Tab reaches has a name.
+TEST_F(ResultsWindowTest, TheChartsFiguresAreATableReachedByTabAfterIt) {
+    ResultsWindow window(root.path(), watched(folder));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTableView* figures = window.figures();
+    const QAbstractItemModel* table = figures->model();
+    const std::vector<ShareChart::Bar>& bars = window.chart()->bars();
+    ASSERT_EQ(table->rowCount(), 6);
+    ASSERT_EQ(table->columnCount(), 2);
+    EXPECT_EQ(table->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Двойка"));
+    EXPECT_EQ(table->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Верни"));
+    for (int row = 0; row < 6; ++row) {
+        EXPECT_EQ(table->index(row, 0).data().toString(), bars[static_cast<std::size_t>(row)].name);
+        EXPECT_EQ(table->index(row, 1).data().toString(),
+                  ShareChart::valueText(bars[static_cast<std::size_t>(row)].percent));
+    }
+    EXPECT_EQ(table->index(0, 1).data().toString(), QStringLiteral("50,0%"));
+    EXPECT_TRUE(figures->isVisible());
+
+    // Tab goes from control to control, the arrows from cell to cell: the attempts, the
+    // chart, its table, and on.
+    window.attemptsView()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.attemptsView(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window.chart())
+        << QApplication::focusWidget()->metaObject()->className();
+    QTest::keyClick(window.chart(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), figures);
+    QTest::keyClick(figures, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), figures);
+
+    // A filter that leaves no finished attempt empties the table with the chart.
+    window.classFilter()->setCurrentIndex(window.classFilter()->findText(QStringLiteral("7б")));
+    EXPECT_EQ(table->rowCount(), 0);
+
+    int stops = 0;
+    QWidget* widget = &window;
+    do {
+        widget = widget->nextInFocusChain();
+        if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(&window) ||
+            !widget->isEnabled())
+            continue;
+        ++stops;
+        SCOPED_TRACE(widget->metaObject()->className());
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(a->text(QAccessible::Name).isEmpty());
+    } while (widget != &window);
+    EXPECT_GE(stops, 5);  // the filters, the attempts, the chart, its table, the unreadable files
+}
+
+// What a filter leaves is told as a notification, which a screen reader speaks, also when
+// the results window is the program's only window (ctest runs each test alone).
+TEST_F(ResultsWindowTest, TellsWhatAFilterLeavesAsANotification) {
+    ResultsWindow window(root.path(), watched(folder));
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(window.announcer());
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->role(), QAccessible::Notification);
+    QStringList heard;
+    QObject::connect(window.announcer(), &Announcer::told,
+                     [&heard](const QString& message) { heard << message; });
+    window.classFilter()->setCurrentIndex(window.classFilter()->findText(QStringLiteral("7б")));
+    window.announcer()->tellNow();
+    EXPECT_EQ(heard, QStringList{QStringLiteral("Клас 7б: 1 опит")});
+    EXPECT_EQ(told->text(QAccessible::Name), QStringLiteral("Клас 7б: 1 опит"));
+}
+
 // A readable chart: the hardest pairs first, more on demand.
 TEST(ShareChart, ShowsTheFirstBarsAndMoreOnDemand) {
     ShareChart chart;
@@ -1070,6 +1139,100 @@ TEST_F(ResultsWindowTest, AWindowOpenedBeforeTheClassWidensItsColumnsForTheFirst
         const QString text = window.attempts()->index(0, column).data().toString();
         EXPECT_GT(view->columnWidth(column), metrics.horizontalAdvance(text))
             << column << " " << text.toStdString();
+    }
+}
+
+// The results window's tables, as a screen reader meets them on the accessibility bus (a
+// ctest entry of its own, with the test windows' and the editor's): where the focus lands,
+// the current cell is told, one set first when there is none.
+std::vector<std::pair<QObject*, QString>>* focusTold = nullptr;
+
+void listenForFocus(QAccessibleEvent* event) {
+    if (!focusTold || event->type() != QAccessible::Focus) return;
+    QString name;
+    if (QAccessibleInterface* access = event->accessibleInterface()) {
+        if (event->child() >= 0 && access->child(event->child()))
+            access = access->child(event->child());
+        name = access->text(QAccessible::Name);
+    }
+    focusTold->emplace_back(event->object(), name);
+}
+
+class ResultsAccessibilityEvents : public ResultsWindowTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000))
+            << "no accessibility bridge: run under tests/with-accessibility-bus.sh";
+        previous_ = QAccessible::installUpdateHandler(listenForFocus);
+        focusTold = &told;
+        ResultsWindowTest::SetUp();
+    }
+    void TearDown() override {
+        focusTold = nullptr;
+        QAccessible::installUpdateHandler(previous_);
+    }
+    // What the screen reader reads last as focused in `view`: the view or one of its cells.
+    QString lastFocused(QObject* view) {
+        QTest::qWait(400);  // the cell comes a moment after the view
+        QString name;
+        for (const auto& [object, text] : told) {
+            if (object == view) name = text;
+        }
+        told.clear();
+        return name;
+    }
+
+    std::vector<std::pair<QObject*, QString>> told;
+
+  private:
+    QAccessible::UpdateHandler previous_ = nullptr;
+};
+
+TEST_F(ResultsAccessibilityEvents, TheTablesTellTheirCurrentCellOnFocus) {
+    ResultsWindow window(root.path(), watched(folder));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTableView* attempts = window.attemptsView();
+    QTableView* figures = window.figures();
+    // On opening, and after a record arrives (the rows are read again, the current cell
+    // gone): the first cell is made current and told, nothing is chosen.
+    for (const bool arrived : {false, true}) {
+        SCOPED_TRACE(arrived ? "a record arrived" : "opened");
+        if (arrived) {
+            writeAttempt(folder, "Ана Димова", "7б", kAllRight, true, 1'700'000'300);
+            ASSERT_TRUE(window.refresh());
+        }
+        if (arrived) {
+            ASSERT_FALSE(attempts->currentIndex().isValid());
+        }
+        window.classFilter()->setFocus(Qt::TabFocusReason);
+        told.clear();
+        attempts->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(lastFocused(attempts), attempts->model()->index(0, 0).data().toString());
+        EXPECT_EQ(attempts->currentIndex(), attempts->model()->index(0, 0));
+        EXPECT_TRUE(attempts->selectionModel()->selectedRows().isEmpty());
+    }
+
+    // The hardest pair's row in the chart's table: the pair, then its share, read by row.
+    window.chart()->setFocus(Qt::TabFocusReason);
+    told.clear();
+    QTest::keyClick(window.chart(), Qt::Key_Tab);
+    ASSERT_TRUE(figures->hasFocus());
+    EXPECT_EQ(lastFocused(figures), window.chart()->bars()[0].name);
+    QTest::keyClick(figures, Qt::Key_Right);
+    EXPECT_EQ(lastFocused(figures), ShareChart::valueText(window.chart()->bars()[0].percent));
+
+    // A learner's answers: each table tells its first cell as it gets the focus.
+    auto* answers = static_cast<AnswersDialog*>(window.openAnswers(0));
+    answers->show();
+    QApplication::setActiveWindow(answers);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(answers));
+    for (QTableWidget* table : {answers->table(), answers->steps()}) {
+        SCOPED_TRACE(table->accessibleName().toStdString());
+        told.clear();
+        table->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(lastFocused(table), table->item(0, 0)->text());
     }
 }
 

@@ -154,6 +154,10 @@ TEST(Evaluation, AGradeWaitsOnceNoPairIsLeftToRecord) {
             zor.pressUprawl(1);
         }
         EXPECT_EQ(zor.gradeWaiting(), c.waiting);
+        // Offered now, not at the next press, only where a grade waits.
+        const bool before = zor.uprawl(2).enabled;
+        zor.offerWaitingGrade();
+        EXPECT_EQ(zor.uprawl(2).enabled, before || c.waiting);
         // The rule is the button's: after a press with nothing selected it agrees.
         zor.pressUprawl(0);
         if (c.recorded > 0) {

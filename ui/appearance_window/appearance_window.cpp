@@ -24,6 +24,7 @@
 #include "ui/common/menu_bar_keys.h"
 #include "ui/common/read_only_field.h"
 #include "ui/common/run_time_errors.h"
+#include "ui/common/status_line.h"
 #include "ui/common/units.h"
 
 namespace zor::ui {
@@ -164,7 +165,12 @@ AppearanceWindowView::AppearanceWindowView(ZOR& zor, std::unique_ptr<FontSystem>
         setWindowIcon(QIcon(QString::fromLatin1(kIconPath)));
     }
 
+    // A window to a screen reader, as the test window is: it looks for a window's status
+    // in a window of that role only.
+    setAccessibleRole(this, QAccessible::Window);
     buildControls();
+    status_ = new StatusLine(this);
+    status_->setText(QString::fromStdString(zor.ndapis()));
     describeByToolTips(this);
     bindControls();
     core_->onChange = [this](CwiatChange what, int index) { showChange(what, index); };
@@ -177,6 +183,10 @@ AppearanceWindowView::AppearanceWindowView(ZOR& zor, std::unique_ptr<FontSystem>
         throw;
     }
     showAll();
+}
+
+void AppearanceWindowView::setStatus(const QString& text) {
+    status_->setText(text);
 }
 
 AppearanceWindowView::~AppearanceWindowView() {

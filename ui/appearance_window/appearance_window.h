@@ -27,6 +27,7 @@ class QFrame;
 namespace zor::ui {
 
 class ListBox;
+class StatusLine;
 class ValueSlider;
 
 class AppearanceWindowView : public QWidget {
@@ -40,6 +41,9 @@ class AppearanceWindowView : public QWidget {
     Cwiat& core() { return *core_; }
     // True once the window has closed (Запис, Отказ, close box) and waits to be deleted.
     bool unloaded() const { return unloaded_; }
+    // What the test window's status says (the pairs left, then the grade), for a screen
+    // reader's command to read the status; the window opens with the test's status now.
+    void setStatus(const QString& text);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -76,6 +80,7 @@ class AppearanceWindowView : public QWidget {
     std::array<QRadioButton*, 4> option_{};
     std::array<ListBox*, 2> listFont_{};
     QLineEdit* textCv_ = nullptr;
+    StatusLine* status_ = nullptr;
 };
 
 // Opens the appearance window from the test window's "Color" menu: creates it on first use

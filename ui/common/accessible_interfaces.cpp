@@ -82,6 +82,8 @@ void installAccessibleInterfaces() {
 }
 
 void setAccessibleRole(QWidget* widget, QAccessible::Role role) {
+    // The results window opens with no other window that would have installed it.
+    installAccessibleInterfaces();
     widget->setProperty(kRoleProperty, static_cast<int>(role));
 }
 

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
+#include "ui/common/accessible_interfaces.h"
 #include "ui/common/pictures.h"
 #include "ui/common/units.h"
 
@@ -20,8 +21,12 @@ PictureWindowView::PictureWindowView(QWidget* owner, const PictureSource& pictur
     : QWidget(owner,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       pictures_(pictures),
-      display_(new PictureBox(this)) {
+      display_(new PictureBox(this)),
+      status_(new StatusLine(this)) {
     setObjectName(QStringLiteral("ZOR_Graphika"));
+    // A window to a screen reader, as the test window is: it looks for a window's status
+    // in a window of that role only.
+    setAccessibleRole(this, QAccessible::Window);
     display_->setObjectName(QStringLiteral("Graphika_0"));
     display_->setFrameStyle(QFrame::NoFrame);
     // Focused when the window opens, so that a screen reader reads the picture's name.
@@ -45,6 +50,10 @@ void PictureWindowView::showWindow(const ZOR_Graphika& window) {
         raise();
         activateWindow();  // for Esc, and for a screen reader to read the picture
     }
+}
+
+void PictureWindowView::setStatus(const QString& text) {
+    status_->setText(text);
 }
 
 void PictureWindowView::keyPressEvent(QKeyEvent* event) {

@@ -5,6 +5,7 @@
 #include "test_window/zor_graphika.h"
 #include "ui/common/picture_box.h"
 #include "ui/common/pictures.h"
+#include "ui/common/status_line.h"
 
 namespace zor::ui {
 
@@ -18,6 +19,8 @@ class PictureWindowView : public QWidget {
     // Shows the core's picture window: caption, sizes, picture and visibility.
     void showWindow(const ZOR_Graphika& window);
     PictureBox* displayBox() const { return display_; }
+    // What the test window's status says, for a screen reader's command to read the status.
+    void setStatus(const QString& text);
 
   Q_SIGNALS:
     void closedByUser();
@@ -30,6 +33,7 @@ class PictureWindowView : public QWidget {
   private:
     const PictureSource& pictures_;
     PictureBox* display_;
+    StatusLine* status_;
 };
 
 }  // namespace zor::ui

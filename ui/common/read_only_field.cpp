@@ -1,9 +1,43 @@
 #include "ui/common/read_only_field.h"
 
+#include <QAbstractSpinBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QStyle>
 
 namespace zor::ui {
+namespace {
+
+class TabFocusWithoutCaret : public QObject {
+  public:
+    explicit TabFocusWithoutCaret(QLineEdit* field) : QObject(field), field_(field) {
+        field->installEventFilter(this);
+    }
+
+  protected:
+    // Tab makes the box select its text: for an empty box that moves nothing on screen,
+    // but is told as a move of the caret. The box takes the focus as from any other
+    // cause, and the screen reader hears only the focus.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != field_ || event->type() != QEvent::FocusIn || !field_->text().isEmpty())
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) return false;
+        QFocusEvent other(QEvent::FocusIn, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(field_, &other);
+        return true;
+    }
+
+  private:
+    QLineEdit* field_;
+};
+
+}  // namespace
+
+void tellOnlyFocusOnTabWhenEmpty(QLineEdit* field) {
+    new TabFocusWithoutCaret(field);
+}
 
 ReadOnlyField::ReadOnlyField(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
     setReadOnly(true);
@@ -81,12 +115,15 @@ QAccessible::State LineEditAccessible::state() const {
 
 void LineEditAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
     *startOffset = *endOffset = 0;
-    if (selectionIndex != 0 || !field()->hasSelectedText()) return;
+    if (selectionIndex != 0 || selectionCount() == 0) return;
     *startOffset = field()->selectionStart();
     *endOffset = field()->selectionEnd();
 }
 
 int LineEditAccessible::selectionCount() const {
+    // A number box tells its selection itself, as the box a screen reader has the focus
+    // on; told again here, for its text, it would be read a second time at each step.
+    if (qobject_cast<QAbstractSpinBox*>(field()->parentWidget())) return 0;
     return field()->hasSelectedText() ? 1 : 0;
 }
 

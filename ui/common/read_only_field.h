@@ -16,6 +16,11 @@ class ReadOnlyField : public QLineEdit {
     void focusInEvent(QFocusEvent* event) override;
 };
 
+// A one-line text box reached by Tab tells a screen reader of its caret before its focus; one
+// that takes the caret's box for the focused one reads an empty box's text, nothing, instead
+// of its name. `field`, while empty, tells no caret on Tab: only its focus.
+void tellOnlyFocusOnTabWhenEmpty(QLineEdit* field);
+
 // Where character `offset` of a line edit is drawn, in its coordinates; empty past the text.
 QRect characterRect(const QLineEdit& field, int offset);
 

@@ -12,6 +12,7 @@
 
 #include "content/zor_file.h"
 #include "content/zor_writer.h"
+#include "ui/common/read_only_field.h"
 #include "ui/editor/number_box.h"
 #include "ui/editor/pairs_model.h"
 
@@ -60,6 +61,7 @@ void EditorFields::buildHeader(QWidget* central, QVBoxLayout* column) {
     title_->setAccessibleDescription(
         QStringLiteral("Текстът в заглавната лента на теста; празно: името на файла"));
     title_->setPlaceholderText(QStringLiteral("името на файла"));
+    tellOnlyFocusOnTabWhenEmpty(title_);
     QObject::connect(title_, &QLineEdit::editingFinished, &window_, calls_.commit);
     QObject::connect(title_, &QLineEdit::textChanged, &window_, calls_.typed);
     instructions_ = new QPlainTextEdit(central);
@@ -91,6 +93,7 @@ void EditorFields::buildResults(QWidget* central, QVBoxLayout* column) {
         QStringLiteral("Папката, в която се записва опитът на всеки ученик: относително спрямо "
                        "папката на теста или пълен път; празно: тестът не пази резултати"));
     resultsFolder_->setPlaceholderText(QStringLiteral("тестът не пази резултати"));
+    tellOnlyFocusOnTabWhenEmpty(resultsFolder_);
     QObject::connect(resultsFolder_, &QLineEdit::editingFinished, &window_, calls_.commit);
     QObject::connect(resultsFolder_, &QLineEdit::textChanged, &window_,
                      [this](const QString& text) {

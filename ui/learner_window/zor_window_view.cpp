@@ -246,7 +246,11 @@ bool ZorWindowView::load() {
 void ZorWindowView::pressUprawl(int index) {
     const bool couldGrade = zor_.uprawl(2).enabled;
     const bool focused = uprawl_[static_cast<std::size_t>(index)]->hasFocus();
-    callCore([&] { zor_.pressUprawl(static_cast<std::int16_t>(index)); });
+    // The press that leaves no pair to record offers "Оцени" then, not one press later.
+    callCore([&] {
+        zor_.pressUprawl(static_cast<std::int16_t>(index));
+        zor_.offerWaitingGrade();
+    });
     // "Обясни" disabled by its own press would hand the focus on to the picture, which a
     // screen reader reads before the explanation: it goes to the explanation instead.
     if (index == 3 && focused && !uprawl_[static_cast<std::size_t>(index)]->isEnabled() &&
@@ -342,6 +346,10 @@ void ZorWindowView::showChange(ZorChange what, int index) {
         case ZorChange::Ndapis:
             ndapis_->setText(qs(zor_.ndapis()));
             announcer_->say(ndapis_->text() + u'.');
+            // The other two windows carry the status too, read where the learner is.
+            if (pictureWindow_) pictureWindow_->setStatus(ndapis_->text());
+            if (AppearanceWindowView* appearance = appearance_.window())
+                appearance->setStatus(ndapis_->text());
             break;
         case ZorChange::UprawlEnabled:
             uprawl_[static_cast<std::size_t>(index)]->setEnabled(zor_.uprawl(index).enabled);
@@ -419,6 +427,7 @@ void ZorWindowView::showPictureWindow() {
         connect(pictureWindow_, &PictureWindowView::closedByUser, this,
                 [this] { callCore([&] { zor_.closePictureWindow(); }); });
     }
+    pictureWindow_->setStatus(ndapis_->text());
     pictureWindow_->showWindow(*window);
     const QString name = pictureName(window->picture());
     pictureWindow_->displayBox()->setAccessibleName(name);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemWatcher>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string_view>
@@ -36,6 +38,7 @@
 #include "results/timestamp.h"
 #include "ui/common/announcer.h"
 #include "ui/common/exit_statuses.h"
+#include "ui/common/item_focus.h"
 #include "ui/common/program_identity.h"
 #include "ui/common/units.h"
 #include "ui/results_window/workbook_saving.h"
@@ -93,6 +96,8 @@ ResultsWindow::ResultsWindow(const QString& folder, ClassWatch watch, QWidget* p
       progress_(new QLabel(this)),
       announcer_(new Announcer(this)),
       chart_(new ShareChart(this)),
+      figuresModel_(new ShareFigures(*chart_, this)),
+      figures_(new QTableView(this)),
       more_(new QPushButton(this)),
       unreadableLabel_(new QLabel(this)),
       unreadable_(new QListWidget(this)),
@@ -222,9 +227,12 @@ void ResultsWindow::setUpAttemptsView() {
     view_->resizeColumnsToContents();
     view_->horizontalHeader()->setStretchLastSection(true);
     view_->setAccessibleName(QStringLiteral("Опити"));
+    // Tab goes on to the chart, not to the next cell: the arrows move among the cells.
+    view_->setTabKeyNavigation(false);
     view_->setToolTip(QStringLiteral("Enter или двойно щракване показва отговорите"));
     connect(view_, &QTableView::activated, this,
             [this](const QModelIndex& index) { openAnswers(index.row())->open(); });
+    tellCurrentItemOnFocus(view_);
 }
 
 // The filters by class and by test, above the table; the version of the chart.
@@ -282,11 +290,24 @@ void ResultsWindow::buildCentral(QHBoxLayout* filters) {
         chart_->showMore();
         showMoreButton();
     });
+    // The chart gets the focus itself; its area only scrolls.
+    chartArea->setFocusPolicy(Qt::NoFocus);
+    buildFigures();
     auto* chartPart = new QWidget(this);
-    auto* chartLayout = new QVBoxLayout(chartPart);
+    auto* chartLayout = new QVBoxLayout;
     chartLayout->setContentsMargins(0, 0, 0, 0);
     chartLayout->addWidget(chartArea, 1);
     chartLayout->addWidget(more_, 0, Qt::AlignLeft);
+    auto* besides = new QHBoxLayout(chartPart);
+    besides->setContentsMargins(0, 0, 0, 0);
+    besides->addLayout(chartLayout, 3);
+    besides->addWidget(figures_, 1);
+    // Tab in the order the parts are seen: the filters, the attempts, the chart, its
+    // figures, more of them, the files not counted.
+    QWidget* const order[] = {classBox_, testBox_, versionBox_, view_,
+                              chart_,    figures_, more_,       unreadable_};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(view_);
@@ -305,10 +326,35 @@ void ResultsWindow::buildCentral(QHBoxLayout* filters) {
     layout->addWidget(splitter, 1);
     unreadableLabel_->setBuddy(unreadable_);
     unreadable_->setAccessibleName(QStringLiteral("Непрочетени файлове"));
+    tellCurrentItemOnFocus(unreadable_);
     unreadable_->setMaximumHeight(110);
     layout->addWidget(unreadableLabel_);
     layout->addWidget(unreadable_);
     setCentralWidget(central);
+}
+
+// The chart's figures, pair and share, beside it: reached by Tab after the chart, each row
+// read whole by a screen reader.
+void ResultsWindow::buildFigures() {
+    figures_->setModel(figuresModel_);
+    figures_->setAccessibleName(QStringLiteral("Верни отговори по двойки, таблица"));
+    figures_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    figures_->setSelectionMode(QAbstractItemView::SingleSelection);
+    figures_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    figures_->setWordWrap(false);
+    figures_->setTabKeyNavigation(false);
+    figures_->verticalHeader()->hide();
+    figures_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView* header = figures_->horizontalHeader();
+    header->setSectionResizeMode(ShareFigures::Pair, QHeaderView::Stretch);
+    header->setSectionResizeMode(ShareFigures::Share, QHeaderView::Fixed);
+    // Wide enough for "100,0%" and the heading, measured once: a test may have 16,383 pairs.
+    const QFontMetrics metrics(figures_->font());
+    header->resizeSection(ShareFigures::Share,
+                          std::max(metrics.horizontalAdvance(ShareChart::valueText(100)),
+                                   metrics.horizontalAdvance(QStringLiteral("Верни"))) +
+                              metrics.averageCharWidth() * 4);
+    tellCurrentItemOnFocus(figures_);
 }
 
 // What could not be read or checked: the line above the table and the list under it.
@@ -420,6 +466,7 @@ void ResultsWindow::showChart() {
         if (versionBox_->count() > 1) title += QStringLiteral(": ") + versionBox_->currentText();
     }
     chart_->setBars(title, std::move(bars));
+    figuresModel_->refresh();
     showMoreButton();
 }
 
@@ -599,6 +646,8 @@ AnswersDialog::AnswersDialog(const ResultFile& file, QWidget* parent)
     table_->resizeColumnsToContents();
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setAccessibleName(QStringLiteral("Отговори"));
+    table_->setTabKeyNavigation(false);
+    tellCurrentItemOnFocus(table_);
 
     // Every step as the learner took it: answers taken back, "Обясни", the time of each.
     steps_->setColumnCount(5);
@@ -618,6 +667,8 @@ AnswersDialog::AnswersDialog(const ResultFile& file, QWidget* parent)
     steps_->resizeColumnsToContents();
     steps_->horizontalHeader()->setStretchLastSection(true);
     steps_->setAccessibleName(QStringLiteral("Стъпки"));
+    steps_->setTabKeyNavigation(false);
+    tellCurrentItemOnFocus(steps_);
     const auto taken = std::count_if(r.steps.begin(), r.steps.end(),
                                      [](const Step& s) { return s.kind == StepKind::TakenBack; });
     const auto explained = std::count_if(r.steps.begin(), r.steps.end(), [](const Step& s) {

@@ -73,6 +73,8 @@ class ResultsWindow : public QMainWindow {
     // The chart of right answers per pair, the hardest pair first.
     ShareChart* chart() const { return chart_; }
     QPushButton* moreBars() const { return more_; }
+    // The chart's figures as a table beside it, every pair.
+    QTableView* figures() const { return figures_; }
     // Says what a filter leaves, for a screen reader.
     Announcer* announcer() const { return announcer_; }
     // The attempts the filters let through, in file order.
@@ -96,6 +98,7 @@ class ResultsWindow : public QMainWindow {
     void setUpAttemptsView();
     QHBoxLayout* buildFilters();
     void buildCentral(QHBoxLayout* filters);
+    void buildFigures();
     void buildMenu();
     void showProblems();
     void filtersChanged();
@@ -129,6 +132,8 @@ class ResultsWindow : public QMainWindow {
     QLabel* progress_;
     Announcer* announcer_;
     ShareChart* chart_;
+    ShareFigures* figuresModel_;
+    QTableView* figures_;
     QPushButton* more_;
     QLabel* unreadableLabel_;
     QListWidget* unreadable_;

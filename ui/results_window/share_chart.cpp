@@ -218,4 +218,35 @@ void ShareChart::paintEvent(QPaintEvent* event) {
     }
 }
 
+ShareFigures::ShareFigures(const ShareChart& chart, QObject* parent)
+    : QAbstractTableModel(parent), chart_(chart) {}
+
+void ShareFigures::refresh() {
+    beginResetModel();
+    endResetModel();
+}
+
+int ShareFigures::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(chart_.bars().size());
+}
+
+int ShareFigures::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : Columns;
+}
+
+QVariant ShareFigures::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const ShareChart::Bar& bar = chart_.bars()[static_cast<std::size_t>(index.row())];
+    if (role == Qt::DisplayRole)
+        return index.column() == Pair ? bar.name : ShareChart::valueText(bar.percent);
+    if (role == Qt::TextAlignmentRole && index.column() == Share)
+        return QVariant::fromValue<int>(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant ShareFigures::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    return section == Pair ? QStringLiteral("Двойка") : QStringLiteral("Верни");
+}
+
 }  // namespace zor::ui

@@ -5,6 +5,7 @@
 // bar's end and a scale at the bottom. Drawn with the painter alone, so the results window needs no
 // charting library and nothing more than the widgets the program already loads.
 
+#include <QAbstractTableModel>
 #include <QString>
 #include <QWidget>
 #include <vector>
@@ -47,6 +48,25 @@ class ShareChart : public QWidget {
     QString title_;
     std::vector<Bar> bars_;
     int shown_ = 0;
+};
+
+// The chart's figures as a table, pair and share, the hardest first and every pair: read
+// row by row by a screen reader, and the exact shares beside the bars for everyone.
+class ShareFigures : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    enum Column { Pair, Share, Columns };
+    ShareFigures(const ShareChart& chart, QObject* parent);
+    // The chart's bars as they are now.
+    void refresh();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  private:
+    const ShareChart& chart_;
 };
 
 }  // namespace zor::ui
