@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Proves that the core (content/, test_window/, appearance/, results/, import/, editing/) and
-# launch/ work on Windows: installs what is missing, cross-builds the core and its GoogleTest
+# Proves that the core (content/, test_window/, appearance/, results/, import/, editing/,
+# worksheet/, web/) and launch/ work on Windows: installs what is missing, cross-builds the core and its GoogleTest
 # suites with MinGW-w64 and runs the suites under Wine. When Qt for Windows is already built
 # (tools/build-qt-windows.sh), it then cross-builds the widget tests (ui_tests) against it
 # and runs them under Wine on Qt's offscreen platform; without that Qt it says they were
@@ -13,7 +13,7 @@ toolchain="$root/tools/mingw-w64.cmake"
 # utf8proc, pugixml, nlohmann-json and libxlsxwriter for the target (prepare_windows_libraries).
 . "$root/tools/windows-libraries.sh"
 suites=(content_tests test_window_tests appearance_tests launch_tests results_tests import_tests
-        editing_tests)
+        editing_tests worksheet_tests web_tests)
 
 say() { echo "check-windows.sh: $*" >&2; }
 
