@@ -296,6 +296,25 @@ if joined "$try/print.log" | grep -q 'exit=0$' && grep -q 'Столици на �
 else
     result FAILED "--print (print.log, 7а.txt, 7а.fonts)"
 fi
+# The worksheets of the class's test and of the one with pictures, through the checks the
+# Linux build's tests make (tests/worksheet_pdf_test.sh: each drawn pair once, the keys
+# true to the sheets, every font embedded), by a wrapper that gives the Windows program
+# Windows names for the Unix ones.
+cat >"$try/zor-test-wine.sh" <<WRAPPER
+#!/usr/bin/env bash
+export DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="$WINEDLLOVERRIDES"
+arguments=()
+for argument in "\$@"; do
+    case "\$argument" in /*) arguments+=("\$(winepath -w "\$argument")") ;; *) arguments+=("\$argument") ;; esac
+done
+exec wine "$portable/zor-test.exe" "\${arguments[@]}"
+WRAPPER
+chmod +x "$try/zor-test-wine.sh"
+if "$root/tests/worksheet_pdf_test.sh" "$try/zor-test-wine.sh" "$root" >"$try/worksheet-checks.log" 2>&1; then
+    result ok "--print through tests/worksheet_pdf_test.sh: $(grep -c '^ok' "$try/worksheet-checks.log") checks (worksheet-checks.log)"
+else
+    result FAILED "--print through tests/worksheet_pdf_test.sh (worksheet-checks.log)"
+fi
 on_terminal "wine '$portable/zor-test.exe' --export-web '$(windows_path "$portable/examples/figuri.zor")' -o '$(windows_path "$papers")\\фигури.html'; echo exit=\$?" >"$try/export-web.log"
 page="$papers/фигури.html"
 chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1024,768 \
