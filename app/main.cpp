@@ -122,8 +122,12 @@ int main(int argc, char** argv) {
                                             command.rightLanguage, sheet});
         }
         case CommandLine::Action::Print: {
-            // The pages need the fonts of a graphical application, never a display.
+            // The pages need the fonts of a graphical application, never a display. Windows
+            // always has its own platform, which opens no window either (and the package
+            // carries no other).
+#ifndef Q_OS_WIN
             if (!command.displayNamed) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
             QGuiApplication app(toolkitArgc, argv);
             zor::ui::installToolkitTranslation(app);  // Qt's file errors are in the messages
             return zor::ui::printTestFile({command.file, command.output, command.variants});

@@ -87,16 +87,21 @@ TEST_F(ToolkitTranslation, QtsFileErrorsSpeakBulgarian) {
 
 }  // namespace
 
-// A console or container session has no runtime folder; the toolkit's note about it means
-// nothing to a teacher, while its other warnings still reach the terminal.
+// A console or container session has no runtime folder, and Windows (Wine always) may refuse
+// the toolkit's way of following a monitor's scale; its notes about them mean nothing to a
+// teacher, while its other warnings still reach the terminal.
 TEST(ToolkitNotes, SessionSetUpNotesAreDroppedOtherWarningsKept) {
     zor::ui::quietenToolkitNotes();
     testing::internal::CaptureStderr();
     qWarning("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-x'");
     qWarning("QStandardPaths: runtime directory '/tmp/runtime-x' is not owned by UID 1");
+    qWarning(
+        "SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) failed: "
+        "COM error 0x57  (Invalid parameter.)");
     qWarning("QFile::open: a warning the user may act on");
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(printed.find("XDG_RUNTIME_DIR"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("is not owned"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("DpiAwareness"), std::string::npos) << printed;
     EXPECT_NE(printed.find("a warning the user may act on"), std::string::npos) << printed;
 }

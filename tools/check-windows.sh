@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Proves that the core (content/, test_window/, appearance/, results/, import/, editing/) and
-# launch/ work on Windows: installs what is missing, cross-builds the core and its GoogleTest
+# Proves that the core (content/, test_window/, appearance/, results/, import/, editing/,
+# worksheet/, web/) and launch/ work on Windows: installs what is missing, cross-builds the core and its GoogleTest
 # suites with MinGW-w64 and runs the suites under Wine. When Qt for Windows is already built
 # (tools/build-qt-windows.sh), it then cross-builds the widget tests (ui_tests) against it
 # and runs them under Wine on Qt's offscreen platform; without that Qt it says they were
@@ -13,7 +13,7 @@ toolchain="$root/tools/mingw-w64.cmake"
 # utf8proc, pugixml, nlohmann-json and libxlsxwriter for the target (prepare_windows_libraries).
 . "$root/tools/windows-libraries.sh"
 suites=(content_tests test_window_tests appearance_tests launch_tests results_tests import_tests
-        editing_tests)
+        editing_tests worksheet_tests web_tests)
 
 say() { echo "check-windows.sh: $*" >&2; }
 
@@ -78,16 +78,21 @@ build_offscreen_plugin() {
 }
 
 # The whole program with its widget tests, against Qt for Windows; the compiler's runtime as
-# DLLs, as Qt's DLLs have it (as tools/package-windows.sh builds the program).
+# DLLs, as Qt's DLLs have it (as tools/package-windows.sh builds the program). The web
+# page's template and core (emscripten) go into web\ beside ui_tests.exe, where the
+# program on Windows looks for them, so that the editor's test writes a whole page.
 build_ui_tests() {
     cmake -S "$root" -B "$out/ui" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZOR_BUILD_TESTS=ON \
         -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" -DQT_HOST_PATH=/usr \
         -DZOR_XLSX=ON -DZOR_XLSXWRITER_PREFIX="$xlsxwriter" -DZLIB_LIBRARY="$xlsxwriter/lib/libz.a" \
         -DGTest_DIR="$out/googletest/install/lib/cmake/GTest" -DZOR_UTF8PROC_SOURCE="$utf8proc" \
+        -DZOR_WEB=ON -DZOR_WEB_UTF8PROC_SOURCE="$utf8proc" \
         -Dpugixml_DIR="$out/pugixml/install/lib/cmake/pugixml" \
         -Dnlohmann_json_DIR="$out/nlohmann-json/share/cmake/nlohmann_json" \
         -DCMAKE_EXE_LINKER_FLAGS= -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null &&
-        cmake --build "$out/ui" -j2 --target ui_tests attempt_lock_probe
+        cmake --build "$out/ui" -j2 --target ui_tests attempt_lock_probe web_core &&
+        cp "$out/ui/web/page/zor-test.html" "$out/ui/web/page/zor-core.js" \
+            "$out/ui/web/page/zor-core.wasm.gz" "$out/ui/web/"
 }
 
 # A private Wine prefix; no Mono or Gecko (console programs need neither), no debug chatter.

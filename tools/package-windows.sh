@@ -6,7 +6,9 @@
 #                                              and start zor-test.exe
 # Both hold the folder build/windows/zor-test/, which this script lays out: zor-test.exe,
 # the DLLs it needs (found by walking the imports of the program and of Qt's plugins), Qt's
-# plugins, Qt's Bulgarian texts, qt.conf and the example tests.
+# plugins, Qt's Bulgarian texts, qt.conf, the example tests and, in web\, the web page's
+# template and core (WebAssembly, built here with Debian's emscripten: the same files on
+# every system).
 # Installs the Debian packages it needs (tools/setup-packages.sh windows) and, once a
 # machine, cross-builds Qt for Windows (tools/build-qt-windows.sh: over an hour).
 set -euo pipefail
@@ -37,11 +39,13 @@ say "cross-building zor-test.exe against $qt"
 cmake -S "$root" -B "$app" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOR_BUILD_TESTS=OFF \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" -DQT_HOST_PATH=/usr \
     -DZOR_XLSX=ON -DZOR_XLSXWRITER_PREFIX="$xlsxwriter" \
-    -DZOR_UTF8PROC_SOURCE="$utf8proc" \
+    -DZOR_UTF8PROC_SOURCE="$utf8proc" -DZOR_WEB=ON -DZOR_WEB_UTF8PROC_SOURCE="$utf8proc" \
     -Dpugixml_DIR="$out/pugixml/install/lib/cmake/pugixml" \
     -Dnlohmann_json_DIR="$out/nlohmann-json/share/cmake/nlohmann_json" \
     -DCMAKE_EXE_LINKER_FLAGS= >/dev/null || fail "configuring the program for Windows"
 cmake --build "$app" --target zor-test -j"${JOBS:-2}" || fail "building zor-test.exe"
+say "building the web page's core with $(emcc --version | head -1)"
+cmake --build "$app" --target web_core -j"${JOBS:-2}" || fail "building the web page's core"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$app/CMakeCache.txt")
 
 # Where the DLLs a program imports are looked for: Qt's, then the compiler's runtime.
@@ -96,6 +100,11 @@ cp -r "$root/examples" "$folder/examples"
 rm -rf "$folder/examples/rezultati"
 mkdir "$folder/examples/rezultati"
 cp "$root/docs/test-file.md" "$root/COPYING" "$folder/"
+# The web page's template and core, where the program looks for them: web\ beside it
+# (--export-web, "Запиши като уеб страница…").
+mkdir "$folder/web"
+cp "$app/web/page/zor-test.html" "$app/web/page/zor-core.js" "$app/web/page/zor-core.wasm.gz" \
+    "$folder/web/"
 cp "$app/app/zor-test.ico" "$folder/"
 say "$(find "$folder" -type f | wc -l) files: zor-test.exe and $(printf '%s ' "${copied[@]}")"
 

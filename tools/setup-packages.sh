@@ -6,7 +6,8 @@
 #   virtual-display  start the program on a machine without a desktop, under Xvfb
 #   fuzz             the test-file reader's fuzz target: clang and its libFuzzer runtime, no Qt
 #   windows          cross-build the core for Windows and run its tests under Wine; build the
-#                    program's installer and portable zip (tools/package-windows.sh)
+#                    program's installer and portable zip (tools/package-windows.sh), with
+#                    the web page's core (emscripten)
 #   try-windows      try them under Wine on a virtual display (tools/try-windows.sh)
 #   benchmark        the benchmarks: Google Benchmark, and a virtual display for
 #                    benchmarks/startup_memory.sh
@@ -48,12 +49,13 @@ for purpose in "${@:-run}"; do
         fuzz) packages+=("${core[@]}" clang libclang-rt-dev) ;;
         windows)
             packages+=("${build[@]}" g++-mingw-w64-x86-64-posix wine wine64 googletest icoutils nsis
-                       zip libz-mingw-w64-dev) ;;
+                       zip libz-mingw-w64-dev "${web[@]}") ;;
         # fonts-wine: Wine's Tahoma, the dialogs' font on Windows; fonts-liberation: the
-        # metric-compatible stand-in for Times New Roman.
+        # metric-compatible stand-in for Times New Roman. poppler-utils and chromium: the
+        # worksheet's PDF read back, the web page opened.
         try-windows)
             packages+=(wine wine64 fonts-wine fonts-liberation xvfb xauth xdotool imagemagick
-                       unzip bsdutils) ;;
+                       unzip bsdutils poppler-utils chromium) ;;
         benchmark) packages+=("${program[@]}" libbenchmark-dev xvfb xauth x11-utils) ;;
         package) packages+=("${program[@]}" "${web[@]}" dpkg-dev file) ;;
         check-package)

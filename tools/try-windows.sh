@@ -14,6 +14,9 @@
 #   5. unpacks the portable zip into a folder with a Cyrillic name and starts it from there
 #      (portable.png, portable-check.log), and lists what that wrote into the prefix
 #      (portable.files.diff);
+#      and makes a worksheet (--print, read back with pdftotext and pdffonts: print.log,
+#      7а.txt, 7а.fonts) and a web page (--export-web, opened in Chromium: web-page.png)
+#      from there into a folder with a Cyrillic name;
 #   6. installs for all users (/S /ALLUSERS), opens figuri.zor through the file type
 #      (all-users.png), uninstalls and compares again (*-all-users.*.diff);
 #   7. times the built-in test's start to its window, installed (startup.txt).
@@ -271,6 +274,59 @@ if joined "$try/portable-check.log" | grep -q 'резултатите се за�
     result ok "portable --check: $(joined "$try/portable-check.log" | sed 's/exit=0$//')"
 else
     result FAILED "portable --check (see portable-check.log)"
+fi
+close_all
+
+# The worksheet (--print) and the web page (--export-web), from the portable copy into a
+# folder with a Cyrillic name: the PDF's text read back with pdftotext and its fonts listed
+# by pdffonts; the page opened in Chromium, which runs its core and draws the test.
+say "a worksheet and a web page from the portable copy"
+papers="$try/Тестове"
+mkdir -p "$papers"
+on_terminal "wine '$portable/zor-test.exe' --print '$(windows_path "$portable/examples/stolici-klas.zor")' -o '$(windows_path "$papers")\\7а.pdf' --variants 3; echo exit=\$?" >"$try/print.log"
+pdftotext -layout "$papers/7а.pdf" "$try/7а.txt" 2>/dev/null || true
+pdffonts "$papers/7а.pdf" >"$try/7а.fonts" 2>&1 || true
+pages=$(pdfinfo "$papers/7а.pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
+# Every font embedded: its "emb" column (the fifth from the right) says "yes".
+if joined "$try/print.log" | grep -q 'exit=0$' && grep -q 'Столици на Европа' "$try/7а.txt" &&
+    grep -q 'Вариант В' "$try/7а.txt" && grep -q 'Ключ' "$try/7а.txt" &&
+    [ "$(sed -n '3,$p' "$try/7а.fonts" | wc -l)" -gt 0 ] &&
+    ! sed -n '3,$p' "$try/7а.fonts" | awk '{ if ($(NF-4) != "yes") bad = 1 } END { exit !bad }'; then
+    result ok "--print: Тестове\\7а.pdf, $pages pages, its text read back (7а.txt), fonts embedded: $(sed -n '3,$p' "$try/7а.fonts" | awk '{print $1}' | sort -u | tr '\n' ' ')"
+else
+    result FAILED "--print (print.log, 7а.txt, 7а.fonts)"
+fi
+# The worksheets of the class's test and of the one with pictures, through the checks the
+# Linux build's tests make (tests/worksheet_pdf_test.sh: each drawn pair once, the keys
+# true to the sheets, every font embedded), by a wrapper that gives the Windows program
+# Windows names for the Unix ones.
+cat >"$try/zor-test-wine.sh" <<WRAPPER
+#!/usr/bin/env bash
+export DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="$WINEDLLOVERRIDES"
+arguments=()
+for argument in "\$@"; do
+    case "\$argument" in /*) arguments+=("\$(winepath -w "\$argument")") ;; *) arguments+=("\$argument") ;; esac
+done
+exec wine "$portable/zor-test.exe" "\${arguments[@]}"
+WRAPPER
+chmod +x "$try/zor-test-wine.sh"
+if "$root/tests/worksheet_pdf_test.sh" "$try/zor-test-wine.sh" "$root" >"$try/worksheet-checks.log" 2>&1; then
+    result ok "--print through tests/worksheet_pdf_test.sh: $(grep -c '^ok' "$try/worksheet-checks.log") checks (worksheet-checks.log)"
+else
+    result FAILED "--print through tests/worksheet_pdf_test.sh (worksheet-checks.log)"
+fi
+on_terminal "wine '$portable/zor-test.exe' --export-web '$(windows_path "$portable/examples/figuri.zor")' -o '$(windows_path "$papers")\\фигури.html'; echo exit=\$?" >"$try/export-web.log"
+page="$papers/фигури.html"
+chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1024,768 \
+    --virtual-time-budget=5000 --screenshot="$try/web-page.png" "file://$page" >/dev/null 2>&1 || true
+chromium --headless --no-sandbox --disable-gpu --virtual-time-budget=5000 --dump-dom \
+    "file://$page" >"$try/web-page.dom" 2>/dev/null || true
+# The figures' names are in the page only as the test file's Base64 until its core has run.
+if joined "$try/export-web.log" | grep -q 'exit=0$' && [ -s "$try/web-page.png" ] &&
+    grep -q 'Триъгълник' "$try/web-page.dom"; then
+    result ok "--export-web: Тестове\\фигури.html ($(du -k "$page" | cut -f1) KB), drawn by Chromium with the test's pairs (web-page.png)"
+else
+    result FAILED "--export-web (export-web.log, web-page.png, web-page.dom)"
 fi
 close_all
 snapshot portable

@@ -8,10 +8,13 @@ namespace zor::ui {
 namespace {
 
 // The beginnings of the notes dropped: a console or container session has no runtime
-// folder (Qt makes its own), and nothing the user could do about it would change the test.
-constexpr std::array<QStringView, 2> kQuietNotes = {
+// folder (Qt makes its own); Windows may refuse Qt's choice of how the program follows a
+// monitor's scale (Wine always does, a started program's console shows it); nothing the
+// user could do about either would change the test or the files written.
+constexpr std::array<QStringView, 3> kQuietNotes = {
     u"QStandardPaths: XDG_RUNTIME_DIR not set",
     u"QStandardPaths: runtime directory",
+    u"SetProcessDpiAwarenessContext(",
 };
 
 QtMessageHandler previousHandler = nullptr;

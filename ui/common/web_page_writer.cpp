@@ -20,6 +20,13 @@ namespace {
 // laptop's; a larger picture is scaled down to it, as the program does on a screen that size.
 constexpr QSize kPageScreen(800, 600);
 
+// Where an installation keeps the page's template and core, as its user would look for it.
+#ifdef Q_OS_WIN
+const QLatin1String kPartsFolderName("web");
+#else
+const QLatin1String kPartsFolderName("share/zor-test/web");
+#endif
+
 std::optional<QByteArray> readAll(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
@@ -55,11 +62,17 @@ std::optional<web::PagePicture> shrunk(const QString& path, int question, QSize 
 
 QString webPartsFolder() {
     // The installed program's first, then the build's (tests, and a try from the build).
+    // On Windows the program's folder holds them in web\ (tools/package-windows.sh), and
+    // the folder of a build on another system means nothing there.
+    const QDir program(QCoreApplication::applicationDirPath());
+#ifdef Q_OS_WIN
+    const QStringList candidates{program.filePath(QStringLiteral("web"))};
+#else
     const QStringList candidates{
-        QDir(QCoreApplication::applicationDirPath())
-            .filePath(QStringLiteral("../share/zor-test/web")),
+        program.filePath(QStringLiteral("../share/zor-test/web")),
         QStringLiteral(ZOR_WEB_PAGE_FOLDER),
     };
+#endif
     for (const QString& folder : candidates) {
         if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("zor-core.wasm.gz"))))
             return QDir::cleanPath(folder);
@@ -77,7 +90,8 @@ WebPageOutcome writeWebPage(const QString& testPath, const QString& pagePath) {
     if (parts.isEmpty() || !pageTemplate || !script || !wasm) {
         return {kExitRunTimeError,
                 {QStringLiteral("Уеб страницата не може да се направи: тази инсталация на "
-                                "програмата няма ядрото ѝ (share/zor-test/web).")}};
+                                "програмата няма ядрото ѝ (%1).")
+                     .arg(kPartsFolderName)}};
     }
     const auto bytes = readAll(testPath);
     if (!bytes)

@@ -57,8 +57,10 @@ constexpr double kAnswerGap = mm(5);
 
 QFont font(double points, bool bold = false, bool italic = false) {
     QFont f;
-    // The fonts the package depends on, both with Cyrillic.
-    f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    // The fonts the package depends on, both with Cyrillic; Windows has neither, but has
+    // Arial (whose metrics Liberation Sans has), with Cyrillic too.
+    f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                   QStringLiteral("Arial")});
     f.setStyleHint(QFont::SansSerif);
     f.setPointSizeF(points);
     f.setBold(bold);
