@@ -339,9 +339,9 @@ test("the test's texts stay text, and nothing is fetched", async () => {
   assert.deepEqual(page1, {
     title: "<b>Опит</b> & <i>още</i>",
     pwned: null,
-    scripts: 4,
+    scripts: 5,
     images: 2,
-    csp: "default-src 'none'; script-src 'unsafe-inline' 'wasm-unsafe-eval'; style-src 'unsafe-inline'; img-src data:",
+    csp: "default-src 'none'; script-src 'unsafe-inline' 'wasm-unsafe-eval'; connect-src data:; style-src 'unsafe-inline'; img-src data:",
   });
   assert.deepEqual(page.requests, []);
   assert.deepEqual(page.errors, []);
@@ -468,4 +468,75 @@ test("a class test resumes after a reload, and its downloaded record reads back"
   assert.equal(rows.find((r) => r["Име"] === "Мария Иванова")["Файл"], first);
   assert.deepEqual(page.errors, []);
   await page.close();
+});
+
+// Random runs: the page and the program's window core (web_replay_steps) take the same
+// steps, chosen at random from what the page shows, and must show the same after each one.
+// The seeds are fixed; a failure names its seed and step.
+test("random runs: the page shows what the program's window shows after every step", async () => {
+  const replay = path.resolve(process.env.ZOR_REPLAY ?? "");
+  assert.ok(fs.existsSync(replay), `web_replay_steps is missing: ${replay}`);
+  const tests = ["figuri", "bilki"].map((name) => [path.join(source, `examples/${name}.zor`), path.join(out, name + ".html")]);
+  for (let seed = 1; seed <= 20; ++seed) {
+    const [testFile, pageFile] = tests[seed % 2];
+    if (!fs.existsSync(pageFile)) exportPage(testFile, path.basename(pageFile, ".html"));
+    const page = await open(pageFile);
+    await page.waitForFunction(() => document.getElementById("said").textContent !== "");
+    // The steps and what the page shows after each, made in the page in one go.
+    const run = await page.evaluate((seed) => {
+      let s = seed >>> 0; // mulberry32
+      const random = () => {
+        s = (s + 0x6d2b79f5) >>> 0;
+        let t = Math.imul(s ^ (s >>> 15), 1 | s);
+        t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+        return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+      };
+      const $ = (id) => document.getElementById(id);
+      const shown = () => ({
+        lists: [0, 1, 2].map((i) => {
+          const rows = [...$("list" + i).children];
+          return { rows: rows.map((li) => li.textContent), selected: rows.findIndex((li) => li.getAttribute("aria-selected") === "true") };
+        }),
+        buttons: [0, 1, 2, 3].map((i) => ({ caption: $("button" + i).textContent, enabled: !$("button" + i).disabled })),
+        count: $("count").textContent,
+        explanation: $("explanation").value,
+        indicator: { visible: !$("indicator").hidden, text: $("indicator").hidden ? "" : $("indicator").textContent },
+        error: $("page-problem").textContent,
+      });
+      const steps = [];
+      const states = [];
+      for (let i = 0; i < 200; ++i) {
+        const pick = random();
+        const enabled = [0, 1, 2, 3].filter((b) => !$("button" + b).disabled);
+        const list = pick < 0.3 ? 0 : pick < 0.6 ? 1 : pick < 0.72 ? 2 : -1;
+        const rows = list >= 0 ? $("list" + list).children : [];
+        if (list >= 0 && rows.length) {
+          const row = Math.floor(random() * rows.length);
+          steps.push(`click ${list} ${row}`);
+          rows[row].click();
+        } else if (enabled.length) {
+          // "Избрах" most often, so that runs reach the grade and the review.
+          const button = random() < 0.6 && enabled.includes(0) ? 0 : enabled[Math.floor(random() * enabled.length)];
+          steps.push(`press ${button}`);
+          $("button" + button).click();
+        } else {
+          continue;
+        }
+        states.push(shown());
+      }
+      return { steps, states };
+    }, seed);
+    await page.close();
+    const lines = execFileSync(replay, [testFile], { input: run.steps.join("\n") + "\n", encoding: "utf8" }).trim().split("\n");
+    assert.equal(lines.length, run.steps.length, `seed ${seed}`);
+    let graded = false;
+    for (let i = 0; i < lines.length; ++i) {
+      const expected = JSON.parse(lines[i]);
+      assert.deepEqual(run.states[i], expected, `seed ${seed}, step ${i + 1} (${run.steps[i]}); the steps: ${run.steps.slice(0, i + 1).join(", ")}`);
+      graded ||= /^Верни:/.test(expected.count);
+    }
+    tests[seed % 2].graded = (tests[seed % 2].graded ?? 0) + (graded ? 1 : 0);
+  }
+  // The runs reach the grade and the review, not only the pairing.
+  assert.ok(tests.every((t) => t.graded > 0), `graded runs: ${tests.map((t) => t.graded).join(", ")}`);
 });
