@@ -49,6 +49,7 @@ const browser = await puppeteer.launch({
   executablePath: process.env.ZOR_CHROMIUM ?? "/usr/bin/chromium",
   headless: true,
   args: process.getuid?.() === 0 ? ["--no-sandbox"] : [],
+  protocolTimeout: 0, // a whole attempt at 2,000 pairs runs in one call
 });
 
 // Milliseconds from the start of navigation until the left list holds its rows and takes a
@@ -106,7 +107,7 @@ fs.writeFileSync(big, "Заглавие: Две хиляди двойки\nУк�
   Array.from({ length: 2000 }, (_, i) => `Дума ${number(i)} = Значение ${number(i)}\nОбяснение: Обяснение ${number(i)}.\n`).join("\n"));
 const bigPage = path.join(out, "dve-hiliadi.html");
 execFileSync(program, ["--export-web", big, "-o", bigPage]);
-const page = await browser.newPage(); if (process.env.ZOR_NO_BIG) { await browser.close(); process.exit(0); }
+const page = await browser.newPage();
 await page.setViewport({ width: 1280, height: 900 });
 await page.goto("file://" + bigPage);
 await page.waitForFunction(() => document.querySelector("#list0 li[aria-selected=true]") && document.getElementById("said").textContent);
@@ -117,8 +118,7 @@ const slowest = await page.evaluate(() => {
     const t0 = performance.now();
     act();
     document.body.getBoundingClientRect();
-    const ms = performance.now() - t0;
-    worst[what] = Math.max(worst[what] ?? 0, ms);
+    (worst[what] ??= []).push(performance.now() - t0);
   };
   const row = (list, r) => $("list" + list).children[r];
   const key = (list, k) => $("list" + list).dispatchEvent(new KeyboardEvent("keydown", { key: k, bubbles: true }));
@@ -145,7 +145,17 @@ const slowest = await page.evaluate(() => {
   return { worst, count: $("count").textContent };
 });
 await page.close();
-const [what, ms] = Object.entries(slowest.worst).sort((a, b) => b[1] - a[1])[0];
-console.log(`slowest handler at 2,000 pairs (${slowest.count}): ${what}, ${ms.toFixed(1)} ms`);
-for (const [w, m] of Object.entries(slowest.worst)) console.log(`  ${w}: ${m.toFixed(1)} ms`);
+// Per handler: the median, the 99th percentile and the slowest of its calls (a pause of the
+// browser's garbage collector or of a busy machine lands on some call: the percentile shows
+// whether it is the handler).
+const spread = Object.entries(slowest.worst).map(([what, times]) => {
+  times.sort((a, b) => a - b);
+  const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))];
+  return { what, calls: times.length, median: at(0.5), p99: at(0.99), max: times[times.length - 1] };
+});
+const worst = spread.reduce((a, b) => (b.p99 > a.p99 ? b : a));
+console.log(`handlers at 2,000 pairs, from the event to the page laid out (the attempt ended ${slowest.count}):`);
+for (const h of spread)
+  console.log(`  ${h.what}: ${h.calls} calls, median ${h.median.toFixed(1)} ms, 99% within ${h.p99.toFixed(1)} ms, slowest ${h.max.toFixed(1)} ms`);
+console.log(`slowest handler (99th percentile): ${worst.what}, ${worst.p99.toFixed(1)} ms (a frame: 16 ms)`);
 await browser.close();
