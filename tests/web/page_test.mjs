@@ -540,3 +540,42 @@ test("random runs: the page shows what the program's window shows after every st
   // The runs reach the grade and the review, not only the pairing.
   assert.ok(tests.every((t) => t.graded > 0), `graded runs: ${tests.map((t) => t.graded).join(", ")}`);
 });
+
+// The page shows the window's first state, which the program wrote into it, before its core
+// is ready, and hands the clicks made meanwhile to the core once it is. The core is held
+// back here until the page is looked at and clicked.
+test("the first state shows before the core is ready, and early clicks reach the core", async () => {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    const compile = WebAssembly.instantiateStreaming;
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
+    window.releaseCore = release;
+    WebAssembly.instantiateStreaming = (...args) => held.then(() => compile(...args));
+  });
+  await page.goto("file://" + path.join(out, "figuri.html"));
+  await page.waitForFunction(() => document.querySelectorAll("#list0 li").length > 0);
+  const early = await shown(page);
+  assert.equal(early.lists[0].rows.length, 6);
+  assert.equal(early.lists[0].selected, 0);
+  assert.equal(early.count, "Оставащи:");
+  assert.match(early.explanation, /^Свържете всяка фигура с описанието ѝ\./);
+  await selectRow(page, 0, "Кръг");
+  await selectRow(page, 1, "Всички точки са на еднакво разстояние от центъра");
+  await page.click("#button0");
+  assert.deepEqual((await shown(page)).lists[2].rows, [], "nothing answered before the core is ready");
+
+  await page.evaluate(() => window.releaseCore());
+  await page.waitForFunction(() => document.querySelectorAll("#list2 li").length === 1);
+  const s = await shown(page);
+  assert.deepEqual(s.lists[2].rows, ["Кръг Всички точки са на еднакво разстояние от центъра"]);
+  assert.equal(s.count, "Остават: 5");
+  // Apart from the pair, the core shows the state the page showed first.
+  const fresh = await open(path.join(out, "figuri.html"));
+  await fresh.waitForFunction(() => document.getElementById("said").textContent !== "");
+  const first = await shown(fresh);
+  assert.deepEqual({ ...first, said: "" }, { ...early, said: "" });
+  assert.match(first.said, /^Указание: Свържете всяка фигура/, "the instructions are said once the core is ready");
+  await fresh.close();
+  await page.close();
+});
