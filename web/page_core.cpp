@@ -280,9 +280,24 @@ std::string PageCore::state() {
     const ZOR& core = *core_;
     json lists = json::array();
     for (int i = 0; i < 3; ++i) {
-        lists.push_back({{"rows", core.Slowo(i).rows()},
-                         {"selected", core.Slowo(i).listIndex()},
-                         {"look", look(core.slowoLook(i))}});
+        // A step adds or takes away a row or two: a list of thousands is not sent whole.
+        const std::vector<std::string>& rows = core.Slowo(i).rows();
+        std::vector<std::string>& sent = sentRows_[i];
+        const std::size_t common = std::min(rows.size(), sent.size());
+        std::size_t head = 0;
+        while (head < common && rows[head] == sent[head])
+            ++head;
+        std::size_t tail = 0;
+        while (tail < common - head && rows[rows.size() - 1 - tail] == sent[sent.size() - 1 - tail])
+            ++tail;
+        lists.push_back(
+            {{"head", head},
+             {"tail", tail},
+             {"rows", std::vector<std::string>(rows.begin() + static_cast<std::ptrdiff_t>(head),
+                                               rows.end() - static_cast<std::ptrdiff_t>(tail))},
+             {"selected", core.Slowo(i).listIndex()},
+             {"look", look(core.slowoLook(i))}});
+        sent = rows;
     }
     json buttons = json::array();
     for (int i = 0; i < 4; ++i) {

@@ -50,7 +50,9 @@ class PageCore {
     void pictureClick();
     void closePicture();
 
-    // Everything the page shows, as JSON, and what the learner hears since the last call.
+    // Everything the page shows, as JSON, and what the learner hears since the last call. A
+    // list's rows come as what changed since the last call: the rows that stand in place of
+    // all but the first "head" and the last "tail" rows the page has.
     std::string state();
     // The attempt's record as the program writes it (empty without one), and its file name.
     std::string record() const;
@@ -79,6 +81,7 @@ class PageCore {
     std::unique_ptr<AttemptRecorder> recorder_;
     std::string fileName_;
     std::vector<std::string> said_;
+    std::vector<std::string> sentRows_[3];  // the lists as the last state() gave them
     std::string error_;
 };
 
