@@ -60,8 +60,8 @@ function fixture(name, text) {
 }
 
 // Opens a page from disk; every request that is not the page itself is kept, to be refused.
-async function open(file, width = 1280, height = 900) {
-  const page = await browser.newPage();
+async function open(file, width = 1280, height = 900, using = browser) {
+  const page = await using.newPage();
   await page.setViewport({ width, height });
   page.requests = [];
   page.errors = [];
@@ -473,17 +473,19 @@ test("a class test resumes after a reload, and its downloaded record reads back"
 // Random runs: the page and the program's window core (web_replay_steps) take the same
 // steps, chosen at random from what the page shows, and must show the same after each one.
 // The seeds are fixed; a failure names its seed and step.
-test("random runs: the page shows what the program's window shows after every step", async () => {
+async function randomRuns(using, seeds) {
   const replay = path.resolve(process.env.ZOR_REPLAY ?? "");
   assert.ok(fs.existsSync(replay), `web_replay_steps is missing: ${replay}`);
   const tests = ["figuri", "bilki"].map((name) => [path.join(source, `examples/${name}.zor`), path.join(out, name + ".html")]);
-  for (let seed = 1; seed <= 20; ++seed) {
+  for (const seed of seeds) {
     const [testFile, pageFile] = tests[seed % 2];
     if (!fs.existsSync(pageFile)) exportPage(testFile, path.basename(pageFile, ".html"));
-    const page = await open(pageFile);
+    const page = await open(pageFile, 1280, 900, using);
     await page.waitForFunction(() => document.getElementById("said").textContent !== "");
     // The steps and what the page shows after each, made in the page in one go.
-    const run = await page.evaluate((seed) => {
+    // The herbs' 21 pairs take more steps to reach the grade than the figures' 6.
+    const count = testFile.endsWith("bilki.zor") ? 400 : 200;
+    const run = await page.evaluate((seed, count) => {
       let s = seed >>> 0; // mulberry32
       const random = () => {
         s = (s + 0x6d2b79f5) >>> 0;
@@ -505,7 +507,7 @@ test("random runs: the page shows what the program's window shows after every st
       });
       const steps = [];
       const states = [];
-      for (let i = 0; i < 200; ++i) {
+      for (let i = 0; i < count; ++i) {
         const pick = random();
         const enabled = [0, 1, 2, 3].filter((b) => !$("button" + b).disabled);
         const list = pick < 0.3 ? 0 : pick < 0.6 ? 1 : pick < 0.72 ? 2 : -1;
@@ -525,7 +527,7 @@ test("random runs: the page shows what the program's window shows after every st
         states.push(shown());
       }
       return { steps, states };
-    }, seed);
+    }, seed, count);
     await page.close();
     const lines = execFileSync(replay, [testFile], { input: run.steps.join("\n") + "\n", encoding: "utf8" }).trim().split("\n");
     assert.equal(lines.length, run.steps.length, `seed ${seed}`);
@@ -539,6 +541,22 @@ test("random runs: the page shows what the program's window shows after every st
   }
   // The runs reach the grade and the review, not only the pairing.
   assert.ok(tests.every((t) => t.graded > 0), `graded runs: ${tests.map((t) => t.graded).join(", ")}`);
+}
+
+test("random runs: the page shows what the program's window shows after every step", async () => {
+  await randomRuns(browser, Array.from({ length: 20 }, (_, i) => i + 1));
+});
+
+// Debian's Firefox ESR, through WebDriver BiDi: the same random runs, fewer of them.
+test("random runs in Firefox", async () => {
+  const firefox = process.env.ZOR_FIREFOX ?? "/usr/bin/firefox-esr";
+  assert.ok(fs.existsSync(firefox), `Firefox is missing: ${firefox} (apt-get install firefox-esr)`);
+  const other = await puppeteer.launch({ browser: "firefox", executablePath: firefox, headless: true });
+  try {
+    await randomRuns(other, Array.from({ length: 10 }, (_, i) => i + 21));
+  } finally {
+    await other.close();
+  }
 });
 
 // The page shows the window's first state, which the program wrote into it, before its core
