@@ -31,9 +31,10 @@ core=("${build[@]}" libutf8proc-dev nlohmann-json3-dev nettle-dev libpugixml-dev
 program=("${core[@]}" g++ qt6-base-dev libgl-dev fonts-liberation fonts-dejavu-core
     qt6-translations-l10n)
 # The learner's test as a web page: its core compiled to WebAssembly (emscripten runs on
-# Node.js); its tests drive Debian's Chromium with npm's puppeteer-core and axe-core.
+# Node.js); its tests drive Debian's Chromium, and Firefox ESR for the random runs, with
+# npm's puppeteer-core and axe-core.
 web=(emscripten nodejs)
-web_test=("${web[@]}" npm chromium)
+web_test=("${web[@]}" npm chromium firefox-esr)
 packages=()
 for purpose in "${@:-run}"; do
     case "$purpose" in

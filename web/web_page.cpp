@@ -8,6 +8,7 @@
 namespace zor::web {
 namespace {
 
+constexpr std::string_view kStartPlace = "@ZOR_TEST_START@";
 constexpr std::string_view kWasmPlace = "@ZOR_CORE_WASM@";
 constexpr std::string_view kDataPlace = "@ZOR_TEST_DATA@";
 constexpr std::string_view kScriptPlace = "@ZOR_CORE_JS@";
@@ -72,14 +73,17 @@ std::optional<std::string> webPage(const PageParts& parts, const PageTest& test)
 
     // Each place is filled once, in the template's order, so that nothing put in is read as
     // a place again.
-    const std::array<std::pair<std::string_view, std::string>, 3> fills{{
+    const std::array<std::pair<std::string_view, std::string>, 4> fills{{
+        {kStartPlace, scriptSafe(test.start)},
         {kWasmPlace, base64(parts.coreWasm)},
         {kDataPlace, scriptSafe(data.dump())},
         {kScriptPlace, std::string(parts.coreScript)},
     }};
     std::string page;
-    page.reserve(parts.pageTemplate.size() + fills[0].second.size() + fills[1].second.size() +
-                 fills[2].second.size());
+    std::size_t size = parts.pageTemplate.size();
+    for (const auto& fill : fills)
+        size += fill.second.size();
+    page.reserve(size);
     std::size_t from = 0;
     for (const auto& [place, text] : fills) {
         const std::size_t at = parts.pageTemplate.find(place, from);

@@ -32,6 +32,9 @@ struct PageTest {
     std::string_view fileBytes;  // the test file as it is on disk
     std::string name;            // the title where the file gives none: the file's name
     std::vector<PagePicture> pictures;
+    // What the page shows before its core is ready (JSON, from PageCore run here): the
+    // test's info and, for a test that starts without the learner's name, its first state.
+    std::string start = "null";
 };
 
 // The page's HTML text, or nothing when a part lacks the place the template keeps for it.

@@ -60,8 +60,8 @@ function fixture(name, text) {
 }
 
 // Opens a page from disk; every request that is not the page itself is kept, to be refused.
-async function open(file, width = 1280, height = 900) {
-  const page = await browser.newPage();
+async function open(file, width = 1280, height = 900, using = browser) {
+  const page = await using.newPage();
   await page.setViewport({ width, height });
   page.requests = [];
   page.errors = [];
@@ -339,9 +339,9 @@ test("the test's texts stay text, and nothing is fetched", async () => {
   assert.deepEqual(page1, {
     title: "<b>Опит</b> & <i>още</i>",
     pwned: null,
-    scripts: 4,
+    scripts: 5,
     images: 2,
-    csp: "default-src 'none'; script-src 'unsafe-inline' 'wasm-unsafe-eval'; style-src 'unsafe-inline'; img-src data:",
+    csp: "default-src 'none'; script-src 'unsafe-inline' 'wasm-unsafe-eval'; connect-src data:; style-src 'unsafe-inline'; img-src data:",
   });
   assert.deepEqual(page.requests, []);
   assert.deepEqual(page.errors, []);
@@ -467,5 +467,133 @@ test("a class test resumes after a reload, and its downloaded record reads back"
   ]);
   assert.equal(rows.find((r) => r["Име"] === "Мария Иванова")["Файл"], first);
   assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// Random runs: the page and the program's window core (web_replay_steps) take the same
+// steps, chosen at random from what the page shows, and must show the same after each one.
+// The seeds are fixed; a failure names its seed and step.
+async function randomRuns(using, seeds) {
+  const replay = path.resolve(process.env.ZOR_REPLAY ?? "");
+  assert.ok(fs.existsSync(replay), `web_replay_steps is missing: ${replay}`);
+  const tests = ["figuri", "bilki"].map((name) => [path.join(source, `examples/${name}.zor`), path.join(out, name + ".html")]);
+  for (const seed of seeds) {
+    const [testFile, pageFile] = tests[seed % 2];
+    if (!fs.existsSync(pageFile)) exportPage(testFile, path.basename(pageFile, ".html"));
+    const page = await open(pageFile, 1280, 900, using);
+    await page.waitForFunction(() => document.getElementById("said").textContent !== "");
+    // The steps and what the page shows after each, made in the page in one go.
+    // The herbs' 21 pairs take more steps to reach the grade than the figures' 6.
+    const count = testFile.endsWith("bilki.zor") ? 400 : 200;
+    const run = await page.evaluate((seed, count) => {
+      let s = seed >>> 0; // mulberry32
+      const random = () => {
+        s = (s + 0x6d2b79f5) >>> 0;
+        let t = Math.imul(s ^ (s >>> 15), 1 | s);
+        t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+        return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+      };
+      const $ = (id) => document.getElementById(id);
+      const shown = () => ({
+        lists: [0, 1, 2].map((i) => {
+          const rows = [...$("list" + i).children];
+          return { rows: rows.map((li) => li.textContent), selected: rows.findIndex((li) => li.getAttribute("aria-selected") === "true") };
+        }),
+        buttons: [0, 1, 2, 3].map((i) => ({ caption: $("button" + i).textContent, enabled: !$("button" + i).disabled })),
+        count: $("count").textContent,
+        explanation: $("explanation").value,
+        indicator: { visible: !$("indicator").hidden, text: $("indicator").hidden ? "" : $("indicator").textContent },
+        error: $("page-problem").textContent,
+      });
+      const steps = [];
+      const states = [];
+      for (let i = 0; i < count; ++i) {
+        const pick = random();
+        const enabled = [0, 1, 2, 3].filter((b) => !$("button" + b).disabled);
+        const list = pick < 0.3 ? 0 : pick < 0.6 ? 1 : pick < 0.72 ? 2 : -1;
+        const rows = list >= 0 ? $("list" + list).children : [];
+        if (list >= 0 && rows.length) {
+          const row = Math.floor(random() * rows.length);
+          steps.push(`click ${list} ${row}`);
+          rows[row].click();
+        } else if (enabled.length) {
+          // "Избрах" most often, so that runs reach the grade and the review.
+          const button = random() < 0.6 && enabled.includes(0) ? 0 : enabled[Math.floor(random() * enabled.length)];
+          steps.push(`press ${button}`);
+          $("button" + button).click();
+        } else {
+          continue;
+        }
+        states.push(shown());
+      }
+      return { steps, states };
+    }, seed, count);
+    await page.close();
+    const lines = execFileSync(replay, [testFile], { input: run.steps.join("\n") + "\n", encoding: "utf8" }).trim().split("\n");
+    assert.equal(lines.length, run.steps.length, `seed ${seed}`);
+    let graded = false;
+    for (let i = 0; i < lines.length; ++i) {
+      const expected = JSON.parse(lines[i]);
+      assert.deepEqual(run.states[i], expected, `seed ${seed}, step ${i + 1} (${run.steps[i]}); the steps: ${run.steps.slice(0, i + 1).join(", ")}`);
+      graded ||= /^Верни:/.test(expected.count);
+    }
+    tests[seed % 2].graded = (tests[seed % 2].graded ?? 0) + (graded ? 1 : 0);
+  }
+  // The runs reach the grade and the review, not only the pairing.
+  assert.ok(tests.every((t) => t.graded > 0), `graded runs: ${tests.map((t) => t.graded).join(", ")}`);
+}
+
+test("random runs: the page shows what the program's window shows after every step", async () => {
+  await randomRuns(browser, Array.from({ length: 20 }, (_, i) => i + 1));
+});
+
+// Debian's Firefox ESR, through WebDriver BiDi: the same random runs, fewer of them.
+test("random runs in Firefox", async () => {
+  const firefox = process.env.ZOR_FIREFOX ?? "/usr/bin/firefox-esr";
+  assert.ok(fs.existsSync(firefox), `Firefox is missing: ${firefox} (apt-get install firefox-esr)`);
+  const other = await puppeteer.launch({ browser: "firefox", executablePath: firefox, headless: true });
+  try {
+    await randomRuns(other, Array.from({ length: 10 }, (_, i) => i + 21));
+  } finally {
+    await other.close();
+  }
+});
+
+// The page shows the window's first state, which the program wrote into it, before its core
+// is ready, and hands the clicks made meanwhile to the core once it is. The core is held
+// back here until the page is looked at and clicked.
+test("the first state shows before the core is ready, and early clicks reach the core", async () => {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    const compile = WebAssembly.instantiateStreaming;
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
+    window.releaseCore = release;
+    WebAssembly.instantiateStreaming = (...args) => held.then(() => compile(...args));
+  });
+  await page.goto("file://" + path.join(out, "figuri.html"));
+  await page.waitForFunction(() => document.querySelectorAll("#list0 li").length > 0);
+  const early = await shown(page);
+  assert.equal(early.lists[0].rows.length, 6);
+  assert.equal(early.lists[0].selected, 0);
+  assert.equal(early.count, "Оставащи:");
+  assert.match(early.explanation, /^Свържете всяка фигура с описанието ѝ\./);
+  await selectRow(page, 0, "Кръг");
+  await selectRow(page, 1, "Всички точки са на еднакво разстояние от центъра");
+  await page.click("#button0");
+  assert.deepEqual((await shown(page)).lists[2].rows, [], "nothing answered before the core is ready");
+
+  await page.evaluate(() => window.releaseCore());
+  await page.waitForFunction(() => document.querySelectorAll("#list2 li").length === 1);
+  const s = await shown(page);
+  assert.deepEqual(s.lists[2].rows, ["Кръг Всички точки са на еднакво разстояние от центъра"]);
+  assert.equal(s.count, "Остават: 5");
+  // Apart from the pair, the core shows the state the page showed first.
+  const fresh = await open(path.join(out, "figuri.html"));
+  await fresh.waitForFunction(() => document.getElementById("said").textContent !== "");
+  const first = await shown(fresh);
+  assert.deepEqual({ ...first, said: "" }, { ...early, said: "" });
+  assert.match(first.said, /^Указание: Свържете всяка фигура/, "the instructions are said once the core is ready");
+  await fresh.close();
   await page.close();
 });
