@@ -261,6 +261,8 @@ void PageCore::press(int button) {
     callCore([&](ZOR& core) {
         const bool couldGrade = core.uprawl(2).enabled;
         core.pressUprawl(static_cast<std::int16_t>(button));
+        // As in the window: the press that leaves no pair to record offers "Оцени" then.
+        core.offerWaitingGrade();
         if (!couldGrade && core.uprawl(2).enabled) said_.push_back("„Оцени“ вече е достъпен.");
         if (button == 3 && !core.prowerkaText(0).empty())
             said_.push_back("Обяснение: " + simplified(core.prowerkaText(0)));

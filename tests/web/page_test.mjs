@@ -162,14 +162,14 @@ test("pairs, takes back, grades, reviews and explains as the window does", async
   assert.match(s.said, /Върнат отговор: Квадрат Четири равни страни и четири прави ъгъла\./);
 
   // Five right, the rhombus wrong. "Оцени" follows its rule (answers three times the right
-  // expressions left: 6 answers, 2 left) at the next press of a button, as in the window.
+  // expressions left: 6 answers, 2 left) on the press that records the last pair, as in
+  // the window.
   for (const [left, right] of figures.filter(([l]) => l !== "Ромб")) await pair(page, left, right);
+  s = await shown(page);
+  assert.equal(s.buttons[2].enabled, false);
   await pair(page, "Ромб", "Пет страни и пет ъгъла");
   s = await shown(page);
   assert.equal(s.count, "Остават: 0");
-  assert.equal(s.buttons[2].enabled, false);
-  await page.click("#button0");
-  s = await shown(page);
   assert.equal(s.buttons[2].enabled, true);
   assert.deepEqual(s.lists[2].rows.length, 6);
   assert.match(s.said, /„Оцени“ вече е достъпен\./);
@@ -405,7 +405,6 @@ test("a class test resumes after a reload, and its downloaded record reads back"
     const rights = (await shown(page)).lists[1].rows;
     await pair(page, left, rights.includes(capitals[left]) ? capitals[left] : rights[0]);
   }
-  await page.click("#button0");
   assert.equal((await shown(page)).buttons[2].enabled, true);
   await page.click("#button2");
   const grade = (await shown(page)).count;
@@ -446,7 +445,6 @@ test("a class test resumes after a reload, and its downloaded record reads back"
     await page.tap("#list1 li:nth-child(1)");
     await page.tap("#button0");
   }
-  await page.tap("#button0");
   await page.tap("#button2");
   const secondGrade = (await shown(page)).count;
   assert.match(secondGrade, /^Верни: \d+%$/);

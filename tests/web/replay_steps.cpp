@@ -81,8 +81,10 @@ int main(int argc, char** argv) {
                 core.reclickSlowo(static_cast<std::int16_t>(a));
             else if (what == "click")
                 core.Slowo(a).setListIndex(b);
-            else if (what == "press")
+            else if (what == "press") {
                 core.pressUprawl(static_cast<std::int16_t>(a));
+                core.offerWaitingGrade();  // as the window does after each press
+            }
         } catch (const std::exception& e) {
             error = e.what();
         }
