@@ -34,6 +34,9 @@ before(async () => {
     headless: true,
     // Root in a container has no user namespaces for Chromium's sandbox.
     args: process.getuid?.() === 0 ? ["--no-sandbox"] : [],
+    // A learner's desktop session has a locale; with none at all (as CI runs the program)
+    // the record never arrived in the downloads folder under its Cyrillic name.
+    env: { ...process.env, LANG: process.env.LANG || "C.UTF-8" },
   });
 });
 
