@@ -1238,11 +1238,12 @@ TEST_F(EditorAccessibilityEvents, PictureDialogsGiveTheFocusBackToThePictureCell
         // From a field elsewhere, the row's first cell current (a menu keeps that focus).
         table->setCurrentIndex(window.model()->index(1, PairsModel::Left));
         window.findChild<QLineEdit*>(QStringLiteral("title"))->setFocus(Qt::TabFocusReason);
-        QCoreApplication::processEvents();
+        QTest::qWait(600);  // what the last dialog left to tell is told
         events.clear();
         window.findChild<QAction*>(QString::fromLatin1(action))->trigger();
         EXPECT_TRUE(table->hasFocus());
         EXPECT_EQ(table->currentIndex(), window.model()->index(1, PairsModel::Picture));
+        QTest::qWait(300);  // the cell is told once the window is active again
         EXPECT_EQ(lastFocused(table),
                   cells->cellAt(1, PairsModel::Picture)->text(QAccessible::Name));
     }
@@ -1304,6 +1305,12 @@ TEST_F(EditorAccessibilityEvents, ALayoutBoxTellsEachValueOnce) {
     events.clear();
     box->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
+    // At the built-in value the number and its unit are selected, the caret after them: where
+    // the first step's text ends, so that the step moves no caret over the unit (read as
+    // " туипа", "unselected" before the value).
+    EXPECT_EQ(inner->selectedText(), QStringLiteral("11250 туипа"));
+    EXPECT_EQ(inner->cursorPosition(), QStringLiteral("11265 туипа").size());
+    bool first = true;
     for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down}) {
         SCOPED_TRACE(key);
         SCOPED_TRACE(box->text().toStdString());
@@ -1317,6 +1324,12 @@ TEST_F(EditorAccessibilityEvents, ALayoutBoxTellsEachValueOnce) {
         QTest::keyClick(box, key);
         QCoreApplication::processEvents();
         EXPECT_EQ(valuesTold(), 1);
+        if (first) {
+            EXPECT_TRUE(std::none_of(events.begin(), events.end(), [&](const Heard& h) {
+                return h.type == QAccessible::TextCaretMoved && h.object == inner;
+            }));
+        }
+        first = false;
     }
     EXPECT_EQ(box->text(), QStringLiteral("11265 туипа"));
 }
