@@ -1163,6 +1163,124 @@ TEST_F(EditorAccessibilityEvents, TellTheEntryOrCellWhereTheFocusLands) {
     }
 }
 
+// Tab and Shift+Tab in a cell's editor open the next cell's editor, whose focus a screen
+// reader passes over: the cell is told by name, with its text or as empty.
+TEST_F(EditorAccessibilityEvents, TabInACellTellsTheCellItOpens) {
+    EditorWindow window;
+    TestDraft draft;
+    draft.rows = {{"Дунав", "Черно море", {}, {}, {"Най-дългата река в ЕС"}},
+                  {"Нил", {}, {}, {}, {}}};
+    window.openNew(draft);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QStringList told;
+    QObject::connect(window.announcer(), &Announcer::told,
+                     [&told](const QString& message) { told << message; });
+    QTableView* table = window.table();
+    table->setFocus(Qt::TabFocusReason);
+    table->setCurrentIndex(window.model()->index(0, PairsModel::Left));
+    QTest::keyClick(table, Qt::Key_F2);
+    QCoreApplication::processEvents();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* heard;
+    } steps[] = {
+        {Qt::Key_Tab, Qt::NoModifier, "Десен израз, ред 1: Черно море"},
+        {Qt::Key_Tab, Qt::NoModifier, "Обяснение, ред 1: Най-дългата река в ЕС"},
+        {Qt::Key_Tab, Qt::ShiftModifier, "Десен израз, ред 1: Черно море"},
+        {Qt::Key_Tab, Qt::ShiftModifier, "Ляв израз, ред 1: Дунав"},
+        {Qt::Key_Tab, Qt::NoModifier, "Десен израз, ред 1: Черно море"},
+        {Qt::Key_Tab, Qt::NoModifier, "Обяснение, ред 1: Най-дългата река в ЕС"},
+        {Qt::Key_Tab, Qt::NoModifier, "Ляв израз, ред 2: Нил"},
+        {Qt::Key_Tab, Qt::NoModifier, "Десен израз, ред 2, празно"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.heard);
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, table);
+        told.clear();
+        QTest::keyClick(editor, step.key, step.modifiers);
+        QCoreApplication::processEvents();
+        window.announcer()->tellNow();
+        EXPECT_EQ(told, QStringList{QString::fromUtf8(step.heard)});
+        // The editor that has the focus is that cell's, named as told.
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_TRUE(QString::fromUtf8(step.heard)
+                        .startsWith(access(QApplication::focusWidget())->text(QAccessible::Name)));
+    }
+}
+
+// After the dialogs about a row's picture (chosen or cancelled, described), the focus is
+// back on that row's picture cell and the cell is told as focused; the description's dialog
+// says in its title what it is for.
+TEST_F(EditorAccessibilityEvents, PictureDialogsGiveTheFocusBackToThePictureCell) {
+    QStringList titles;
+    EditorDialogs dialogs = EditorDialogs::standard();
+    dialogs.chooseFile = [](QWidget*, const QString&, const QString&, bool) { return QString(); };
+    dialogs.enterText = [&titles](QWidget*, const QString& title, const QString&, const QString&) {
+        titles << title;
+        return std::optional<QString>(QStringLiteral("Червен кръг"));
+    };
+    EditorWindow window(dialogs);
+    TestDraft draft;
+    draft.rows = {{"Квадрат", "Четири страни", {}, {}, {}},
+                  {"Кръг", "Без ъгли", "krag.png", {}, {}}};
+    window.openNew(draft);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTableView* table = window.table();
+    QAccessibleTableInterface* cells = access(table)->tableInterface();
+    for (const char* action : {"choosePicture", "describePicture"}) {
+        SCOPED_TRACE(action);
+        // From a field elsewhere, the row's first cell current (a menu keeps that focus).
+        table->setCurrentIndex(window.model()->index(1, PairsModel::Left));
+        window.findChild<QLineEdit*>(QStringLiteral("title"))->setFocus(Qt::TabFocusReason);
+        QTest::qWait(600);  // what the last dialog left to tell is told
+        events.clear();
+        window.findChild<QAction*>(QString::fromLatin1(action))->trigger();
+        EXPECT_TRUE(table->hasFocus());
+        EXPECT_EQ(table->currentIndex(), window.model()->index(1, PairsModel::Picture));
+        QTest::qWait(300);  // the cell is told once the window is active again
+        EXPECT_EQ(lastFocused(table),
+                  cells->cellAt(1, PairsModel::Picture)->text(QAccessible::Name));
+    }
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Описание на картината")});
+    // (The picture is no file here: the cell says so after the description.)
+    EXPECT_TRUE(cells->cellAt(1, PairsModel::Picture)
+                    ->text(QAccessible::Name)
+                    .startsWith(QStringLiteral("krag.png — Червен кръг")));
+}
+
+// An announcer says nothing as its window is shown: a notification that appears without a
+// name is read as an empty "notification". Its first message and the next are told.
+TEST_F(EditorAccessibilityEvents, AWindowShownTellsNoEmptyNotification) {
+    EditorWindow window;
+    window.openNew(TestDraft{});
+    events.clear();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    Announcer* announcer = window.announcer();
+    const auto shownNames = [&] {
+        QStringList names;
+        for (const Heard& h : events) {
+            if (h.type == QAccessible::ObjectShow && h.object == announcer) names << h.name;
+        }
+        events.clear();
+        return names;
+    };
+    EXPECT_EQ(shownNames(), QStringList{});
+    for (const QString& message : {QStringLiteral("Записано: a.zor."), QStringLiteral("Б.")}) {
+        announcer->say(message);
+        announcer->tellNow();
+        EXPECT_EQ(shownNames(), QStringList{message});
+        EXPECT_EQ(access(announcer)->role(), QAccessible::Notification);
+    }
+}
+
 // A layout box is heard once on Tab and at each step: its value told by the box, the
 // selection in its text by the box alone, not again by the text box inside it.
 TEST_F(EditorAccessibilityEvents, ALayoutBoxTellsEachValueOnce) {
@@ -1187,6 +1305,12 @@ TEST_F(EditorAccessibilityEvents, ALayoutBoxTellsEachValueOnce) {
     events.clear();
     box->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
+    // At the built-in value the number and its unit are selected, the caret after them: where
+    // the first step's text ends, so that the step moves no caret over the unit (read as
+    // " туипа", "unselected" before the value).
+    EXPECT_EQ(inner->selectedText(), QStringLiteral("11250 туипа"));
+    EXPECT_EQ(inner->cursorPosition(), QStringLiteral("11265 туипа").size());
+    bool first = true;
     for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down}) {
         SCOPED_TRACE(key);
         SCOPED_TRACE(box->text().toStdString());
@@ -1200,6 +1324,12 @@ TEST_F(EditorAccessibilityEvents, ALayoutBoxTellsEachValueOnce) {
         QTest::keyClick(box, key);
         QCoreApplication::processEvents();
         EXPECT_EQ(valuesTold(), 1);
+        if (first) {
+            EXPECT_TRUE(std::none_of(events.begin(), events.end(), [&](const Heard& h) {
+                return h.type == QAccessible::TextCaretMoved && h.object == inner;
+            }));
+        }
+        first = false;
     }
     EXPECT_EQ(box->text(), QStringLiteral("11265 туипа"));
 }

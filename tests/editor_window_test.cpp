@@ -88,7 +88,7 @@ struct Script {
             itemAnswers.pop_front();
             return answer;
         };
-        d.enterText = [](QWidget*, const QString&, const QString& text) {
+        d.enterText = [](QWidget*, const QString&, const QString&, const QString& text) {
             return std::optional<QString>(text);
         };
         d.tell = [this](QWidget*, const QString&, const QString& text, const QString& details) {

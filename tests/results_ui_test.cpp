@@ -1188,6 +1188,36 @@ class ResultsAccessibilityEvents : public ResultsWindowTest {
     QAccessible::UpdateHandler previous_ = nullptr;
 };
 
+// A filter is read with its choice ("Клас: 7а combo box"): a screen reader reads a closed
+// box's choice as its text, under the name of its label; a new choice is read at once.
+TEST_F(ResultsAccessibilityEvents, TheFiltersAreReadWithTheirChoice) {
+    writeAttempt(folder, "Иван Петров", "7а", kAllRight, true, 1'700'000'000);
+    writeAttempt(folder, "Петър Илиев", "7б", kAllRight, true, 1'700'000'200);
+    ResultsWindow window(root.path(), watched(folder));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto read = [](QComboBox* box) {
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(box);
+        EXPECT_EQ(access->role(), QAccessible::ComboBox);
+        QAccessibleTextInterface* text = access->textInterface();
+        if (!text) {
+            ADD_FAILURE() << "no text to read";
+            return QString();
+        }
+        EXPECT_EQ(access->text(QAccessible::Value), text->text(0, text->characterCount()));
+        EXPECT_TRUE(access->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::showMenuAction()));
+        return access->text(QAccessible::Name) + u':' + text->text(0, text->characterCount());
+    };
+    QComboBox* classes = window.classFilter();
+    EXPECT_EQ(read(classes), QStringLiteral("Клас:Всички"));
+    EXPECT_EQ(read(window.testFilter()), QStringLiteral("Тест:Всички"));
+    for (const QString& choice : {QStringLiteral("7б"), QStringLiteral("7а")}) {
+        classes->setCurrentIndex(classes->findText(choice));
+        EXPECT_EQ(read(classes), QStringLiteral("Клас:") + choice);
+    }
+}
+
 TEST_F(ResultsAccessibilityEvents, TheTablesTellTheirCurrentCellOnFocus) {
     ResultsWindow window(root.path(), watched(folder));
     window.show();

@@ -12,6 +12,9 @@ Announcer::Announcer(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(0, 0, 0, 0);
+    // Hidden until the first message: a notification shown with its window, still without a
+    // name, is read as an empty "notification".
+    hide();
     for (QTimer* timer : {&pause_, &longest_}) {
         timer->setSingleShot(true);
         connect(timer, &QTimer::timeout, this, &Announcer::tell);
@@ -39,8 +42,12 @@ void Announcer::tell() {
     pending_.clear();
     // Screen readers speak a notification as it appears, by its name.
     setAccessibleName(message);
-    QAccessibleEvent shown(this, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+    if (isHidden()) {
+        show();  // Qt tells the showing (once the window is shown, if it is not yet)
+    } else {
+        QAccessibleEvent shown(this, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
     Q_EMIT told(message);
 }
 

@@ -60,11 +60,11 @@ EditorDialogs EditorDialogs::standard() {
             QInputDialog::getItem(parent, QStringLiteral("zor-test"), label, items, 0, false, &ok);
         return ok ? static_cast<int>(items.indexOf(item)) : -1;
     };
-    dialogs.enterText = [](QWidget* parent, const QString& label,
+    dialogs.enterText = [](QWidget* parent, const QString& title, const QString& label,
                            const QString& text) -> std::optional<QString> {
         bool ok = false;
-        const QString entered = QInputDialog::getText(parent, QStringLiteral("zor-test"), label,
-                                                      QLineEdit::Normal, text, &ok);
+        const QString entered =
+            QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
         if (!ok) return std::nullopt;
         return entered;
     };

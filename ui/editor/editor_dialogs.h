@@ -28,8 +28,9 @@ struct EditorDialogs {
         chooseFile;
     // One of `items`; -1: cancelled.
     std::function<int(QWidget*, const QString& label, const QStringList& items)> chooseItem;
-    // A line of text; nothing: cancelled.
-    std::function<std::optional<QString>(QWidget*, const QString& label, const QString& text)>
+    // A line of text, in a window titled `title`; nothing: cancelled.
+    std::function<std::optional<QString>(QWidget*, const QString& title, const QString& label,
+                                         const QString& text)>
         enterText;
     // A folder (starting at `start`); empty: cancelled.
     std::function<QString(QWidget*, const QString& caption, const QString& start)> chooseFolder;

@@ -6,16 +6,22 @@
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <algorithm>
 #include <set>
 
 #include "content/zor_file.h"
+#include "ui/common/item_focus.h"
 #include "ui/editor/cell_delegate.h"
 #include "ui/editor/pairs_model.h"
 #include "ui/editor/pairs_table.h"
 #include "ui/editor/picture_intake.h"
 
 namespace zor::ui {
+
+namespace {
+constexpr int kAfterDialogMs = 300;
+}  // namespace
 
 EditorTable::EditorTable(QMainWindow& window, QWidget* central, PairsModel* model,
                          const EditorDialogs& dialogs, Calls calls)
@@ -31,7 +37,8 @@ EditorTable::EditorTable(QMainWindow& window, QWidget* central, PairsModel* mode
     view_->setModel(model_);
     cells_ = new CellDelegate(view_, [this] { calls_.typed(); });
     view_->setItemDelegate(cells_);
-    typing_ = new PairsTyping(view_, [this] { addRow(); });
+    typing_ = new PairsTyping(
+        view_, [this] { addRow(); }, [this](const QString& message) { calls_.say(message); });
     cells_->keys = [typing = typing_](QWidget* editor, const QKeyEvent& key) {
         return typing->editorKey(editor, key);
     };
@@ -190,6 +197,7 @@ void EditorTable::choosePicture() {
     const QString file = dialogs_.chooseFile(&window_, QStringLiteral("Избери картина"),
                                              QStringLiteral("Картини (*.jpg *.jpeg *.png)"), false);
     if (!file.isEmpty()) takePicture(row, file);
+    backToPicture(row);
 }
 
 void EditorTable::takePicture(int row, const QString& file) {
@@ -212,9 +220,22 @@ void EditorTable::describePicture() {
     const DraftRow& r = calls_.draft().rows[static_cast<std::size_t>(row)];
     if (r.picture.empty()) return;
     const std::optional<QString> text =
-        dialogs_.enterText(&window_, QStringLiteral("Какво има на картината (за екранен четец):"),
+        dialogs_.enterText(&window_, QStringLiteral("Описание на картината"),
+                           QStringLiteral("Какво има на картината (за екранен четец):"),
                            QString::fromStdString(r.pictureDescription));
     if (text) model_->setPicture(row, r.picture, text->trimmed().toStdString());
+    backToPicture(row);
+}
+
+void EditorTable::backToPicture(int row) {
+    if (row < 0 || row >= model_->rowCount()) return;
+    const QModelIndex cell = model_->index(row, PairsModel::Picture);
+    view_->setCurrentIndex(cell);
+    view_->scrollTo(cell);
+    view_->setFocus(Qt::OtherFocusReason);
+    // The window becomes active again a moment after its dialog closes; a screen reader that
+    // read the table on the way reads the cell now.
+    QTimer::singleShot(kAfterDialogMs, view_, [view = view_] { tellCurrentItem(view); });
 }
 
 }  // namespace zor::ui

@@ -68,6 +68,9 @@ class EditorTable {
 
   private:
     void setUpView();
+    // After a dialog about `row`'s picture: the focus back on its picture cell, read to a
+    // screen reader once the window is active again.
+    void backToPicture(int row);
 
     QMainWindow& window_;
     PairsModel* model_;

@@ -1,5 +1,7 @@
 #include "ui/editor/number_box.h"
 
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <algorithm>
 
 namespace zor::ui {
@@ -36,6 +38,18 @@ void NumberBox::stepBy(int steps) {
     if (to < lowest_) to = fromBuiltIn ? lowest_ : minimum();
     setValue(static_cast<int>(to));
     selectAll();
+    selectBuiltIn();
+}
+
+void NumberBox::focusInEvent(QFocusEvent* event) {
+    QSpinBox::focusInEvent(event);
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        selectBuiltIn();
+}
+
+void NumberBox::selectBuiltIn() {
+    if (!builtIn_ || value() != minimum()) return;
+    lineEdit()->setSelection(0, int(QString::number(*builtIn_).size() + suffix().size()));
 }
 
 }  // namespace zor::ui

@@ -26,8 +26,14 @@ class NumberBox : public QSpinBox {
 
   protected:
     StepEnabled stepEnabled() const override;
+    void focusInEvent(QFocusEvent* event) override;
 
   private:
+    // At the built-in value: the number and its unit selected, the caret after them, where
+    // it stays when a step replaces the text, so that a screen reader reads only the new
+    // value (not the unit and "unselected" as the note goes).
+    void selectBuiltIn();
+
     std::optional<int> builtIn_;
     int lowest_ = 0;
 };

@@ -42,8 +42,9 @@ bool isEnter(const QKeyEvent& key) {
 
 }  // namespace
 
-PairsTyping::PairsTyping(QTableView* table, std::function<void()> addRow)
-    : QObject(table), table_(table), addRow_(std::move(addRow)) {
+PairsTyping::PairsTyping(QTableView* table, std::function<void()> addRow,
+                         std::function<void(const QString&)> say)
+    : QObject(table), table_(table), addRow_(std::move(addRow)), say_(std::move(say)) {
     table_->installEventFilter(this);
 }
 
@@ -115,6 +116,14 @@ bool PairsTyping::editorKey(QWidget* editor, const QKeyEvent& key) {
     table_->setCurrentIndex(next);
     table_->scrollTo(next);
     table_->edit(next);
+    // A screen reader passes over the focus of an editor that follows another at once.
+    const QString column =
+        model->headerData(next.column(), Qt::Horizontal, Qt::DisplayRole).toString();
+    const QString text = next.data(Qt::EditRole).toString();
+    say_(QStringLiteral("%1, ред %2%3")
+             .arg(column)
+             .arg(next.row() + 1)
+             .arg(text.isEmpty() ? QStringLiteral(", празно") : QStringLiteral(": ") + text));
     return true;
 }
 

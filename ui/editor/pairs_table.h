@@ -22,8 +22,10 @@ class PairsTyping : public QObject {
     // current one and opens the editor of its first cell, as "Добави ред" does. A row that
     // Enter or Tab added goes again when the keys leave it with nothing typed in it
     // (Escape, Enter in its empty cell, Shift+Tab back to the row above), so that typing
-    // never leaves an empty row at the end.
-    PairsTyping(QTableView* table, std::function<void()> addRow);
+    // never leaves an empty row at the end. `say` tells a screen reader the cell where Tab
+    // or Enter goes on to, whose editor it would not read.
+    PairsTyping(QTableView* table, std::function<void()> addRow,
+                std::function<void(const QString&)> say);
 
     // A key pressed in the editor of a cell: true when it was taken (the edit committed
     // and the cursor moved on, a row added where the table ended).
@@ -43,6 +45,7 @@ class PairsTyping : public QObject {
 
     QTableView* table_;
     std::function<void()> addRow_;
+    std::function<void(const QString&)> say_;
     QPersistentModelIndex added_;
 };
 

@@ -36,6 +36,7 @@
 
 #include "launch/console.h"
 #include "results/timestamp.h"
+#include "ui/common/accessible_interfaces.h"
 #include "ui/common/announcer.h"
 #include "ui/common/exit_statuses.h"
 #include "ui/common/item_focus.h"
@@ -104,6 +105,7 @@ ResultsWindow::ResultsWindow(const QString& folder, ClassWatch watch, QWidget* p
       watcher_(new QFileSystemWatcher(this)),
       poll_(new QTimer(this)),
       soon_(new QTimer(this)) {
+    installAccessibleInterfaces();  // the filters read with their choice
     setWindowTitle(QStringLiteral("Резултати — %1").arg(QDir::toNativeSeparators(folder)));
     setWindowIcon(programIcon());
     fillAttempts();
