@@ -9,6 +9,9 @@ set -uo pipefail
 program=$1
 source_dir=$2
 export LC_ALL=C.UTF-8
+for tool in pdftotext pdffonts python3; do
+    command -v "$tool" >/dev/null || { echo "FAIL  $tool is missing (tools/setup-packages.sh test)"; exit 1; }
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
