@@ -52,51 +52,115 @@ const browser = await puppeteer.launch({
   protocolTimeout: 0, // a whole attempt at 2,000 pairs runs in one call
 });
 
-// Milliseconds from the start of navigation until the left list holds its rows and takes a
-// click: for the test page, once its script has shown the window (the first state, which the
-// program wrote into the page; clicks wait for the core); for the plain page,
-// once it is parsed.
-async function firstInteraction(file, ready) {
+// The start of a page, measured inside the page from the start of navigation: a probe that
+// Chromium runs before the page's own scripts watches every animation frame.
+// - shown: the first frame in which the left list holds its rows, that is the first frame a
+//   learner sees the lists and can click them (the test page shows the window's first state,
+//   which the program wrote into the page, before its core is ready; clicks wait for it);
+// - longTasks: every task of 50 ms or more on the page's main thread, during which a click
+//   would not be taken: none means the page takes input from the first frame on;
+// - fcp: the browser's first contentful paint;
+// - answered (with click): a click on the right list's second row, made in that first frame,
+//   answered: the row is selected (the test page: by its core).
+// The probe's own clock is the page's: no round trip to the test driver counts.
+const probe = (click) => `(() => {
+  const figures = window.zorFigures = { longTasks: [] };
+  new PerformanceObserver((list) => {
+    for (const task of list.getEntries()) figures.longTasks.push(task.duration);
+  }).observe({ type: "longtask", buffered: true });
+  const test = () => document.getElementById("test");
+  const shown = () => document.body && (test()
+    ? !test().hidden && document.querySelectorAll("#list0 li").length > 0
+    : document.querySelectorAll("ul li").length > 0);
+  const row = () => document.querySelector(test() ? "#list1 li:nth-child(2)" : "ul:nth-of-type(2) li:nth-child(2)");
+  const answered = () => !test() || row().getAttribute("aria-selected") === "true";
+  const frame = () => {
+    if (figures.shown === undefined && shown()) {
+      figures.shown = performance.now();
+      if (${click}) row().click();
+    }
+    if (figures.shown !== undefined && (!${click} || answered())) {
+      figures.answered = performance.now();
+      return;
+    }
+    requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+})()`;
+
+// One start of a page. Long tasks are gathered for two seconds after the lists are shown:
+// the test page has loaded its core by then and does nothing more until the learner acts.
+async function start(file, click) {
+  const page = await browser.newPage();
+  await page.bringToFront(); // animation frames run only in the tab in front
+  await page.evaluateOnNewDocument(probe(click));
+  await page.goto("file://" + file, { waitUntil: "load" });
+  try {
+    await page.waitForFunction(() => window.zorFigures.answered !== undefined, { timeout: 10000 });
+  } catch (error) {
+    const seen = await page.evaluate(() => ({ figures: window.zorFigures, visibility: document.visibilityState,
+      problem: document.getElementById("page-problem")?.textContent }));
+    throw new Error(`${path.basename(file)} (click: ${click}) did not show its lists: ${JSON.stringify(seen)}`);
+  }
+  await new Promise((resolve) => setTimeout(resolve, 2000));
+  const figures = await page.evaluate(() => ({
+    ...window.zorFigures,
+    fcp: performance.getEntriesByName("first-contentful-paint")[0].startTime,
+  }));
+  await page.close();
+  return figures;
+}
+
+// The same as the test driver sees it: from the start of navigation until its own check that
+// the lists hold their rows, made in an animation frame once the page's DOM is loaded. Each of
+// its round trips waits for a turn on the page's main thread, so that it counts the core's
+// loading, which a learner's click does not wait for.
+async function driverSees(file) {
   const page = await browser.newPage();
   await page.goto("file://" + file, { waitUntil: "domcontentloaded" });
-  await page.waitForFunction(ready, { polling: "raf" });
+  await page.waitForFunction(() => (document.getElementById("test")
+    ? !document.getElementById("test").hidden && document.querySelectorAll("#list0 li").length > 0
+    : document.querySelectorAll("ul li").length > 0), { polling: "raf" });
   const ms = await page.evaluate(() => performance.now());
   await page.close();
   return ms;
 }
 
-// Milliseconds from the start of navigation until a click on the right list, made as soon
-// as the lists are shown, is answered: the core has selected the row.
-async function firstAnswer(file) {
-  const page = await browser.newPage();
-  await page.goto("file://" + file, { waitUntil: "domcontentloaded" });
-  await page.waitForFunction(testReady, { polling: "raf" });
-  await page.evaluate(() => document.querySelector("#list1 li:nth-child(2)").click());
-  await page.waitForFunction(() => document.querySelector("#list1 li:nth-child(2)").getAttribute("aria-selected") === "true", { polling: "raf" });
-  const ms = await page.evaluate(() => performance.now());
-  await page.close();
-  return ms;
+// Medians of the runs, the pages taken in turn so that a busy moment of the machine falls on
+// all of them alike; the first round warms the browser's caches and is not counted.
+const pages = { withoutPictures, withPictures, plain };
+const runsOf = Object.fromEntries(Object.keys(pages).map((name) => [name, { look: [], click: [], driver: [] }]));
+for (let round = 0; round <= runs; ++round) {
+  for (const [name, file] of Object.entries(pages)) {
+    const look = await start(file, false);
+    const click = await start(file, true);
+    const driver = await driverSees(file);
+    if (round === 0) continue;
+    runsOf[name].look.push(look);
+    runsOf[name].click.push(click);
+    runsOf[name].driver.push(driver);
+  }
 }
-
 const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const measure = async (file, ready, how = firstInteraction) => {
-  await how(file, ready); // the first run warms the browser's caches
-  const times = [];
-  for (let i = 0; i < runs; ++i) times.push(await how(file, ready));
-  return median(times);
-};
-const testReady = () => !document.getElementById("test").hidden && document.querySelectorAll("#list0 li").length > 0;
-const plainReady = () => document.querySelectorAll("ul li").length > 0;
-
-const page1 = await measure(withoutPictures, testReady);
-const page2 = await measure(withPictures, testReady);
-const plain1 = await measure(plain, plainReady);
-const answer1 = await measure(withoutPictures, null, firstAnswer);
-console.log(`first interaction, median of ${runs} in headless Chromium:`);
-console.log(`  test page without pictures: ${page1.toFixed(0)} ms (${(page1 / plain1).toFixed(2)}× the plain page)`);
-console.log(`  test page with pictures:    ${page2.toFixed(0)} ms (${(page2 / plain1).toFixed(2)}×)`);
-console.log(`  plain page, no script:      ${plain1.toFixed(0)} ms`);
-console.log(`  first click answered by the core, page without pictures: ${answer1.toFixed(0)} ms`);
+const figure = (name, what, key) => median(runsOf[name][what].map((f) => (key ? f[key] : f)));
+const ms = (value) => value.toFixed(0) + " ms";
+const times = (name, what, key) => `${ms(figure(name, what, key))} (${(figure(name, what, key) / figure("plain", what, key)).toFixed(2)}×)`;
+const longest = (name) => Math.max(0, ...runsOf[name].look.flatMap((f) => f.longTasks), ...runsOf[name].click.flatMap((f) => f.longTasks));
+console.log(`start of the page, median of ${runs} in headless Chromium (× the plain page):`);
+console.log(`  first interaction (the first frame that shows the lists; no long task after it):`);
+console.log(`    test page without pictures: ${times("withoutPictures", "look", "shown")}`);
+console.log(`    test page with pictures:    ${times("withPictures", "look", "shown")}`);
+console.log(`    plain page, no script:      ${ms(figure("plain", "look", "shown"))}`);
+for (const [name, label] of [["withoutPictures", "without"], ["withPictures", "with"]]) {
+  const starts = runsOf[name].look.concat(runsOf[name].click);
+  const slow = starts.filter((f) => f.longTasks.length).length;
+  console.log(`    tasks of 50 ms or more, page ${label} pictures: in ${slow} of ${starts.length} starts` +
+    (slow ? `, the longest ${ms(longest(name))}` : ""));
+}
+console.log(`  first contentful paint: without pictures ${times("withoutPictures", "look", "fcp")}, with pictures ${times("withPictures", "look", "fcp")}, plain ${ms(figure("plain", "look", "fcp"))}`);
+const shownThenAnswered = median(runsOf.withoutPictures.click.map((f) => f.answered - f.shown));
+console.log(`  a click in that first frame answered by the core, without pictures: at ${ms(figure("withoutPictures", "click", "answered"))}, ${ms(shownThenAnswered)} after the click`);
+console.log(`  as the test driver sees it (its checks wait for the core's loading): without pictures ${times("withoutPictures", "driver")}, plain ${ms(figure("plain", "driver"))}`);
 
 // The slowest handler at 2,000 pairs: each click or key of a whole attempt, from the event to
 // the page laid out again (its handler, the core's state shown, style and layout), in the page
