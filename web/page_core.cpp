@@ -59,6 +59,52 @@ json look(const Look& l) {
     return {{"back", cssColour(l.back)}, {"fore", cssColour(l.fore)}};
 }
 
+// A list's rows as they changed since the page last got them (`sent`, which becomes `rows`):
+// the rows that stand in place of all but the first "head" and the last "tail" ones. A step
+// adds or takes away a row or two: a list of thousands is not sent whole.
+json changedRows(const std::vector<std::string>& rows, std::vector<std::string>& sent) {
+    const std::size_t common = std::min(rows.size(), sent.size());
+    std::size_t head = 0;
+    while (head < common && rows[head] == sent[head])
+        ++head;
+    std::size_t tail = 0;
+    while (tail < common - head && rows[rows.size() - 1 - tail] == sent[sent.size() - 1 - tail])
+        ++tail;
+    json changed = {
+        {"head", head},
+        {"tail", tail},
+        {"rows", std::vector<std::string>(rows.begin() + static_cast<std::ptrdiff_t>(head),
+                                          rows.end() - static_cast<std::ptrdiff_t>(tail))}};
+    sent = rows;
+    return changed;
+}
+
+json buttonsOf(const ZOR& core) {
+    json buttons = json::array();
+    for (int i = 0; i < 4; ++i) {
+        const Uprawl& b = core.uprawl(i);
+        buttons.push_back(
+            {{"caption", b.caption}, {"enabled", b.enabled}, {"back", cssColour(b.back)}});
+    }
+    return buttons;
+}
+
+json indicatorOf(const ZOR& core) {
+    const Verdict verdict = core.indicatorVerdict();
+    return {{"text", core.prowerkaText(1)},
+            {"visible", core.indicatorVisible()},
+            {"back", cssColour(core.indicatorBack())},
+            {"verdict", verdict == Verdict::Right   ? "верен"
+                        : verdict == Verdict::Wrong ? "грешен"
+                                                    : ""}};
+}
+
+// The window's width and the lists' widths as the test lays them out, in pixels.
+json geometryOf(const ZOR& core) {
+    return {{"width", (core.outerWidth() - 120) / 15},
+            {"lists", {core.slowoWidth(0) / 15, core.slowoWidth(1) / 15}}};
+}
+
 }  // namespace
 
 // The answer list's rows as the learner hears them, as the window's announcer says them.
@@ -282,32 +328,11 @@ std::string PageCore::state() {
     const ZOR& core = *core_;
     json lists = json::array();
     for (int i = 0; i < 3; ++i) {
-        // A step adds or takes away a row or two: a list of thousands is not sent whole.
-        const std::vector<std::string>& rows = core.Slowo(i).rows();
-        std::vector<std::string>& sent = sentRows_[i];
-        const std::size_t common = std::min(rows.size(), sent.size());
-        std::size_t head = 0;
-        while (head < common && rows[head] == sent[head])
-            ++head;
-        std::size_t tail = 0;
-        while (tail < common - head && rows[rows.size() - 1 - tail] == sent[sent.size() - 1 - tail])
-            ++tail;
-        lists.push_back(
-            {{"head", head},
-             {"tail", tail},
-             {"rows", std::vector<std::string>(rows.begin() + static_cast<std::ptrdiff_t>(head),
-                                               rows.end() - static_cast<std::ptrdiff_t>(tail))},
-             {"selected", core.Slowo(i).listIndex()},
-             {"look", look(core.slowoLook(i))}});
-        sent = rows;
+        json list = changedRows(core.Slowo(i).rows(), sentRows_[i]);
+        list["selected"] = core.Slowo(i).listIndex();
+        list["look"] = look(core.slowoLook(i));
+        lists.push_back(std::move(list));
     }
-    json buttons = json::array();
-    for (int i = 0; i < 4; ++i) {
-        const Uprawl& b = core.uprawl(i);
-        buttons.push_back(
-            {{"caption", b.caption}, {"enabled", b.enabled}, {"back", cssColour(b.back)}});
-    }
-    const Verdict verdict = core.indicatorVerdict();
     json window = nullptr;
     if (const ZOR_Graphika* g = core.graphika()) {
         window = {{"visible", g->visible()},
@@ -317,26 +342,17 @@ std::string PageCore::state() {
                   {"width", g->displayWidth() / 15},
                   {"height", g->displayHeight() / 15}};
     }
-    // The window's width and the lists' widths as the test lays them out, in pixels.
-    json geometry = {{"width", (core.outerWidth() - 120) / 15},
-                     {"lists", {core.slowoWidth(0) / 15, core.slowoWidth(1) / 15}}};
     json state = {
         {"caption", core.caption()},
-        {"geometry", geometry},
+        {"geometry", geometryOf(core)},
         {"lists", lists},
-        {"buttons", buttons},
+        {"buttons", buttonsOf(core)},
         {"count", core.ndapis()},
         {"countLook", look(core.ndapisLook())},
         {"formBack", cssColour(core.formBack())},
         {"explanation", shown(core.prowerkaText(0))},
         {"explanationLook", look(core.prowerkaLook())},
-        {"indicator",
-         {{"text", core.prowerkaText(1)},
-          {"visible", core.indicatorVisible()},
-          {"back", cssColour(core.indicatorBack())},
-          {"verdict", verdict == Verdict::Right   ? "верен"
-                      : verdict == Verdict::Wrong ? "грешен"
-                                                  : ""}}},
+        {"indicator", indicatorOf(core)},
         {"preview",
          {{"file", fileQuestion(core.previewPicture())},
           {"name", describedPicture(core.previewPicture())}}},
