@@ -41,9 +41,10 @@ for purpose in "${@:-run}"; do
         run) packages+=("${program[@]}") ;;
         # The accessibility events are checked on a private session bus.
         # python3: the check that folders include each other in no circle. poppler-utils:
-        # pdftotext reads a printed worksheet back.
+        # pdftotext reads a printed worksheet back. zlib1g-dev: a workbook is read back from
+        # its zip.
         test) packages+=("${program[@]}" "${web_test[@]}" libgtest-dev googletest xvfb xauth dbus
-                         at-spi2-core python3 poppler-utils) ;;
+                         at-spi2-core python3 poppler-utils zlib1g-dev) ;;
         virtual-display) packages+=(xvfb xauth) ;;
         # libclang-rt-dev is the libFuzzer runtime of the distribution's default clang,
         # whichever its version.
