@@ -94,13 +94,100 @@ std::optional<DraftRow> equalsRow(std::string_view line, const std::vector<Cell>
     return std::nullopt;
 }
 
+// What the lines so far have given: the draft, and whether it has the lines the reader takes
+// only the first of.
+struct RoughReading {
+    TestDraft draft;
+    bool resultsLine = false;
+    bool pairsLine = false;
+};
+
+// A keyword line's value put into its field (`held`: no more than one filled cell after the
+// keyword). False: no field can hold it, and the line is kept as it is.
+bool takeKeyword(RoughReading& reading, Key key, const std::string& value, bool held) {
+    TestDraft& draft = reading.draft;
+    DraftRow* row = draft.rows.empty() ? nullptr : &draft.rows.back();
+    switch (key) {
+        case Key::Title:
+            if (!held || value.empty() || !draft.title.empty()) return false;
+            draft.title = value;
+            return true;
+        case Key::Instructions:
+            if (!held) return false;
+            draft.instructions.push_back(value);
+            return true;
+        case Key::Picture:
+            if (!held || !row || value.empty() || !row->picture.empty()) return false;
+            row->picture = value;
+            return true;
+        case Key::PictureDescription:
+            if (!held || !row || value.empty() || !row->pictureDescription.empty()) return false;
+            row->pictureDescription = value;
+            return true;
+        case Key::Explanation:
+            if (!held || !row) return false;
+            row->explanation.push_back(value);
+            return true;
+        case Key::WindowWidth:
+        case Key::LeftListLeft:
+        case Key::LeftListWidth:
+        case Key::RightListLeft:
+        case Key::RightListWidth: {
+            auto& entry = draft.layout[static_cast<std::size_t>(key) -
+                                       static_cast<std::size_t>(Key::WindowWidth)];
+            const auto twips = wholeNumber(value);
+            if (!held || !twips || entry) return false;
+            entry = *twips;
+            return true;
+        }
+        // The first of each, as the reader takes it. A number of pairs without a folder
+        // keeps an empty folder, which the live check names at its field.
+        case Key::Results:
+            if (!held || reading.resultsLine) return false;
+            reading.resultsLine = true;
+            if (!draft.results) draft.results.emplace();
+            draft.results->folder = value;
+            return true;
+        case Key::PairsPerAttempt: {
+            const auto pairs = wholeNumber(value);
+            if (!held || reading.pairsLine || !pairs || *pairs <= 0) return false;
+            reading.pairsLine = true;
+            if (!draft.results) draft.results.emplace();
+            draft.results->pairsPerAttempt = *pairs;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A line of a pair (cells, or "left = right") as a row; none for a row of three cells.
+std::optional<DraftRow> pairRow(std::string_view line, const std::vector<Cell>& cells) {
+    DraftRow row;
+    const std::string& first = cells.front().text;
+    if (line.find('\t') != std::string_view::npos) {
+        if (std::optional<DraftRow> pair = equalsRow(line, cells)) return pair;
+        if (cells.size() > 2) return std::nullopt;
+        if (cells.size() == 2) {
+            row.left = cells[0].text;
+            row.right = cells[1].text;
+        } else {
+            (cells[0].column == 0 ? row.left : row.right) = cells[0].text;
+        }
+    } else {
+        const std::size_t equals = first.find('=');
+        row.left = trimBlanks(std::string_view(first).substr(0, equals));
+        if (equals != std::string::npos)
+            row.right = trimBlanks(std::string_view(first).substr(equals + 1));
+    }
+    return row;
+}
+
 // Lines taken one by one; a text that breaks a rule is kept for the live check to name. A
 // line no field can hold (a second title, a picture above every pair, a row of three cells,
 // a number that is none) is kept as it is, after the row above it.
 TestDraft roughDraft(std::string_view text) {
-    TestDraft draft;
-    bool resultsLine = false;
-    bool pairsLine = false;
+    RoughReading reading;
+    TestDraft& draft = reading.draft;
     int number = 0;
     for (std::string_view rest = text; !rest.empty();) {
         const std::size_t end = rest.find('\n');
@@ -111,119 +198,28 @@ TestDraft roughDraft(std::string_view text) {
         const std::vector<Cell> cells = cellsOf(line);
         if (cells.empty() || cells.front().text.empty() || cells.front().text.front() == '#')
             continue;
-        const auto keep = [&] {
-            draft.kept.push_back(
-                {std::string(line), static_cast<int>(draft.rows.size()) - 1, number});
-        };
-        const std::string& first = cells.front().text;
+        const std::string_view first = cells.front().text;
         const std::size_t colon = first.find(':');
         const std::optional<Key> key =
-            colon == std::string::npos ? std::nullopt
-                                       : zorKeywordNamed(std::string_view(first).substr(0, colon));
+            colon == std::string::npos ? std::nullopt : zorKeywordNamed(first.substr(0, colon));
+        bool taken = false;
         if (key) {
-            std::string value(trimBlanks(std::string_view(first).substr(colon + 1)));
+            const std::string_view after = trimBlanks(first.substr(colon + 1));
+            std::string value(after);
             if (value.empty() && cells.size() > 1) value = cells[1].text;
-            DraftRow* row = draft.rows.empty() ? nullptr : &draft.rows.back();
-            // A keyword and more than one filled cell after it.
-            const bool held =
-                cells.size() <=
-                (trimBlanks(std::string_view(first).substr(colon + 1)).empty() ? 2u : 1u);
-            switch (*key) {
-                case Key::Title:
-                    if (!held || value.empty() || !draft.title.empty())
-                        keep();
-                    else
-                        draft.title = value;
-                    break;
-                case Key::Instructions:
-                    if (held)
-                        draft.instructions.push_back(value);
-                    else
-                        keep();
-                    break;
-                case Key::Picture:
-                    if (!held || !row || value.empty() || !row->picture.empty())
-                        keep();
-                    else
-                        row->picture = value;
-                    break;
-                case Key::PictureDescription:
-                    if (!held || !row || value.empty() || !row->pictureDescription.empty())
-                        keep();
-                    else
-                        row->pictureDescription = value;
-                    break;
-                case Key::Explanation:
-                    if (held && row)
-                        row->explanation.push_back(value);
-                    else
-                        keep();
-                    break;
-                case Key::WindowWidth:
-                case Key::LeftListLeft:
-                case Key::LeftListWidth:
-                case Key::RightListLeft:
-                case Key::RightListWidth: {
-                    auto& entry = draft.layout[static_cast<std::size_t>(*key) -
-                                               static_cast<std::size_t>(Key::WindowWidth)];
-                    const auto twips = wholeNumber(value);
-                    if (!held || !twips || entry)
-                        keep();
-                    else
-                        entry = *twips;
-                    break;
-                }
-                // The first of each, as the reader takes it. A number of pairs without a
-                // folder keeps an empty folder, which the live check names at its field.
-                case Key::Results:
-                    if (!held || resultsLine) {
-                        keep();
-                        break;
-                    }
-                    resultsLine = true;
-                    if (!draft.results) draft.results.emplace();
-                    draft.results->folder = value;
-                    break;
-                case Key::PairsPerAttempt: {
-                    const auto pairs = wholeNumber(value);
-                    if (!held || pairsLine || !pairs || *pairs <= 0) {
-                        keep();
-                        break;
-                    }
-                    pairsLine = true;
-                    if (!draft.results) draft.results.emplace();
-                    draft.results->pairsPerAttempt = *pairs;
-                    break;
-                }
-            }
-            continue;
+            // A keyword and more than one filled cell after it is not held.
+            const bool held = cells.size() <= (after.empty() ? 2u : 1u);
+            taken = takeKeyword(reading, *key, value, held);
+        } else if (std::optional<DraftRow> row = pairRow(line, cells)) {
+            draft.rows.push_back(std::move(*row));
+            taken = true;
         }
-        DraftRow row;
-        if (line.find('\t') != std::string_view::npos) {
-            if (const std::optional<DraftRow> pair = equalsRow(line, cells)) {
-                draft.rows.push_back(*pair);
-                continue;
-            }
-            if (cells.size() > 2) {
-                keep();
-                continue;
-            }
-            if (cells.size() == 2) {
-                row.left = cells[0].text;
-                row.right = cells[1].text;
-            } else {
-                (cells[0].column == 0 ? row.left : row.right) = cells[0].text;
-            }
-        } else {
-            const std::size_t equals = first.find('=');
-            row.left = trimBlanks(std::string_view(first).substr(0, equals));
-            if (equals != std::string::npos)
-                row.right = trimBlanks(std::string_view(first).substr(equals + 1));
-        }
-        draft.rows.push_back(std::move(row));
+        if (!taken)
+            draft.kept.push_back(
+                {std::string(line), static_cast<int>(draft.rows.size()) - 1, number});
     }
     // Pairs per attempt without a results line: none is added on saving.
-    if (draft.results) draft.results->folderLine = resultsLine;
+    if (draft.results) draft.results->folderLine = reading.resultsLine;
     return draft;
 }
 
