@@ -65,6 +65,51 @@ std::string testsSignature(const fs::path& resultsFolder, const std::vector<fs::
     return signature;
 }
 
+// A result file that is new or changed since the last look.
+struct ChangedFile {
+    std::string name;
+    fs::directory_entry entry;
+    std::uintmax_t size = 0;
+    fs::file_time_type time{};
+};
+using ReadFile = std::variant<ResultFile, UnreadableFile>;
+
+// A record read and checked against its test: marked NotChecked when its test is not known.
+ReadFile readAndCheck(const ChangedFile& file, const FoundTests& tests, std::string& bytes) {
+    ReadFile read = readResultFile(file.entry, file.name, bytes);
+    auto* record = std::get_if<ResultFile>(&read);
+    if (!record) return read;
+    std::vector<ResultFile> one;
+    one.push_back(std::move(*record));
+    CheckedRecords checked = checkRecords(std::move(one), tests.byFingerprint);
+    if (!checked.checked.empty()) return std::move(checked.checked.front());
+    if (!checked.notMatching.empty()) return std::move(checked.notMatching.front());
+    ResultFile unchecked = std::move(checked.notCheckable.front());
+    unchecked.marks.push_back(AttemptMark::NotChecked);
+    return unchecked;
+}
+
+// Every changed file read and checked, on as many threads as the computer has cores when
+// there are many (the first look at a school year's folder).
+std::vector<ReadFile> readAndCheckAll(const std::vector<ChangedFile>& files,
+                                      const FoundTests& tests) {
+    std::vector<ReadFile> read(files.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        std::string bytes;
+        for (std::size_t i = next++; i < files.size(); i = next++)
+            read[i] = readAndCheck(files[i], tests, bytes);
+    };
+    const unsigned threads = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 16);
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads && t * 64 < files.size(); ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    return read;
+}
+
 }  // namespace
 
 ClassWatch::ClassWatch(fs::path folder, std::vector<fs::path> testFiles)
@@ -92,13 +137,7 @@ bool ClassWatch::refresh() {
         if (changed) count();
         return changed;
     }
-    struct Entry {
-        std::string name;
-        fs::directory_entry entry;
-        std::uintmax_t size = 0;
-        fs::file_time_type time{};
-    };
-    std::vector<Entry> changed;
+    std::vector<ChangedFile> changed;
     std::map<std::string, bool> present;
     std::string listError;
     for (const fs::directory_iterator end; it != end; it.increment(error)) {
@@ -131,37 +170,7 @@ bool ClassWatch::refresh() {
     }
     if (!anyChange) return false;
 
-    // Read and checked on as many threads as the computer has cores when there are many
-    // (the first look at a school year's folder).
-    std::vector<std::variant<ResultFile, UnreadableFile>> read(changed.size());
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        std::string bytes;
-        for (std::size_t i = next++; i < changed.size(); i = next++) {
-            read[i] = readResultFile(changed[i].entry, changed[i].name, bytes);
-            auto* file = std::get_if<ResultFile>(&read[i]);
-            if (!file) continue;
-            std::vector<ResultFile> one;
-            one.push_back(std::move(*file));
-            CheckedRecords checked = checkRecords(std::move(one), tests_.byFingerprint);
-            if (!checked.checked.empty()) {
-                read[i] = std::move(checked.checked.front());
-            } else if (!checked.notMatching.empty()) {
-                read[i] = std::move(checked.notMatching.front());
-            } else {
-                ResultFile unchecked = std::move(checked.notCheckable.front());
-                unchecked.marks.push_back(AttemptMark::NotChecked);
-                read[i] = std::move(unchecked);
-            }
-        }
-    };
-    const unsigned threads = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 16);
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < threads && t * 64 < changed.size(); ++t)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
+    std::vector<ReadFile> read = readAndCheckAll(changed, tests_);
     filesRead_ = static_cast<int>(changed.size());
     for (std::size_t i = 0; i < changed.size(); ++i)
         seen_[changed[i].name] = Seen{changed[i].size, changed[i].time, std::move(read[i])};
