@@ -50,6 +50,87 @@ const char* encodingName(Encoding encoding) {
     return "UTF-8";
 }
 
+// What changes with the file's characters: its encoding, a byte-order mark, CR LF line ends.
+void noteEncoding(std::string_view bytes, Encoding encoding, bool crLf, WriteBack& back) {
+    if (encoding != Encoding::Utf8) {
+        back.changes.push_back(std::string("Кодирането на файла е ") + encodingName(encoding) +
+                               "; ще бъде записан в UTF-8.");
+    } else if (bytes.starts_with("\xEF\xBB\xBF")) {
+        back.changes.push_back(
+            "Знакът за кодиране (BOM) в началото на файла ще отпадне; файлът остава в UTF-8.");
+    }
+    if (crLf)
+        back.changes.push_back("Редовете завършват с CR LF (както в Windows); ще завършват с LF.");
+}
+
+// The notes (lines with #) of the teacher's own; the note the program writes is not one.
+std::size_t ownNotes(const std::vector<std::string_view>& lines) {
+    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [](auto line) {
+        return isNote(line) && line != kWrittenFileNote;
+    }));
+}
+
+// The lines that hold the test: neither notes nor blank.
+std::vector<Line> contentOf(const std::vector<std::string_view>& lines) {
+    std::vector<Line> kept;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!isNote(lines[i]) && !trimBlanks(lines[i]).empty())
+            kept.push_back({lines[i], static_cast<int>(i) + 1});
+    }
+    return kept;
+}
+
+// The first line of the test that changes, its order or its spelling. False: none does.
+bool noteContentChange(const std::vector<std::string_view>& old,
+                       const std::vector<std::string_view>& now, WriteBack& back) {
+    const std::vector<Line> oldContent = contentOf(old);
+    const std::vector<Line> newContent = contentOf(now);
+    std::size_t k = 0;
+    while (k < oldContent.size() && k < newContent.size() &&
+           oldContent[k].text == newContent[k].text)
+        ++k;
+    if (k == oldContent.size() && k == newContent.size()) return false;
+    std::string change =
+        "Редът, изписването или разделянето на ключовите думи и двойките ще се промени; ";
+    if (k < oldContent.size()) {
+        back.firstChangedLine = oldContent[k].number;
+        change += "първата разлика е на ред " + std::to_string(oldContent[k].number) + ": " +
+                  quoted(oldContent[k].text) +
+                  (k < newContent.size() ? " ще стане " + quoted(newContent[k].text)
+                                         : std::string(" ще отпадне")) +
+                  ".";
+    } else {
+        back.firstChangedLine = static_cast<int>(old.size()) + 1;
+        change += "в края ще се добави " + quoted(newContent[k].text) + ".";
+    }
+    back.changes.push_back(std::move(change));
+    return true;
+}
+
+// The same lines of the test: what changes is blank lines, the note at the top or the last
+// line's end.
+void noteLayoutChange(const std::vector<std::string_view>& old,
+                      const std::vector<std::string_view>& now, WriteBack& back) {
+    std::size_t line = 0;
+    while (line < old.size() && line < now.size() && old[line] == now[line])
+        ++line;
+    if (line < old.size() || line < now.size()) {
+        back.firstChangedLine = static_cast<int>(line) + 1;
+        if (std::count(now.begin(), now.end(), std::string_view(kWrittenFileNote)) >
+            std::count(old.begin(), old.end(), std::string_view(kWrittenFileNote)))
+            back.changes.push_back(
+                "В началото ще се добави ред-бележка, че файлът е тест за zor-test.");
+        const auto blank = [](auto l) { return trimBlanks(l).empty(); };
+        if (std::count_if(old.begin(), old.end(), blank) !=
+                std::count_if(now.begin(), now.end(), blank) ||
+            back.changes.empty())
+            back.changes.push_back("Празните редове ще се променят.");
+    } else if (back.changes.empty()) {
+        back.changes.push_back("Краят на последния ред ще се промени.");
+        back.firstChangedLine = std::max(static_cast<int>(old.size()), 1);
+    }
+}
+
 }  // namespace
 
 WriteBack writeBackChanges(std::string_view bytes, const TestDraft& draft) {
@@ -64,84 +145,18 @@ WriteBack writeBackChanges(std::string_view bytes, const TestDraft& draft) {
         back.firstChangedLine = std::max(decoded.faultLine, 1);
         return back;
     }
-    if (decoded.encoding != Encoding::Utf8) {
-        back.changes.push_back(std::string("Кодирането на файла е ") +
-                               encodingName(decoded.encoding) + "; ще бъде записан в UTF-8.");
-    } else if (bytes.starts_with("\xEF\xBB\xBF")) {
-        back.changes.push_back(
-            "Знакът за кодиране (BOM) в началото на файла ще отпадне; файлът остава в UTF-8.");
-    }
-    if (decoded.text.find("\r\n") != std::string::npos) {
-        back.changes.push_back("Редовете завършват с CR LF (както в Windows); ще завършват с LF.");
-    }
+    noteEncoding(bytes, decoded.encoding, decoded.text.find("\r\n") != std::string::npos, back);
     std::string text = decoded.text;
     std::erase(text, '\r');
 
     const std::vector<std::string_view> old = linesOf(text);
     const std::vector<std::string_view> now = linesOf(written);
-    const auto notes = [](const std::vector<std::string_view>& lines) {
-        std::vector<std::string_view> found;
-        for (std::string_view line : lines) {
-            if (isNote(line) && line != kWrittenFileNote) found.push_back(line);
-        }
-        return found;
-    };
-    const std::size_t lostNotes = notes(old).size();
-    if (lostNotes > 0) {
+    if (const std::size_t lostNotes = ownNotes(old); lostNotes > 0) {
         back.changes.push_back("Бележките (редовете с #) ще се загубят: " +
                                std::to_string(lostNotes) + (lostNotes == 1 ? " ред." : " реда."));
     }
-    // The lines that hold the test: neither notes nor blank.
-    const auto content = [](const std::vector<std::string_view>& lines) {
-        std::vector<Line> kept;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (!isNote(lines[i]) && !trimBlanks(lines[i]).empty())
-                kept.push_back({lines[i], static_cast<int>(i) + 1});
-        }
-        return kept;
-    };
-    const std::vector<Line> oldContent = content(old);
-    const std::vector<Line> newContent = content(now);
-    std::size_t k = 0;
-    while (k < oldContent.size() && k < newContent.size() &&
-           oldContent[k].text == newContent[k].text)
-        ++k;
-    if (k < oldContent.size() || k < newContent.size()) {
-        std::string change =
-            "Редът, изписването или разделянето на ключовите думи и двойките ще се промени; ";
-        if (k < oldContent.size()) {
-            back.firstChangedLine = oldContent[k].number;
-            change += "първата разлика е на ред " + std::to_string(oldContent[k].number) + ": " +
-                      quoted(oldContent[k].text) +
-                      (k < newContent.size() ? " ще стане " + quoted(newContent[k].text)
-                                             : std::string(" ще отпадне")) +
-                      ".";
-        } else {
-            back.firstChangedLine = static_cast<int>(old.size()) + 1;
-            change += "в края ще се добави " + quoted(newContent[k].text) + ".";
-        }
-        back.changes.push_back(std::move(change));
-        return back;
-    }
-    // The same lines of the test: blank lines, the note at the top or the last line end.
-    std::size_t line = 0;
-    while (line < old.size() && line < now.size() && old[line] == now[line])
-        ++line;
-    if (line < old.size() || line < now.size()) {
-        back.firstChangedLine = static_cast<int>(line) + 1;
-        if (std::count(now.begin(), now.end(), std::string_view(kWrittenFileNote)) >
-            std::count(old.begin(), old.end(), std::string_view(kWrittenFileNote)))
-            back.changes.push_back(
-                "В началото ще се добави ред-бележка, че файлът е тест за zor-test.");
-        if (std::count_if(old.begin(), old.end(), [](auto l) { return trimBlanks(l).empty(); }) !=
-                std::count_if(now.begin(), now.end(),
-                              [](auto l) { return trimBlanks(l).empty(); }) ||
-            back.changes.empty())
-            back.changes.push_back("Празните редове ще се променят.");
-    } else if (back.changes.empty()) {
-        back.changes.push_back("Краят на последния ред ще се промени.");
-        back.firstChangedLine = std::max(static_cast<int>(old.size()), 1);
-    }
+    if (noteContentChange(old, now, back)) return back;
+    noteLayoutChange(old, now, back);
     // A new encoding or new line ends change every line.
     if (back.firstChangedLine == 0) back.firstChangedLine = 1;
     return back;
