@@ -111,6 +111,40 @@ std::string giftText(std::string_view raw, GiftFormat format = GiftFormat::Text)
     return out;
 }
 
+// The answers of a matching question (`list`: each starts at an unescaped `=`), as rows, each
+// with its own line: the question's lines are all kept in its text, and counted on from the
+// previous answer. False: the import stops (too many rows or problems).
+bool addAnswers(ImportResult& result, const Question& question, std::string_view list,
+                GiftFormat format) {
+    int line = question.line;
+    const char* counted = question.text.data();
+    std::size_t at = findUnescaped(list, '=');
+    while (at != std::string_view::npos) {
+        const std::size_t next = findUnescaped(list, '=', at + 1);
+        const std::string_view answer = list.substr(
+            at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
+        line += static_cast<int>(std::count(counted, answer.data(), '\n'));
+        counted = answer.data();
+        const std::size_t arrow = answer.find("->");
+        if (arrow == std::string_view::npos) {
+            if (!result.addProblem(
+                    {line,
+                     {},
+                     "Отговорът „" + giftText(answer, format) + "“ няма „->“ между двата израза."}))
+                return false;
+        } else if (!result.addRow({giftText(answer.substr(0, arrow), format),
+                                   giftText(answer.substr(arrow + 2), format),
+                                   {},
+                                   {},
+                                   {}},
+                                  {line, {}, {}})) {
+            return false;
+        }
+        at = next;
+    }
+    return true;
+}
+
 }  // namespace
 
 ImportResult importGift(std::string_view bytes) {
@@ -164,35 +198,7 @@ ImportResult importGift(std::string_view bytes) {
         if (!text.empty()) result.draft.instructions.push_back(text);
         // Each answer starts at an unescaped `=`; general feedback (`####`) ends them.
         std::string_view list = answers.substr(0, std::min(answers.size(), answers.find("####")));
-        // The answer's own line: the question's lines are all kept in its text, and counted
-        // on from the previous answer.
-        int line = question.line;
-        const char* counted = question.text.data();
-        std::size_t at = findUnescaped(list, '=');
-        while (at != std::string_view::npos) {
-            const std::size_t next = findUnescaped(list, '=', at + 1);
-            const std::string_view answer = list.substr(
-                at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
-            line += static_cast<int>(std::count(counted, answer.data(), '\n'));
-            counted = answer.data();
-            const std::size_t arrow = answer.find("->");
-            if (arrow == std::string_view::npos) {
-                if (!result.addProblem({line,
-                                        {},
-                                        "Отговорът „" + giftText(answer, format) +
-                                            "“ няма „->“ между двата израза."}))
-                    return false;
-            } else if (!result.addRow({giftText(answer.substr(0, arrow), format),
-                                       giftText(answer.substr(arrow + 2), format),
-                                       {},
-                                       {},
-                                       {}},
-                                      {line, {}, {}})) {
-                return false;
-            }
-            at = next;
-        }
-        return true;
+        return addAnswers(result, question, list, format);
     });
     if (skipped > 0) {
         result.notes.push_back(
