@@ -30,6 +30,15 @@ step "copying the committed tree to /src"
 mkdir "$root/src"
 git archive HEAD | tar -x -C "$root/src"
 
+# Where this machine reaches the web through a proxy with a certificate of its own
+# (NODE_EXTRA_CA_CERTS set), npm in the root is given the same certificates; a machine with a
+# direct connection needs none.
+extra_ca=
+if [ -n "${NODE_EXTRA_CA_CERTS:-}" ] && [ -r "$NODE_EXTRA_CA_CERTS" ]; then
+    cp "$NODE_EXTRA_CA_CERTS" "$root/root/machine-ca.crt"
+    extra_ca=NODE_EXTRA_CA_CERTS=/root/machine-ca.crt
+fi
+
 # /proc, /dev and /sys in a private mount namespace that vanishes with the command; the
 # environment holds no LANG, LANGUAGE or LC_* at all.
 step "running tools/test.sh with no locale set"
@@ -38,8 +47,8 @@ unshare --mount --fork --kill-child -- sh -euc '
     root=$1
     mount -t proc proc "$root/proc"
     for dir in /dev /dev/shm /sys; do mount --bind "$dir" "$root$dir"; done
-    exec chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-        sh -c "cd /src && locale; tools/test.sh"' try-fresh-root "$root" \
+    exec chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root $2 \
+        sh -c "cd /src && locale; tools/test.sh"' try-fresh-root "$root" "$extra_ca" \
     >"$out/test.log" 2>&1 || status=$?
 grep -E '^(LANG=|LC_ALL=)|tests passed|tests failed|The following tests' "$out/test.log" || true
 step "tools/test.sh ended with status $status (log: $out/test.log)"
