@@ -97,14 +97,23 @@ std::string startKey(const AttemptRecord& r) {
     return key + decimalText(r.started.unixSeconds);
 }
 
-}  // namespace
+// The records that may be one attempt, by key, in the order first met (for a stable result).
+struct Groups {
+    std::unordered_map<std::string, std::vector<std::size_t>> members;
+    std::vector<std::string> order;
 
-AttemptSet distinctAttempts(std::vector<ResultFile> files) {
-    // The records that may be one attempt: those with one id; a record without an id goes
-    // with those of its test, learner and start: the id's group when there is one such
-    // group (a copy whose id was taken out), else a group of records without an id.
-    std::unordered_map<std::string, std::vector<std::size_t>> groups;
-    std::vector<std::string> order;  // keys in the order first met, for a stable result
+    void add(const std::string& key, std::size_t file) {
+        auto [at, added] = members.try_emplace(key);
+        if (added) order.push_back(key);
+        at->second.push_back(file);
+    }
+};
+
+// Those with one id; a record without an id goes with those of its test, learner and start:
+// the id's group when there is one such group (a copy whose id was taken out), else a group
+// of records without an id.
+Groups groupsOf(const std::vector<ResultFile>& files) {
+    Groups groups;
     std::unordered_map<std::string, std::vector<std::string>> idsOfStart;
     std::vector<std::size_t> withoutId;
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -113,55 +122,65 @@ AttemptSet distinctAttempts(std::vector<ResultFile> files) {
             withoutId.push_back(i);
             continue;
         }
-        auto [at, added] = groups.try_emplace(r.attempt);
-        if (added) {
-            order.push_back(r.attempt);
-            idsOfStart[startKey(r)].push_back(r.attempt);
-        }
-        at->second.push_back(i);
+        if (!groups.members.contains(r.attempt)) idsOfStart[startKey(r)].push_back(r.attempt);
+        groups.add(r.attempt, i);
     }
     for (const std::size_t i : withoutId) {
         std::string key = startKey(files[i].record);
         const auto ids = idsOfStart.find(key);
         if (ids != idsOfStart.end() && ids->second.size() == 1) key = ids->second.front();
-        auto [at, added] = groups.try_emplace(key);
-        if (added) order.push_back(key);
-        at->second.push_back(i);
+        groups.add(key, i);
     }
-    AttemptSet set;
+    return groups;
+}
+
+// The longest first; of equal length the graded, the later ended, the first by name.
+bool comesFirst(const ResultFile& a, const ResultFile& b) {
+    const AttemptRecord& ra = a.record;
+    const AttemptRecord& rb = b.record;
+    return std::make_tuple(-static_cast<long long>(ra.steps.size()), !ra.finished(),
+                           -ra.ended.unixSeconds, std::cref(a.fileName)) <
+           std::make_tuple(-static_cast<long long>(rb.steps.size()), !rb.finished(),
+                           -rb.ended.unixSeconds, std::cref(b.fileName));
+}
+
+// A group's records, each either a head (an attempt of its own) or a copy of an earlier
+// head, which takes its file name, copies and marks. Two heads or more: each is marked as
+// conflicting.
+void keepHeads(std::vector<ResultFile>& files, std::vector<std::size_t> group,
+               std::vector<std::size_t>& heads) {
+    std::sort(group.begin(), group.end(),
+              [&](std::size_t a, std::size_t b) { return comesFirst(files[a], files[b]); });
+    const std::size_t firstHead = heads.size();
+    for (const std::size_t i : group) {
+        const auto head =
+            std::find_if(heads.begin() + static_cast<std::ptrdiff_t>(firstHead), heads.end(),
+                         [&](std::size_t h) { return copyOf(files[i].record, files[h].record); });
+        if (head == heads.end()) {
+            heads.push_back(i);
+            continue;
+        }
+        ResultFile& whole = files[*head];
+        whole.copies.push_back(files[i].fileName);
+        for (std::string& name : files[i].copies)
+            whole.copies.push_back(std::move(name));
+        for (const AttemptMark mark : files[i].marks)
+            addMark(whole, mark);
+    }
+    if (heads.size() - firstHead > 1) {
+        for (std::size_t h = firstHead; h < heads.size(); ++h)
+            addMark(files[heads[h]], AttemptMark::Conflicting);
+    }
+}
+
+}  // namespace
+
+AttemptSet distinctAttempts(std::vector<ResultFile> files) {
+    Groups groups = groupsOf(files);
     std::vector<std::size_t> heads;
-    for (const std::string& key : order) {
-        std::vector<std::size_t>& group = groups[key];
-        // The longest first; of equal length the graded, the later ended, the first by name.
-        std::sort(group.begin(), group.end(), [&](std::size_t a, std::size_t b) {
-            const AttemptRecord& ra = files[a].record;
-            const AttemptRecord& rb = files[b].record;
-            return std::make_tuple(-static_cast<long long>(ra.steps.size()), !ra.finished(),
-                                   -ra.ended.unixSeconds, std::cref(files[a].fileName)) <
-                   std::make_tuple(-static_cast<long long>(rb.steps.size()), !rb.finished(),
-                                   -rb.ended.unixSeconds, std::cref(files[b].fileName));
-        });
-        const std::size_t firstHead = heads.size();
-        for (const std::size_t i : group) {
-            const auto head = std::find_if(
-                heads.begin() + static_cast<std::ptrdiff_t>(firstHead), heads.end(),
-                [&](std::size_t h) { return copyOf(files[i].record, files[h].record); });
-            if (head == heads.end()) {
-                heads.push_back(i);
-                continue;
-            }
-            ResultFile& whole = files[*head];
-            whole.copies.push_back(files[i].fileName);
-            for (std::string& name : files[i].copies)
-                whole.copies.push_back(std::move(name));
-            for (const AttemptMark mark : files[i].marks)
-                addMark(whole, mark);
-        }
-        if (heads.size() - firstHead > 1) {
-            for (std::size_t h = firstHead; h < heads.size(); ++h)
-                addMark(files[heads[h]], AttemptMark::Conflicting);
-        }
-    }
+    for (const std::string& key : groups.order)
+        keepHeads(files, std::move(groups.members[key]), heads);
+    AttemptSet set;
     for (const std::size_t h : heads) {
         ResultFile& file = files[h];
         std::sort(file.copies.begin(), file.copies.end());
