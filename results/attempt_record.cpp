@@ -116,6 +116,57 @@ std::vector<Answer> finalAnswers(const AttemptRecord& record) {
     return answers;
 }
 
+namespace {
+
+// The lines of the record's lists, one pair or step a line.
+void appendPairs(std::string& out, const std::vector<ShownPair>& pairs) {
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const ShownPair& pair = pairs[i];
+        out += i == 0 ? "\n\t\t{" : ",\n\t\t{";
+        appendField(out, "left", pair.left);
+        out += ", ";
+        appendField(out, "right", pair.right);
+        out += ", \"file_pair\": " + decimalText(pair.filePair) + "}";
+    }
+}
+
+void appendUnpaired(std::string& out, const std::array<std::vector<std::string>, 2>& unpaired) {
+    for (int side = 0; side < 2; ++side) {
+        out += side == 0 ? "\n\t\t\"left\": [" : ",\n\t\t\"right\": [";
+        const std::vector<std::string>& list = unpaired[static_cast<std::size_t>(side)];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i > 0) out += ", ";
+            appendString(out, list[i]);
+        }
+        out += "]";
+    }
+}
+
+void appendSteps(std::string& out, const std::vector<Step>& steps) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        out += i == 0 ? "\n\t\t{" : ",\n\t\t{";
+        if (step.kind == StepKind::Recorded) {
+            appendField(out, "action", "recorded");
+            out += ", ";
+            appendField(out, "button", step.button == StepButton::Explain ? kExplain : kChoose);
+        } else {
+            appendField(out, "action", "taken back");
+        }
+        out += ", ";
+        appendField(out, "left", step.left);
+        out += ", ";
+        appendField(out, "right", step.right);
+        out += ", ";
+        appendField(out, "verdict", step.correct ? "right" : "wrong");
+        out += ", ";
+        appendField(out, "at", isoText(step.at));
+        out += "}";
+    }
+}
+
+}  // namespace
+
 std::string writeRecord(const AttemptRecord& record) {
     // One pair and one step a line, so that a person can read the record as a list.
     std::string out;
@@ -141,45 +192,11 @@ std::string writeRecord(const AttemptRecord& record) {
     out += ",\n\t";
     appendField(out, "ended", isoText(record.ended));
     out += ",\n\t\"pairs\": [";
-    for (std::size_t i = 0; i < record.pairs.size(); ++i) {
-        const ShownPair& pair = record.pairs[i];
-        out += i == 0 ? "\n\t\t{" : ",\n\t\t{";
-        appendField(out, "left", pair.left);
-        out += ", ";
-        appendField(out, "right", pair.right);
-        out += ", \"file_pair\": " + decimalText(pair.filePair) + "}";
-    }
+    appendPairs(out, record.pairs);
     out += "\n\t],\n\t\"unpaired\": {";
-    for (int side = 0; side < 2; ++side) {
-        out += side == 0 ? "\n\t\t\"left\": [" : ",\n\t\t\"right\": [";
-        const std::vector<std::string>& list = record.unpaired[static_cast<std::size_t>(side)];
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (i > 0) out += ", ";
-            appendString(out, list[i]);
-        }
-        out += "]";
-    }
+    appendUnpaired(out, record.unpaired);
     out += "\n\t},\n\t\"steps\": [";
-    for (std::size_t i = 0; i < record.steps.size(); ++i) {
-        const Step& step = record.steps[i];
-        out += i == 0 ? "\n\t\t{" : ",\n\t\t{";
-        if (step.kind == StepKind::Recorded) {
-            appendField(out, "action", "recorded");
-            out += ", ";
-            appendField(out, "button", step.button == StepButton::Explain ? kExplain : kChoose);
-        } else {
-            appendField(out, "action", "taken back");
-        }
-        out += ", ";
-        appendField(out, "left", step.left);
-        out += ", ";
-        appendField(out, "right", step.right);
-        out += ", ";
-        appendField(out, "verdict", step.correct ? "right" : "wrong");
-        out += ", ";
-        appendField(out, "at", isoText(step.at));
-        out += "}";
-    }
+    appendSteps(out, record.steps);
     out += "\n\t],\n\t";
     appendField(out, "grade", record.finished() ? record.grade : kUnfinishedGrade);
     out += "\n}\n";
