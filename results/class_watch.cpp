@@ -1,14 +1,13 @@
 #include "results/class_watch.h"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 #include "content/error_text.h"
 #include "content/numeric.h"
 #include "content/path_text.h"
 #include "content/test_paths.h"
 #include "results/file_names.h"
+#include "results/summary.h"
 
 namespace zor {
 namespace fs = std::filesystem;
@@ -89,27 +88,6 @@ ReadFile readAndCheck(const ChangedFile& file, const FoundTests& tests, std::str
     return unchecked;
 }
 
-// Every changed file read and checked, on as many threads as the computer has cores when
-// there are many (the first look at a school year's folder).
-std::vector<ReadFile> readAndCheckAll(const std::vector<ChangedFile>& files,
-                                      const FoundTests& tests) {
-    std::vector<ReadFile> read(files.size());
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        std::string bytes;
-        for (std::size_t i = next++; i < files.size(); i = next++)
-            read[i] = readAndCheck(files[i], tests, bytes);
-    };
-    const unsigned threads = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 16);
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < threads && t * 64 < files.size(); ++t)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
-    return read;
-}
-
 }  // namespace
 
 ClassWatch::ClassWatch(fs::path folder, std::vector<fs::path> testFiles)
@@ -170,7 +148,10 @@ bool ClassWatch::refresh() {
     }
     if (!anyChange) return false;
 
-    std::vector<ReadFile> read = readAndCheckAll(changed, tests_);
+    std::vector<ReadFile> read(changed.size());
+    readOnThreads(changed.size(), [&](std::size_t i, std::string& bytes) {
+        read[i] = readAndCheck(changed[i], tests_, bytes);
+    });
     filesRead_ = static_cast<int>(changed.size());
     for (std::size_t i = 0; i < changed.size(); ++i)
         seen_[changed[i].name] = Seen{changed[i].size, changed[i].time, std::move(read[i])};

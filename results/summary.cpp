@@ -83,6 +83,22 @@ std::variant<ResultFile, UnreadableFile> readResultFile(const fs::directory_entr
     return UnreadableFile{std::move(name), std::get<RecordProblem>(record).reason};
 }
 
+void readOnThreads(std::size_t count, const std::function<void(std::size_t, std::string&)>& read) {
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        std::string bytes;
+        for (std::size_t i = next++; i < count; i = next++)
+            read(i, bytes);
+    };
+    const unsigned threads = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 16);
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads && t * 64 < count; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
 ResultsFolder readResultsFolder(const fs::path& folder) {
     ResultsFolder result;
     std::error_code error;
@@ -112,25 +128,10 @@ ResultsFolder readResultsFolder(const fs::path& folder) {
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return a.name < b.name; });
 
-    // Each file is read on its own, on as many threads as the computer has cores: a class's
-    // folder over a school year holds thousands.
     std::vector<std::variant<ResultFile, UnreadableFile>> read(entries.size());
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        std::string bytes;
-        for (std::size_t i = next++; i < entries.size(); i = next++) {
-            std::string& name = entries[i].name;
-            const fs::directory_entry& entry = entries[i].entry;
-            read[i] = readResultFile(entry, std::move(name), bytes);
-        }
-    };
-    const unsigned threads = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 16);
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < threads && t * 64 < entries.size(); ++t)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
+    readOnThreads(entries.size(), [&](std::size_t i, std::string& bytes) {
+        read[i] = readResultFile(entries[i].entry, std::move(entries[i].name), bytes);
+    });
 
     result.records.reserve(read.size());
     for (auto& one : read) {

@@ -48,6 +48,11 @@ ResultsFolder readResultsFolder(const std::filesystem::path& folder);
 std::variant<ResultFile, UnreadableFile> readResultFile(
     const std::filesystem::directory_entry& entry, std::string name, std::string& bytes);
 
+// Calls read(i, bytes) for every i below `count`, on as many threads as the computer has
+// cores when there are many (a class's folder over a school year holds thousands); `bytes`
+// is a buffer of each thread's own.
+void readOnThreads(std::size_t count, const std::function<void(std::size_t, std::string&)>& read);
+
 struct AttemptRow {
     std::string learnerClass;
     std::string learnerName;
