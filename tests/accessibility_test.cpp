@@ -409,9 +409,7 @@ TEST_F(Accessibility, TheInstructionsAreToldOnOpening) {
     QObject::connect(announcer, &Announcer::told,
                      [&heard](const QString& message) { heard << message; });
     ASSERT_TRUE(second.load());
-    second.show();
-    QApplication::setActiveWindow(&second);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&second));
+    ASSERT_TRUE(support::showActive(second));
     ASSERT_TRUE(QTest::qWaitFor([&heard] { return !heard.isEmpty(); }, 2000));
     ASSERT_EQ(heard.size(), 1);
     EXPECT_EQ(heard.front(), QStringLiteral("Указание: ") +
@@ -917,9 +915,7 @@ TEST_F(AccessibilityEvents, GradingIsToldOnThePressThatAllowsIt) {
         ZOR test(content);
         ZorWindowView window(test);
         ASSERT_TRUE(window.load());
-        window.show();
-        QApplication::setActiveWindow(&window);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(support::showActive(window));
         auto* tell = window.findChild<Announcer*>(QStringLiteral("announcer"));
         auto* grade = window.findChild<QWidget*>(QStringLiteral("Uprawl_2"));
         QStringList heardNow;
@@ -1116,9 +1112,7 @@ TEST_F(EditorAccessibilityEvents, TellTheEntryOrCellWhereTheFocusLands) {
                   {"Нил", "Средиземно море", {}, {}, {}},
                   {"Дунав", "Атлантически океан", {}, {}, {}}};
     window.openNew(draft);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(support::showActive(window));
     window.checkNow();
     QListWidget* problems = window.messages();
     ASSERT_EQ(problems->count(), 1);
@@ -1171,9 +1165,7 @@ TEST_F(EditorAccessibilityEvents, TabInACellTellsTheCellItOpens) {
     draft.rows = {{"Дунав", "Черно море", {}, {}, {"Най-дългата река в ЕС"}},
                   {"Нил", {}, {}, {}, {}}};
     window.openNew(draft);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(support::showActive(window));
     QStringList told;
     QObject::connect(window.announcer(), &Announcer::told,
                      [&told](const QString& message) { told << message; });
@@ -1228,9 +1220,7 @@ TEST_F(EditorAccessibilityEvents, PictureDialogsGiveTheFocusBackToThePictureCell
     draft.rows = {{"Квадрат", "Четири страни", {}, {}, {}},
                   {"Кръг", "Без ъгли", "krag.png", {}, {}}};
     window.openNew(draft);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(support::showActive(window));
     QTableView* table = window.table();
     QAccessibleTableInterface* cells = access(table)->tableInterface();
     for (const char* action : {"choosePicture", "describePicture"}) {
@@ -1286,9 +1276,7 @@ TEST_F(EditorAccessibilityEvents, AWindowShownTellsNoEmptyNotification) {
 TEST_F(EditorAccessibilityEvents, ALayoutBoxTellsEachValueOnce) {
     EditorWindow window;
     window.openNew(TestDraft{});
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(support::showActive(window));
     window.findChild<QAbstractButton*>(QStringLiteral("layoutToggle"))->setChecked(true);
     auto* box = window.findChild<QSpinBox*>(QStringLiteral("layout0"));
     ASSERT_NE(box, nullptr);
@@ -1340,9 +1328,7 @@ TEST_F(EditorAccessibilityEvents, ALayoutBoxTellsEachValueOnce) {
 TEST_F(EditorAccessibilityEvents, AnEmptyFieldIsHeardByNameOnTab) {
     EditorWindow window;
     window.openNew(TestDraft{});
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(support::showActive(window));
     for (const char* name : {"resultsFolder", "title"}) {
         SCOPED_TRACE(name);
         auto* field = window.findChild<QLineEdit*>(QString::fromLatin1(name));

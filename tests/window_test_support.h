@@ -28,13 +28,18 @@ inline void failOnRunTimeError(const RunTimeError& error) {
     ADD_FAILURE() << runTimeErrorMessage(error).toStdString();
 }
 
+// A window shown and made active, as its user meets it; false when it never got on screen.
+inline bool showActive(QWidget& window) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    return QTest::qWaitForWindowExposed(&window);
+}
+
 class ShownTestWindow : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(view.load());
-        view.show();
-        QApplication::setActiveWindow(&view);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(showActive(view));
     }
 
     template <typename T = QWidget>
