@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "web/page_core.h"
+
 namespace zor::web {
 namespace {
 
@@ -94,6 +96,17 @@ std::optional<std::string> webPage(const PageParts& parts, const PageTest& test)
     }
     page.append(parts.pageTemplate.substr(from));
     return page;
+}
+
+std::string startingState(const PageTest& test) {
+    PageCore core;
+    core.read(std::string(test.fileBytes), test.name);
+    for (const PagePicture& picture : test.pictures)
+        core.setPicture(picture.question, picture.width * 15, picture.height * 15);
+    const std::string info = core.info();
+    std::string state = "null";
+    if (!core.keepsResults() && core.start("", "", 0).empty()) state = core.state();
+    return R"({"info":)" + info + R"(,"state":)" + state + "}";
 }
 
 }  // namespace zor::web

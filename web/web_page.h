@@ -37,6 +37,11 @@ struct PageTest {
     std::string start = "null";
 };
 
+// What the page shows before its core is ready: the core run here as the page runs it. A test
+// that asks for the learner's name starts with that form; any other, with the window in its
+// first state, which is the same at every opening (all pairs, in their order).
+std::string startingState(const PageTest& test);
+
 // The page's HTML text, or nothing when a part lacks the place the template keeps for it.
 std::optional<std::string> webPage(const PageParts& parts, const PageTest& test);
 

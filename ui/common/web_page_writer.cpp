@@ -11,7 +11,6 @@
 
 #include "ui/common/exit_statuses.h"
 #include "ui/common/zor_file_loader.h"
-#include "web/page_core.h"
 #include "web/web_page.h"
 
 namespace zor::ui {
@@ -57,20 +56,6 @@ std::optional<web::PagePicture> shrunk(const QString& path, int question, QSize 
     if (!image.save(&buffer, png ? "PNG" : "JPEG", png ? -1 : 85)) return std::nullopt;
     return web::PagePicture{question, shown.width(), shown.height(),
                             png ? "image/png" : "image/jpeg", bytes.toStdString()};
-}
-
-// What the page shows before its core is ready: the core run here as the page runs it. A
-// test that asks for the learner's name starts with that form; any other, with the window
-// in its first state, which is the same at every opening (all pairs, in their order).
-std::string startingState(const web::PageTest& page) {
-    web::PageCore core;
-    core.read(std::string(page.fileBytes), page.name);
-    for (const web::PagePicture& picture : page.pictures)
-        core.setPicture(picture.question, picture.width * 15, picture.height * 15);
-    const std::string info = core.info();
-    std::string state = "null";
-    if (!core.keepsResults() && core.start("", "", 0).empty()) state = core.state();
-    return R"({"info":)" + info + R"(,"state":)" + state + "}";
 }
 
 }  // namespace
@@ -127,7 +112,7 @@ WebPageOutcome writeWebPage(const QString& testPath, const QString& pagePath) {
         }
         page.pictures.push_back(std::move(*picture));
     }
-    page.start = startingState(page);
+    page.start = web::startingState(page);
     const auto html = web::webPage({view(*pageTemplate), view(*script), view(*wasm)}, page);
     if (!html) {
         return {kExitRunTimeError,
